@@ -1,0 +1,27 @@
+// PCX pictures and the picture slot.
+#pragma once
+#include <cstdint>
+
+struct pcx_struct {
+    uint8_t header[128];
+    uint8_t* image;        // 64000 bytes, a new block each load
+    uint8_t* compressed;   // transparent-run stream made by pcx::compress
+    uint8_t palette[768];  // 6-bit DAC values
+    int32_t compressed_size;  // up to 64504 bytes: wider than 16 bits
+};
+
+class pcx {
+public:
+    int16_t handle;
+    int16_t load(const char* filename, pcx_struct* pic);
+    void load_image(int16_t handle, pcx_struct* pic);
+    void load_palette(int16_t handle, pcx_struct* pic);
+    int32_t compress(pcx_struct* pic);
+    int16_t start_of_run(const uint8_t* buf, int32_t pos);
+};
+
+// The picture slot, and the one loader every load goes through.
+extern pcx_struct pcxbuf;
+extern pcx pcx_loader;
+
+void load_pic(const char* filename);

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# ./build.sh run [OPTIONS] [START]  installs what is missing, builds in Release, starts the demo
+# ./build.sh test                   installs what is missing, builds, runs every test (also under sanitizers)
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(build-essential cmake pkg-config libsdl2-dev libxmp-dev libpng-dev zlib1g-dev
+          libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux)
+test_packages=(xvfb xauth)
+
+install_missing() {
+    local missing=()
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+}
+
+build() {  # build DIR [cmake options...]
+    local dir=$1; shift
+    cmake -S . -B "$dir" "$@" >/dev/null
+    cmake --build "$dir" -j"$(nproc)"
+}
+
+case "${1:-}" in
+run)
+    shift
+    install_missing "${packages[@]}"
+    build build -DCMAKE_BUILD_TYPE=Release -DVELMARIK_TESTS=OFF
+    exec ./build/velmarik --data build/data "$@"
+    ;;
+test)
+    install_missing "${packages[@]}" "${test_packages[@]}"
+    build build-test -DCMAKE_BUILD_TYPE=Release
+    ctest --test-dir build-test --output-on-failure -j"$(nproc)"
+    build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVELMARIK_SANITIZE=ON
+    ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
+    ;;
+*)
+    sed -n '2,3p' "$0" | sed 's/^# //'
+    exit 2
+    ;;
+esac

@@ -1,0 +1,47 @@
+// Starting and ending the emulated PC.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class clock_kind { real, virtual_clock };
+enum class scale_mode { sharp, nearest, square };
+
+struct snapshot_request {
+    double seconds;
+    std::string path;
+};
+
+struct platform_config {
+    std::string data_dir;                 // --data; empty: the default search
+    bool headless = false;                // --headless
+    clock_kind clock = clock_kind::real;  // --clock
+    int fps = 70;                         // --fps; 70 is one frame per refresh, 0 unpaced
+    bool has_seed = false;                // --seed given
+    uint32_t seed = 0;
+    std::string keys;                     // --keys script
+    std::string frame_log;                // --frame-log file
+    std::vector<snapshot_request> snapshots;  // --snapshot T:FILE.png
+    bool fullscreen = false;              // --fullscreen
+    scale_mode scale = scale_mode::sharp; // --scale
+};
+
+// The DOS program's entry, run on the emulated PC: argv[1] is the start
+// number when given.
+using dos_entry = int (*)(int argc, char** argv);
+
+// Brings up the chosen backend, runs `entry` and returns the process's exit
+// status. Called once by the host's main.
+int platform_run(const platform_config& config, dos_entry entry, int argc, char** argv);
+
+// Ends the DOS program with `status` from anywhere inside it (the frame
+// buffer failure, the Alt+Esc abort). The backend still finishes its work:
+// the final text screen goes to standard output, recordings are closed.
+[[noreturn]] void platform_exit(int status);
+
+// The settings in force (the driver reads the fixed seed from here).
+const platform_config& platform_settings();
+
+// Tests: a fresh headless machine on the virtual clock at time 0, with the
+// given settings (key script included), without running an entry.
+void platform_reset_for_tests(const platform_config& config);

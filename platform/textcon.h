@@ -1,0 +1,32 @@
+// The 80x25 colour text console: cells of character and attribute, a cursor,
+// standard output and colour output. Columns and rows count from 1.
+#pragma once
+#include <string>
+
+// Clears the screen to blanks in light grey on black; cursor to (1, 1).
+void clrscr();
+// Moves the cursor to column `col`, row `row`.
+void gotoxy(int col, int row);
+// The cursor's column and row.
+int wherex();
+int wherey();
+// Clears from the cursor to the end of its row.
+void clreol();
+// Sets the colour of colour output (0 to 15; the PC's sixteen text colours).
+void textcolor(int color);
+
+// Standard output: light grey on black, "\n" starts a new line in column 1,
+// the screen scrolls at the bottom row. The driver's printf.
+void con_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Colour output in the colour set by textcolor: "\n" moves one row down and
+// keeps the column, "\r" goes to column 1. The driver's cprintf.
+void cprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// The screen as plain text: 25 rows, trailing blanks trimmed, trailing empty
+// rows dropped, each row ending in "\n". Written to the host's standard
+// output at every end, and compared by tests.
+std::string text_dump();
+
+// The 80x25 cells, character in the low byte and attribute in the high byte
+// (tests and the window's text renderer).
+const unsigned short* text_cells();
