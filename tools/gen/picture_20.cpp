@@ -1,0 +1,7 @@
+// Placeholder painter, replaced by the real picture.
+#include "picture.h"
+
+void paint_velmarik_20(picture& pic) {
+    set_common_palette(pic);
+    for (int i = 0; i < 64000; ++i) pic.pixels[i] = uint8_t(64 + (i / 320) % 192);
+}
