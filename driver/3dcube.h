@@ -16,7 +16,13 @@ int demo_main(int argc, char** argv);
 
 void check_demo_abort();
 void write_time(int32_t seconds);
+// The statistics report of a normal end (times in whole seconds).
+void write_statistics(int32_t animation_seconds, int32_t demo_seconds);
 void write_pixel(int16_t x, int16_t y, int16_t color, uint8_t* buffer);
+
+// Tests: the driver's globals and the random generator as at program start
+// (the frame buffer released).
+void driver_reset_for_tests();
 
 // Text-mode screens.
 void say_hello();

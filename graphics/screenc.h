@@ -12,7 +12,8 @@ void getimage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* dest);
 void putimage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const uint8_t* src);
 void clearscr(uint8_t color);
 void barfill(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t color);
-int16_t bufsize(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// The bytes of getimage's packed image; 32 bits, a full frame is 64000.
+int32_t bufsize(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 
 void readpalette(int16_t start, int16_t count, uint8_t* palette);
 void clrpalette(int16_t start, int16_t count);

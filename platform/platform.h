@@ -22,6 +22,7 @@ struct platform_config {
     std::string keys;                     // --keys script
     std::string frame_log;                // --frame-log file
     std::vector<snapshot_request> snapshots;  // --snapshot T:FILE.png
+    std::string record_audio;             // --record-audio FILE.wav (headless only for now)
     bool fullscreen = false;              // --fullscreen
     scale_mode scale = scale_mode::sharp; // --scale
 };
@@ -34,6 +35,17 @@ using dos_entry = int (*)(int argc, char** argv);
 // status. Called once by the host's main.
 int platform_run(const platform_config& config, dos_entry entry, int argc, char** argv);
 
+// Thrown by the platform to unwind the DOS program: platform_exit, a key
+// read with no scripted key left (status 3), an interrupted run (status 130),
+// a failed recording. platform_run catches it and ends with `status`, after
+// writing `message` (when not empty) to standard error; tests catch it to
+// check an exit path. Deliberately not a std::exception, so that no
+// catch-all for library errors in the program swallows it.
+struct platform_ended {
+    int status;
+    std::string message;
+};
+
 // Ends the DOS program with `status` from anywhere inside it (the frame
 // buffer failure, the Alt+Esc abort). The backend still finishes its work:
 // the final text screen goes to standard output, recordings are closed.
@@ -43,5 +55,8 @@ int platform_run(const platform_config& config, dos_entry entry, int argc, char*
 const platform_config& platform_settings();
 
 // Tests: a fresh headless machine on the virtual clock at time 0, with the
-// given settings (key script included), without running an entry.
+// given settings (key script included), without running an entry. There
+// platform_exit and a key read with no scripted key left throw
+// platform_ended for the test to catch. A malformed key script throws
+// std::invalid_argument.
 void platform_reset_for_tests(const platform_config& config);

@@ -1,0 +1,166 @@
+// The PCX reader (320x200, one 8-bit plane, run-length coded, palette in the
+// last 768 bytes), the transparent-run compressor and the picture slot.
+// Nothing in a file is trusted: every read is bounded by what the file
+// delivers and by the record's own buffers.
+#include "assets/pcx.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "graphics/screen.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "platform/textcon.h"
+
+pcx_struct pcxbuf;
+pcx pcx_loader;
+
+static constexpr int32_t image_size = 64000;
+static constexpr unsigned read_chunk = 5120;
+// A record of the transparent-run stream is at most one byte longer than the
+// pixels it covers and never shorter than 2 bytes, so 2 bytes a pixel hold
+// the longest stream (alternating zero and non-zero pixels).
+static constexpr int32_t stream_limit = 2 * image_size;
+
+// The decoder's read buffer, the run's pixel value and its remaining count.
+static uint8_t read_buffer[read_chunk];
+static uint8_t data_byte;
+static uint8_t run_count;
+
+// A new, all-black image block. Without one the picture cannot be shown at
+// all, so the program ends the way the driver does for its own buffer.
+static uint8_t* new_image() {
+    uint8_t* block = new (std::nothrow) uint8_t[image_size]();
+    if (block == nullptr) {
+        setgmode(3);
+        con_printf("Ran out of RAM!!!  Ack!!  Get more free, please.\n");
+        wait_seconds(2);
+        platform_exit(255);
+    }
+    return block;
+}
+
+int16_t pcx::load(const char* filename, pcx_struct* pic) {
+    handle = int16_t(file_open(filename));
+    if (handle == -1) return -1;
+    file_seek(handle, 0, SEEK_SET);
+    std::memset(pic->header, 0, sizeof pic->header);
+    file_read(handle, pic->header, sizeof pic->header);
+    load_image(handle, pic);
+    load_palette(handle, pic);
+    file_close(handle);
+    return 0;
+}
+
+void pcx::load_image(int16_t handle, pcx_struct* pic) {
+    pic->image = new_image();
+    int32_t count = 0;
+    run_count = 0;
+    int32_t buffer_pos = 0;
+    int32_t buffer_len = 0;
+
+    // The next data byte, refilling the buffer when it is used up; false at
+    // the end of the data (or a read error).
+    auto next_byte = [&](uint8_t& b) {
+        if (buffer_pos == buffer_len) {
+            const int got = file_read(handle, read_buffer, read_chunk);
+            if (got <= 0) return false;
+            buffer_len = got;
+            buffer_pos = 0;
+        }
+        b = read_buffer[buffer_pos++];
+        return true;
+    };
+
+    while (count < image_size) {
+        if (run_count != 0) {
+            --run_count;
+            pic->image[count++] = data_byte;
+            continue;
+        }
+        uint8_t b;
+        if (!next_byte(b)) return;
+        if (b >= 0xC0) {
+            // A count of 0 wraps to 255 more repetitions: 256 pixels.
+            run_count = uint8_t(b & 0x3F);
+            if (!next_byte(data_byte)) return;
+            pic->image[count++] = data_byte;
+            --run_count;
+        } else {
+            pic->image[count++] = b;
+        }
+    }
+}
+
+void pcx::load_palette(int16_t handle, pcx_struct* pic) {
+    // A file shorter than 768 bytes gives the palette's last bytes; those
+    // before the file's start stay 0.
+    std::memset(pic->palette, 0, sizeof pic->palette);
+    const long size = file_seek(handle, 0, SEEK_END);
+    if (size > 0) {
+        const long missing = size < 768 ? 768 - size : 0;
+        file_seek(handle, size - (768 - missing), SEEK_SET);
+        long filled = missing;
+        while (filled < 768) {
+            const int got = file_read(handle, pic->palette + filled, unsigned(768 - filled));
+            if (got <= 0) break;
+            filled += got;
+        }
+    }
+    for (uint8_t& v : pic->palette) v = uint8_t(v >> 2);
+}
+
+int32_t pcx::compress(pcx_struct* pic) {
+    uint8_t* work = new (std::nothrow) uint8_t[stream_limit];
+    if (work == nullptr) return 0;
+    const uint8_t* image = pic->image;
+    int32_t p = 0;
+    int32_t o = 0;
+    while (p < image_size) {
+        int32_t n = 0;
+        if (image[p] == 0) {
+            while (n < 127 && p + n < image_size && image[p + n] == 0) ++n;
+            work[o++] = uint8_t(0x80 + n);
+            work[o++] = 0;
+        } else {
+            const int32_t code = o++;
+            while (n < 127 && p + n < image_size && image[p + n] != 0) {
+                work[o++] = image[p + n];
+                ++n;
+            }
+            work[code] = uint8_t(n);
+        }
+        p += n;
+    }
+
+    delete[] pic->compressed;
+    pic->compressed = new (std::nothrow) uint8_t[o];
+    if (pic->compressed == nullptr) {
+        pic->compressed_size = 0;
+        delete[] work;
+        return 0;
+    }
+    std::memcpy(pic->compressed, work, size_t(o));
+    delete[] work;
+    pic->compressed_size = o;
+    return o;
+}
+
+int16_t pcx::start_of_run(const uint8_t* buf, int32_t pos) {
+    if (pos < 0 || pos >= image_size - 4 || buf[pos] != 0) return 0;
+    return buf[pos + 1] == 0 && buf[pos + 2] == 0 && buf[pos + 3] == 0;
+}
+
+void load_pic(const char* filename) {
+    delete[] pcxbuf.image;
+    pcxbuf.image = nullptr;
+    if (pcx_loader.load(filename, &pcxbuf) == -1) {
+        // The slot never holds a released block: the parts draw a black
+        // picture with the palette of the picture before it.
+        pcxbuf.image = new_image();
+        std::fprintf(stderr, "velmarik: cannot open %s; showing a black picture instead\n",
+                     data_file_path(filename).c_str());
+    }
+}

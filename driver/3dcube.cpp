@@ -1,0 +1,256 @@
+// The demo's spine: start-up checks, the pass sequence, the Alt+Esc abort,
+// the run statistics, and the driver's small helpers.
+#include "driver/3dcube.h"
+
+#include <cinttypes>
+#include <cstdlib>
+
+#include "assets/pcx.h"
+#include "assets/sprite.h"
+#include "graphics/screen.h"
+#include "graphics/screenc.h"
+#include "modplayer/modplayer.h"
+#include "parts/parts.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/platform.h"
+#include "platform/textcon.h"
+#include "platform/vga.h"
+
+uint8_t* screenbuf = nullptr;
+int16_t music_on = 0;
+int64_t d_frames = 0;
+
+// The state of the era's C library generator; 1 before any seeding.
+static uint32_t random_state = 1;
+
+static constexpr int FRAME_BYTES = 64000;
+static constexpr int KEY_ESC = 27;
+
+namespace demo {
+
+void randomize()
+{
+    const platform_config& settings = platform_settings();
+    random_state = settings.has_seed ? settings.seed : static_cast<uint32_t>(calendar_seconds() & 0xFFFF);
+}
+
+int16_t random(int16_t n)
+{
+    random_state = random_state * 22695477u + 1u;
+    const int32_t r = static_cast<int32_t>((random_state >> 16) & 0x7FFF);
+    return static_cast<int16_t>(r * n / 32768);
+}
+
+// Wraps like the era's library instead of overflowing.
+int16_t atoi(const char* s)
+{
+    while (*s == ' ' || (*s >= '\t' && *s <= '\r')) ++s;
+    const bool negative = *s == '-';
+    if (*s == '-' || *s == '+') ++s;
+    uint32_t value = 0;
+    for (; *s >= '0' && *s <= '9'; ++s) value = value * 10u + static_cast<uint32_t>(*s - '0');
+    if (negative) value = 0u - value;
+    return static_cast<int16_t>(value);
+}
+
+}  // namespace demo
+
+void driver_reset_for_tests()
+{
+    std::free(screenbuf);
+    screenbuf = nullptr;
+    music_on = 0;
+    d_frames = 0;
+    random_state = 1;
+}
+
+void write_pixel(int16_t x, int16_t y, int16_t color, uint8_t* buffer)
+{
+    if (x >= 0 && x < 320 && y >= 0 && y < 200) buffer[y * 320 + x] = static_cast<uint8_t>(color);
+}
+
+void write_time(int32_t seconds)
+{
+    if (seconds < 60) {
+        con_printf("%" PRId32 " seconds\n", seconds);
+    } else {
+        const int32_t minutes = seconds / 60;
+        con_printf("%" PRId32 " minutes, %" PRId32 " seconds\n", minutes, seconds - 60 * minutes);
+    }
+}
+
+void write_statistics(int32_t animation_seconds, int32_t demo_seconds)
+{
+    con_printf("Some 3D Corvane Engine statistics for your machine:\n\n");
+    con_printf("Total animation run time:  ");
+    write_time(animation_seconds);
+    con_printf("            # frames run:  %" PRId64 " frames\n", d_frames);
+    if (animation_seconds > 0) {
+        con_printf("              Frames/sec:  %" PRId64 " fps\n", d_frames / animation_seconds);
+    } else {
+        con_printf("              Frames/sec:  (incalculable for 0 seconds!)\n");
+    }
+    con_printf("     Total demo run time:  ");
+    write_time(demo_seconds);
+    con_printf("\nIf you send us a comment about the demo, include these stats!\n");
+    con_printf("Thank you for viewing Velmarik.\n");
+}
+
+static void abort_demo()
+{
+    fadepalout(0, 256);
+    if (music_on == 1) modstop();
+    vga_set_mode(3);
+    clrscr();
+    gotoxy(1, 2);
+    ctr_printf("You have to let the whole demo run to get the stats report!");
+    gotoxy(1, 3);
+    ctr_printf("By pressing Alt+Esc, you have aborted the demo early.");
+    gotoxy(1, 5);
+    write_end_screen();
+    platform_exit(255);
+}
+
+// Alt+Esc arrives as 0 followed by scan code 1; every other code is dropped.
+void check_demo_abort()
+{
+    while (kbhit()) {
+        if (getch() != 0) continue;
+        if (!kbhit()) continue;
+        if (getch() == 1) abort_demo();
+    }
+}
+
+static void discard_keys()
+{
+    while (kbhit()) getch();
+}
+
+// The choices of the setup screen, handed unchanged to every modsetup.
+struct music_setup {
+    int16_t mixing_rate = 0;
+    int16_t device = 0;
+};
+
+static void start_music(const char* name, const music_setup& music)
+{
+    int16_t status = 0;
+    modstop();
+    modsetup(name, 4, 0, music.mixing_rate, music.device, &status);
+}
+
+// One pass; the start number skips the animated parts before it.
+static void run_pass(int argc, char** argv, const music_setup& music, int32_t& animation_seconds)
+{
+    intro_part();
+    if (music_on == 1) start_music("VELMARIK.06", music);
+    show_pic("VELMARIK.10", 1);
+    show_pic("VELMARIK.11", 3);
+    show_pic("VELMARIK.12", 1);
+    check_demo_abort();
+
+    const int16_t start = argc >= 2 ? demo::atoi(argv[1]) : 1;
+    if (start <= 1) {
+        poll_intro_scroll(1);
+        animation_seconds += space_trip();
+        check_demo_abort();
+    }
+    if (music_on == 1) {
+        start_music("VELMARIK.01", music);
+        mod_credit();
+    }
+    if (start <= 2) {
+        animation_seconds += flying_carpet();
+        check_demo_abort();
+        animation_seconds += z_tunnel();
+        check_demo_abort();
+    }
+    if (start <= 3) {
+        show_pic("VELMARIK.14", 2);
+        animation_seconds += vector_balls();
+        check_demo_abort();
+        animation_seconds += vball_tarnex();
+        check_demo_abort();
+    }
+    if (start <= 5) {
+        animation_seconds += light_cube();
+        check_demo_abort();
+    }
+    if (start <= 6) {
+        load_pic("VELMARIK.03");
+        animation_seconds += wire_cube();
+        check_demo_abort();
+        load_pic("VELMARIK.05");
+        animation_seconds += wire_pyramid();
+        check_demo_abort();
+    }
+    if (start <= 7) {
+        pictures();
+        check_demo_abort();
+    }
+    write_credits(1);
+    animation_seconds += credits();
+
+    cls(screenbuf);
+    clrpalette(0, 256);
+    load_pic("VELMARIK.22");
+    blitscreen(pcxbuf.image);
+    fadepalin(0, 256, pcxbuf.palette);
+    wait_seconds(2);
+    mv_ad_part();
+}
+
+int demo_main(int argc, char** argv)
+{
+    demo::randomize();
+
+    screenbuf = static_cast<uint8_t*>(std::malloc(FRAME_BYTES));
+    if (screenbuf == nullptr) {
+        clrscr();
+        con_printf("I require at LEAST 400K of Conventional RAM to run.  Please free\nsome more up, and give me call :-)\n\n");
+        platform_exit(255);
+    }
+
+    if (detectvga() == 0) {
+        clrscr();
+        con_printf("Corvane Engine Demo Terminated.  VGA card not detected or not active!\n\n");
+        con_printf("Velmarik requires a VGA card and color monitor!!  If you do have this\n"
+                   "card, but also have two monitors/video cards, please make the VGA card and\n"
+                   "color monitor are the active displays.  This will allow you to run our\n"
+                   "magnificent demo of the new Corvane Engine.\n\n");
+        std::free(screenbuf);
+        screenbuf = nullptr;
+        return 1;
+    }
+
+    say_hello();
+    get_pcx_sprites();
+    music_setup music;
+    int16_t loop_answer = 0;
+    get_setup_info(&music_on, &music.mixing_rate, &music.device, &loop_answer);
+    setgmode(0x13);
+    const uint32_t start_ticks = bios_ticks();
+    discard_keys();
+
+    int32_t animation_seconds = 0;
+    int16_t again = 1;
+    while (again != 0) {
+        run_pass(argc, argv, music, animation_seconds);
+        again = loop_answer;
+        while (kbhit()) {
+            if (getch() == KEY_ESC) again = 0;
+        }
+    }
+
+    if (music_on == 1) modstop();
+    vga_set_mode(3);
+    const uint32_t end_ticks = bios_ticks();
+    const int32_t demo_seconds = static_cast<int32_t>(static_cast<int32_t>(end_ticks - start_ticks) / 18.2);
+    write_statistics(animation_seconds, demo_seconds);
+    write_end_screen();
+
+    std::free(screenbuf);
+    screenbuf = nullptr;
+    return 0;
+}

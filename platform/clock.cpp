@@ -1,0 +1,131 @@
+// The active clock (real or virtual), the BIOS tick count, the refresh grid
+// of the display and the hooks that run as time moves on.
+#include "platform/clock.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "platform/backend.h"
+#include "platform/internal.h"
+
+std::atomic<bool> run_interrupted{false};
+
+// True on the virtual clock.
+static bool virtual_clock = true;
+// The virtual clock's present time in ns.
+static int64_t virtual_now_ns = 0;
+// Host steady time at which the active clock read 0.
+static int64_t host_start_ns = 0;
+// Nanoseconds since local midnight when the clock read 0 (0 on the virtual
+// clock, so that its tick counts are the same on every run).
+static int64_t midnight_offset_ns = 0;
+// Calendar time when the clock read 0.
+static int64_t calendar_start = 0;
+
+// One refresh lasts 800 x 449 pixel clocks at 25.175 MHz: 14368000/1007 ns.
+static constexpr int64_t REFRESH_NUM = 14368000;
+static constexpr int64_t REFRESH_DEN = 1007;
+// The vertical retrace (the sync pulse, 2 of the 449 lines) opens each
+// refresh.
+static constexpr int64_t RETRACE_NS = 2 * REFRESH_NUM / (REFRESH_DEN * 449);
+
+int64_t host_now_ns()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int64_t mul_div_floor(int64_t a, int64_t b, int64_t c)
+{
+    return static_cast<int64_t>(static_cast<__int128>(a) * b / c);
+}
+
+void clock_reset(clock_kind kind)
+{
+    virtual_clock = kind == clock_kind::virtual_clock;
+    virtual_now_ns = 0;
+    host_start_ns = host_now_ns();
+    const std::time_t now = std::time(nullptr);
+    calendar_start = static_cast<int64_t>(now);
+    midnight_offset_ns = 0;
+    if (!virtual_clock) {
+        std::tm local{};
+        localtime_r(&now, &local);
+        const auto since_second = std::chrono::system_clock::now().time_since_epoch() % std::chrono::seconds(1);
+        midnight_offset_ns = (static_cast<int64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) *
+                                 1000000000 +
+                             std::chrono::duration_cast<std::chrono::nanoseconds>(since_second).count();
+    }
+}
+
+bool clock_is_virtual() { return virtual_clock; }
+
+int64_t clock_now_ns() { return virtual_clock ? virtual_now_ns : host_now_ns() - host_start_ns; }
+
+int64_t clock_host_deadline_ns(int64_t ns) { return host_start_ns + ns; }
+
+void platform_poll()
+{
+    if (run_interrupted.load()) throw platform_ended{130, ""};
+    const int64_t now = clock_now_ns();
+    keyboard_release_due(now);
+    if (active_backend->headless()) sound_render_until(now);
+    snapshots_take_due(now);
+    active_backend->publish(false);
+}
+
+void clock_wait_until(int64_t ns)
+{
+    if (virtual_clock) {
+        if (ns > virtual_now_ns) virtual_now_ns = ns;
+    } else if (ns > clock_now_ns()) {
+        active_backend->publish(true);
+        active_backend->sleep_until(clock_host_deadline_ns(ns));
+    }
+    platform_poll();
+}
+
+uint32_t bios_ticks()
+{
+    platform_poll();
+    // 1193182 / 65536 ticks per second; a 32-bit count that keeps counting
+    // past midnight.
+    const int64_t since_midnight = midnight_offset_ns + clock_now_ns();
+    return static_cast<uint32_t>(mul_div_floor(since_midnight, 1193182, 65536LL * 1000000000));
+}
+
+int64_t calendar_seconds() { return calendar_start + clock_now_ns() / 1000000000; }
+
+void wait_seconds(int seconds)
+{
+    if (seconds <= 0) {
+        platform_poll();
+        return;
+    }
+    clock_wait_until(clock_now_ns() + static_cast<int64_t>(seconds) * 1000000000);
+}
+
+int64_t refresh_start(int64_t k) { return mul_div_floor(k, REFRESH_NUM, REFRESH_DEN); }
+
+int64_t refresh_index(int64_t ns)
+{
+    int64_t k = mul_div_floor(ns, REFRESH_DEN, REFRESH_NUM);
+    while (refresh_start(k + 1) <= ns) ++k;
+    while (k > 0 && refresh_start(k) > ns) --k;
+    return k;
+}
+
+int64_t next_refresh_after(int64_t ns) { return refresh_start(refresh_index(ns) + 1); }
+
+void vga_wait_retrace() { clock_wait_until(next_refresh_after(clock_now_ns())); }
+
+// Port 3DAh: bit 3 while the retrace runs. On the virtual clock each read
+// takes the microsecond a real port read took, so that a program polling
+// the port sees the retrace come instead of hanging.
+uint8_t vga_input_status()
+{
+    if (virtual_clock) virtual_now_ns += 1000;
+    platform_poll();
+    const int64_t now = clock_now_ns();
+    return now - refresh_start(refresh_index(now)) < RETRACE_NS ? 0x08 : 0x00;
+}

@@ -1,0 +1,99 @@
+// The platform's internal joints: what its files call of one another. Not
+// for the DOS program.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/keyscript.h"
+#include "platform/platform.h"
+
+// --- clock.cpp --------------------------------------------------------------
+
+// Restarts the active clock at 0: virtual (time moves only through waits)
+// or real (the host's steady clock).
+void clock_reset(clock_kind kind);
+bool clock_is_virtual();
+// Host steady-clock nanoseconds at which the active clock reads `ns`.
+int64_t clock_host_deadline_ns(int64_t ns);
+// Lets the active clock reach `ns`: the virtual clock jumps there, the real
+// one sleeps until then. Runs the advance hooks (platform_poll) afterwards.
+void clock_wait_until(int64_t ns);
+// Called at every platform call: ends the run when it was interrupted, runs
+// what is due at the present time (scripted keys, headless sound, snapshots)
+// and lets the window backend show the machine.
+void platform_poll();
+// Refresh k of the mode-13h display starts at k * 14368000 / 1007 ns.
+int64_t refresh_start(int64_t k);
+// The first refresh start strictly after `ns`, and the refresh holding `ns`.
+int64_t next_refresh_after(int64_t ns);
+int64_t refresh_index(int64_t ns);
+// floor(a * b / c) without overflow, for non-negative a, b and positive c.
+int64_t mul_div_floor(int64_t a, int64_t b, int64_t c);
+
+// Set from a signal handler or the window's close button: the next platform
+// call unwinds the program with status 130.
+extern std::atomic<bool> run_interrupted;
+
+// --- keyboard.cpp -----------------------------------------------------------
+
+// Empties the keyboard and installs the key script, in time order.
+void keyboard_reset(std::vector<scripted_key> script);
+// Puts one keystroke into the BIOS buffer (from the window's thread too);
+// false when the buffer was full and the key was dropped.
+bool keyboard_push(uint8_t ascii, uint8_t scan);
+// Moves the scripted keys whose time has come into the buffer.
+void keyboard_release_due(int64_t now_ns);
+// True when a code is waiting (any thread).
+bool keyboard_has_code();
+// The time of the next scripted key still to come.
+std::optional<int64_t> keyboard_next_script_time();
+
+// --- sound.cpp --------------------------------------------------------------
+
+// No source, nothing rendered yet, no recording.
+void sound_reset();
+// Fills `frames` stereo frames from the installed source, or with silence.
+// The caller holds the audio lock (the device callback does).
+void sound_pull(int16_t* out, int frames);
+// Headless: renders the samples between the last position and `now_ns`
+// (sample n lies at n / 48000 s), into the recording when there is one.
+// Throws platform_ended when the recording cannot be written.
+void sound_render_until(int64_t now_ns);
+// Starts recording the headless sound to a WAV file; false with a message.
+bool sound_start_recording(const std::string& path, std::string& error);
+// Completes the recording (the header gets its sizes); false with a message.
+bool sound_finish_recording(std::string& error);
+
+// --- snapshot.cpp -----------------------------------------------------------
+
+void snapshots_reset(const std::vector<snapshot_request>& requests);
+// Writes every snapshot whose time has come and that is not written yet.
+// Throws platform_ended when a file cannot be written.
+void snapshots_take_due(int64_t now_ns);
+// Warns about snapshots whose time the run never reached.
+void snapshots_report_missed();
+
+// --- pacing.cpp -------------------------------------------------------------
+
+// Opens the frame log (an empty path: none); false with a message.
+bool frame_log_open(const std::string& path, std::string& error);
+// Closes it; false with a message when its writing failed.
+bool frame_log_close(std::string& error);
+
+// --- files.cpp --------------------------------------------------------------
+
+// Chooses the data folder: `option` (--data) when given, else the current
+// directory when it holds VELMARIK.10, else <executable's folder>/data,
+// else the installed data folder. Closes every open file.
+void files_reset(const std::string& option);
+
+// --- platform.cpp -----------------------------------------------------------
+
+// The settings of the run (or the test) in progress.
+void platform_set_settings(const platform_config& config);
+// Runs the DOS program and finishes the run: returns the exit status, after
+// the final text screen has gone to standard output.
+int platform_run_entry(dos_entry entry, int argc, char** argv);

@@ -1,0 +1,159 @@
+// The palette: whole-table loads, range reads and clears through the DAC
+// ports, the retrace wait and the two fades.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+#include "graphics/screen.h"
+#include "graphics/screenc.h"
+#include "platform/clock.h"
+#include "platform/platform.h"
+#include "platform/vga.h"
+
+namespace {
+
+using palette = std::array<uint8_t, 768>;
+
+// Every component distinct from its neighbours, all within 1..63.
+palette ramp()
+{
+    palette p;
+    for (int i = 0; i < 768; ++i) p[i] = static_cast<uint8_t>(1 + i % 63);
+    return p;
+}
+
+palette dac()
+{
+    palette p;
+    std::memcpy(p.data(), vga_dac(), 768);
+    return p;
+}
+
+class PaletteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform_config config;
+        config.headless = true;
+        config.clock = clock_kind::virtual_clock;
+        platform_reset_for_tests(config);
+    }
+};
+
+TEST_F(PaletteTest, SetpaletteLoadsAll256EntriesWhateverTheRange)
+{
+    const palette p = ramp();
+    setpalette(p.data(), 0, 255);
+    EXPECT_EQ(p, dac());
+}
+
+TEST_F(PaletteTest, ReadpaletteFillsOnlyTheEntriesOfItsRange)
+{
+    const palette p = ramp();
+    setpalette(p.data(), 0, 255);
+
+    palette read;
+    read.fill(99);
+    readpalette(0, 255, read.data());
+    EXPECT_TRUE(std::equal(p.begin(), p.begin() + 765, read.begin()));
+    EXPECT_EQ(99, read[765]);
+    EXPECT_EQ(99, read[767]);
+
+    read.fill(99);
+    readpalette(250, 6, read.data());
+    EXPECT_EQ(99, read[749]);
+    EXPECT_TRUE(std::equal(p.begin() + 750, p.end(), read.begin() + 750));
+}
+
+TEST_F(PaletteTest, RangesOutsideTheTableAreIgnored)
+{
+    const palette p = ramp();
+    setpalette(p.data(), 0, 255);
+    struct range {
+        int16_t start, count;
+    };
+    for (const range r : {range{10, 300}, range{-1, 5}, range{257, 0}, range{251, 6}, range{0, 257}}) {
+        palette read;
+        read.fill(99);
+        readpalette(r.start, r.count, read.data());
+        clrpalette(r.start, r.count);
+        for (uint8_t value : read) ASSERT_EQ(99, value) << r.start << "+" << r.count;
+        EXPECT_EQ(p, dac()) << r.start << "+" << r.count;
+    }
+}
+
+TEST_F(PaletteTest, ClrpaletteBlanksItsRangeOnly)
+{
+    const palette p = ramp();
+    setpalette(p.data(), 0, 255);
+    clrpalette(250, 6);
+    palette expected = p;
+    std::fill(expected.begin() + 750, expected.end(), 0);
+    EXPECT_EQ(expected, dac());
+
+    clrpalette(0, 256);
+    EXPECT_EQ(palette{}, dac());
+}
+
+TEST_F(PaletteTest, WaitvbiReturnsAtTheNextRetrace)
+{
+    const int64_t before = clock_now_ns();
+    waitvbi();
+    const int64_t after = clock_now_ns();
+    waitvbi();
+    const int64_t refresh = clock_now_ns() - after;
+    EXPECT_GT(after, before);
+    EXPECT_NEAR(1e9 / 70.086, static_cast<double>(refresh), 1e6);
+}
+
+TEST_F(PaletteTest, FadepalinReachesTheTargetOfItsRangeOnly)
+{
+    palette target = ramp();
+    target[0] = 0;
+    target[1] = 1;
+    target[2] = 63;
+    palette before;
+    before.fill(5);
+    setpalette(before.data(), 0, 255);
+
+    fadepalin(0, 255, target.data());
+    palette expected = target;
+    std::fill(expected.begin() + 765, expected.end(), 5);
+    EXPECT_EQ(expected, dac());
+
+    fadepalin(0, 256, target.data());
+    EXPECT_EQ(target, dac());
+}
+
+TEST_F(PaletteTest, FadepaloutDarkensItsRangeOnly)
+{
+    const palette p = ramp();
+    setpalette(p.data(), 0, 255);
+    fadepalout(0, 128);
+    palette expected = p;
+    std::fill(expected.begin(), expected.begin() + 384, 0);
+    EXPECT_EQ(expected, dac());
+
+    // Fading out what is already black changes nothing.
+    fadepalout(0, 128);
+    EXPECT_EQ(expected, dac());
+    fadepalout(0, 256);
+    EXPECT_EQ(palette{}, dac());
+}
+
+TEST_F(PaletteTest, EachFadeTakes64Retraces)
+{
+    const palette p = ramp();
+    waitvbi();
+    const int64_t start = clock_now_ns();
+    fadepalin(0, 256, p.data());
+    const double refreshes = static_cast<double>(clock_now_ns() - start) * 70.086 / 1e9;
+    EXPECT_NEAR(64.0, refreshes, 0.01);
+
+    const int64_t middle = clock_now_ns();
+    fadepalout(0, 256);
+    EXPECT_NEAR(64.0, static_cast<double>(clock_now_ns() - middle) * 70.086 / 1e9, 0.01);
+}
+
+}  // namespace
