@@ -65,8 +65,14 @@ static void write_with(sprite& sheet, int16_t (*index)(char), int16_t x, int16_t
     }
 }
 
-void write2(int16_t x, int16_t y, int16_t center, const char* text) { write_with(font2, font2_index, x, y, center, text); }
+void write2(int16_t x, int16_t y, int16_t center, const char* text) {
+    write_with(font2, font2_index, x, y, center, text);
+}
 
-void write3(int16_t x, int16_t y, int16_t center, const char* text) { write_with(font3, font3_index, x, y, center, text); }
+void write3(int16_t x, int16_t y, int16_t center, const char* text) {
+    write_with(font3, font3_index, x, y, center, text);
+}
 
-void write4(int16_t x, int16_t y, int16_t center, const char* text) { write_with(font4, font4_index, x, y, center, text); }
+void write4(int16_t x, int16_t y, int16_t center, const char* text) {
+    write_with(font4, font4_index, x, y, center, text);
+}

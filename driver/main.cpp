@@ -1,2 +1,20 @@
-// Placeholder until the host entry lands.
-int main() { return 0; }
+// The host entry: reads the command line and runs the DOS program on the
+// emulated PC. The DOS program sees argv = {"velmarik", START} when START
+// was given, else {"velmarik"}.
+#include <iostream>
+#include <string>
+
+#include "driver/3dcube.h"
+#include "platform/options.h"
+#include "platform/platform.h"
+
+int main(int argc, char** argv)
+{
+    command_line line;
+    const int status = parse_command_line(argc, argv, line, std::cout, std::cerr);
+    if (status >= 0) return status;
+    std::string program = "velmarik";
+    char* dos_argv[] = {program.data(), line.start.data(), nullptr};
+    if (!line.has_start) dos_argv[1] = nullptr;
+    return platform_run(line.config, demo_main, line.has_start ? 2 : 1, dos_argv);
+}

@@ -23,7 +23,13 @@ extern int16_t _3d_clipping;
 extern int16_t bounce;
 }
 
+// Rotates (x, y, z) by y_angle, z_angle and x_angle and projects it; returns
+// the depth w (negative in front of the eye). When w is 0 the outputs are
+// left untouched; a position whose quotient does not fit in 16 bits is
+// clamped to the 16-bit range.
 int16_t calc_3d_persp(int16_t x, int16_t y, int16_t z, int16_t x_center, int16_t y_center, int16_t zoom,
                       int16_t y_angle, int16_t z_angle, int16_t x_angle, int16_t* sx, int16_t* sy);
+// Adds each point's velocities, wrapping or bouncing at the cube's faces.
 void motion_3d(point_type_3d* points, int16_t count);
+// Exchange sort into descending depth (farthest first); not stable.
 void z_sort(point_type_3d* points, int16_t count);

@@ -22,8 +22,9 @@ static int64_t midnight_offset_ns = 0;
 // Calendar time when the clock read 0.
 static int64_t calendar_start = 0;
 
-// One refresh lasts 800 x 449 pixel clocks at 25.175 MHz: 14368000/1007 ns.
-static constexpr int64_t REFRESH_NUM = 14368000;
+// One refresh lasts 800 x 449 pixel clocks at 25.175 MHz: 14368000000/1007
+// ns (14368000/1007 us, about 14.268 ms).
+static constexpr int64_t REFRESH_NUM = 14368000000;
 static constexpr int64_t REFRESH_DEN = 1007;
 // The vertical retrace (the sync pulse, 2 of the 449 lines) opens each
 // refresh.
@@ -117,15 +118,9 @@ int64_t refresh_index(int64_t ns)
 
 int64_t next_refresh_after(int64_t ns) { return refresh_start(refresh_index(ns) + 1); }
 
-void vga_wait_retrace() { clock_wait_until(next_refresh_after(clock_now_ns())); }
+bool refresh_in_retrace(int64_t ns) { return ns - refresh_start(refresh_index(ns)) < RETRACE_NS; }
 
-// Port 3DAh: bit 3 while the retrace runs. On the virtual clock each read
-// takes the microsecond a real port read took, so that a program polling
-// the port sees the retrace come instead of hanging.
-uint8_t vga_input_status()
+void clock_spend(int64_t ns)
 {
-    if (virtual_clock) virtual_now_ns += 1000;
-    platform_poll();
-    const int64_t now = clock_now_ns();
-    return now - refresh_start(refresh_index(now)) < RETRACE_NS ? 0x08 : 0x00;
+    if (virtual_clock) virtual_now_ns += ns;
 }

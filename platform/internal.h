@@ -25,11 +25,16 @@ void clock_wait_until(int64_t ns);
 // what is due at the present time (scripted keys, headless sound, snapshots)
 // and lets the window backend show the machine.
 void platform_poll();
-// Refresh k of the mode-13h display starts at k * 14368000 / 1007 ns.
+// Refresh k of the mode-13h display starts at k * 14368000000 / 1007 ns.
 int64_t refresh_start(int64_t k);
 // The first refresh start strictly after `ns`, and the refresh holding `ns`.
 int64_t next_refresh_after(int64_t ns);
 int64_t refresh_index(int64_t ns);
+// True while the vertical retrace that opens each refresh runs.
+bool refresh_in_retrace(int64_t ns);
+// The virtual clock moves on by `ns` (the cost of a port access); the real
+// clock needs no help.
+void clock_spend(int64_t ns);
 // floor(a * b / c) without overflow, for non-negative a, b and positive c.
 int64_t mul_div_floor(int64_t a, int64_t b, int64_t c);
 

@@ -9,7 +9,7 @@ void machine_reset()
 {
     std::memset(&machine, 0, sizeof machine);
     machine.display = vga_display::colour;
-    vga_set_mode(0x03);
+    machine_load_mode(0x03);
 }
 
 void machine_capture(screen_view& view)

@@ -15,6 +15,7 @@ struct run_result {
     int status = -1;
     std::string output;               // the host's standard output
     std::vector<std::string> parts;   // the timed parts in the order they ran
+    int credits_runs = 0;             // how often the credits started
 };
 
 std::string read_file(const std::string& path)
@@ -43,7 +44,8 @@ run_result run_demo(const std::string& keys, const std::string& start)
     result.output = read_file(out);
     std::istringstream lines(read_file(log));
     for (std::string line; std::getline(lines, line);) {
-        const std::string part = line.substr(0, line.find_first_of(" ,\t"));
+        const std::string part = line.substr(0, line.find(' '));
+        if (line.rfind("credits 0 ", 0) == 0) ++result.credits_runs;
         if (result.parts.empty() || result.parts.back() != part) result.parts.push_back(part);
     }
     return result;
@@ -121,6 +123,54 @@ TEST(DriverPass, ARunEndsWithTheStatisticsAndTheEndScreen)
     EXPECT_EQ(frames / animation, std::stol(match[4]));
     EXPECT_GT(demo, animation);
     EXPECT_EQ(std::vector<std::string>{"credits"}, run.parts);
+}
+
+// The demo seconds of the statistics on the screen a run ended with.
+long demo_seconds(const std::string& output)
+{
+    std::smatch match;
+    const std::regex line("Total demo run time:  (?:([0-9]+) minutes, )?([0-9]+) seconds");
+    if (!std::regex_search(output, match, line)) return -1;
+    return (match[1].matched ? 60 * std::stol(match[1]) : 0) + std::stol(match[2]);
+}
+
+// Looping stops only at an Esc waiting at the end of a pass: one pressed
+// during the opening pictures is eaten by the abort check that follows them.
+TEST(DriverPass, LoopingStopsAtAnEscWaitingAtTheEndOfAPass)
+{
+    const run_result once = run_demo("5:enter 6:n", "8");
+    const long pass = demo_seconds(once.output);
+    ASSERT_GT(pass, 0) << once.output;
+
+    std::string keys = "5:enter 6:y 7:esc";
+    for (long t = 6 + pass + 1; t <= 6 + 3 * pass; ++t) keys += " " + std::to_string(t) + ":esc";
+    const run_result looped = run_demo(keys, "8");
+    EXPECT_EQ(0, looped.status);
+    EXPECT_EQ(2, looped.credits_runs);
+    EXPECT_GT(demo_seconds(looped.output), pass);
+}
+
+TEST(DriverPass, AltEscDuringTheOpeningPicturesAbortsAfterThem)
+{
+    const run_result run = run_demo("5:enter 6:n 8:alt+esc", "");
+    EXPECT_EQ(255, run.status);
+    EXPECT_TRUE(run.parts.empty());
+    EXPECT_NE(std::string::npos,
+              run.output.find("          You have to let the whole demo run to get the stats report!\n"
+                              "             By pressing Alt+Esc, you have aborted the demo early.\n"
+                              "\n\nOfficial Tarnex Distribution Sites:\n"))
+        << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("statistics"));
+}
+
+// With music chosen the pass also shows the music credit card.
+TEST(DriverPass, APassWithMusicRunsToTheEnd)
+{
+    const run_result silent = run_demo("5:enter 6:n", "8");
+    const run_result music = run_demo("5:space 5.5:enter 6:n", "8");
+    EXPECT_EQ(0, music.status);
+    EXPECT_EQ(std::vector<std::string>{"credits"}, music.parts);
+    EXPECT_GT(demo_seconds(music.output), demo_seconds(silent.output));
 }
 
 }  // namespace

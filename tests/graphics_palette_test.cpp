@@ -2,13 +2,16 @@
 // ports, the retrace wait and the two fades.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "graphics/screen.h"
 #include "graphics/screenc.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
+#include "platform/sound.h"
 #include "platform/vga.h"
 
 namespace {
@@ -140,6 +143,90 @@ TEST_F(PaletteTest, FadepaloutDarkensItsRangeOnly)
     EXPECT_EQ(expected, dac());
     fadepalout(0, 256);
     EXPECT_EQ(palette{}, dac());
+}
+
+// The DAC as it stands at each retrace. On the virtual clock the headless
+// sound is rendered when a retrace wait moves the clock on, so a sound
+// source sees the DAC as the fade left it after each pass.
+class DacRecorder {
+public:
+    DacRecorder() { sound_set_source(&DacRecorder::record, this); }
+    ~DacRecorder() { sound_set_source(nullptr, nullptr); }
+
+    // The states seen, and the present one, with repeats merged.
+    std::vector<palette> states() const
+    {
+        std::vector<palette> all = seen;
+        all.push_back(dac());
+        return merged(all);
+    }
+
+    static std::vector<palette> merged(const std::vector<palette>& all)
+    {
+        std::vector<palette> result;
+        for (const palette& p : all)
+            if (result.empty() || result.back() != p) result.push_back(p);
+        return result;
+    }
+
+private:
+    static void record(int16_t* out, int frames, void* user)
+    {
+        std::memset(out, 0, sizeof(int16_t) * 2 * static_cast<size_t>(frames));
+        auto* self = static_cast<DacRecorder*>(user);
+        palette p;
+        std::memcpy(p.data(), self->dac_bytes, 768);
+        self->seen.push_back(p);
+    }
+
+    const uint8_t* dac_bytes = vga_dac();
+    std::vector<palette> seen;
+};
+
+// After pass n a component shows max(0, target - 64 + n): 0 stays black, 1
+// appears in the last pass only, 63 climbs from pass 2 on.
+TEST_F(PaletteTest, FadepalinRaisesEachComponentInItsLastPasses)
+{
+    palette target = ramp();
+    target[0] = 0;
+    target[1] = 1;
+    target[2] = 63;
+    palette start;
+    start.fill(9);
+    setpalette(start.data(), 0, 255);
+
+    std::vector<palette> expected = {start};
+    for (int n = 1; n <= 64; ++n) {
+        palette p = start;
+        for (int k = 0; k < 765; ++k) p[k] = static_cast<uint8_t>(std::max(0, target[k] - 64 + n));
+        expected.push_back(p);
+    }
+    DacRecorder recorder;
+    fadepalin(0, 255, target.data());
+    EXPECT_EQ(DacRecorder::merged(expected), recorder.states());
+    EXPECT_EQ(65u, recorder.states().size());
+}
+
+// After pass n a component shows min(start, 64 - n): the first pass changes
+// nothing, 63 falls from pass 2 on, 1 goes black in the last pass.
+TEST_F(PaletteTest, FadepaloutLowersTheBrightestComponentsFirst)
+{
+    palette start = ramp();
+    start[3] = 0;
+    start[4] = 1;
+    start[5] = 63;
+    setpalette(start.data(), 0, 255);
+
+    std::vector<palette> expected = {start};
+    for (int n = 1; n <= 64; ++n) {
+        palette p = start;
+        for (int k = 0; k < 768; ++k) p[k] = static_cast<uint8_t>(std::min<int>(start[k], 64 - n));
+        expected.push_back(p);
+    }
+    DacRecorder recorder;
+    fadepalout(0, 256);
+    EXPECT_EQ(DacRecorder::merged(expected), recorder.states());
+    EXPECT_EQ(64u, recorder.states().size());
 }
 
 TEST_F(PaletteTest, EachFadeTakes64Retraces)

@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -152,8 +153,6 @@ TEST_F(PcxFiles, PaletteTakesTheLastBytesOverFour) {
     palette[1] = 4;
     palette[2] = 3;
     palette[767] = 128;
-    // Trailing pixel data the decoder never reaches shifts the palette's
-    // place; the reader still takes the file's last 768 bytes.
     ASSERT_EQ(load(pcx_file(data, palette)), 0);
     EXPECT_EQ(pic.palette[0], 63);
     EXPECT_EQ(pic.palette[1], 1);
@@ -232,7 +231,9 @@ TEST_F(PcxFiles, EmptyFile) {
 
 TEST_F(PcxFiles, RandomBytesOfAnySizeStayInBounds) {
     std::mt19937 rng(1994);
-    for (size_t size : {1u, 127u, 129u, 700u, 767u, 768u, 769u, 896u, 5248u, 5249u, 10368u, 70000u, 200000u}) {
+    // Around the header, the palette and the 5120-byte read chunks.
+    const size_t sizes[] = {1, 127, 129, 700, 767, 768, 769, 896, 5248, 5249, 10368, 70000, 200000};
+    for (size_t size : sizes) {
         bytes file(size);
         for (uint8_t& b : file) b = uint8_t(rng());
         ASSERT_EQ(load(file), 0) << size;

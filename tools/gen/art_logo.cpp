@@ -179,7 +179,7 @@ void logo_render(const char* text, float centre_x, float baseline, const logo_st
                 if (u < pl.x - reach || u > pl.x + pl.g->width + reach) continue;
                 d = std::fmin(d, glyph_distance(*pl.g, u - pl.x, v));
             }
-            field[y * 320 + x] = d * st.size;
+            field[y * 320 + x] = (d - st.bold) * st.size;
         }
     }
     auto at = [&](int x, int y) {

@@ -1,0 +1,460 @@
+// The window backend (SDL2): the DOS program runs on a worker thread; the
+// main thread owns the window, its events and the rendering, and shows the
+// latest copy of the machine (display memory, DAC, text cells, mode) that
+// the program published at its platform calls, at the host's refresh with
+// vsync, so the picture never tears whatever the program's frame rate.
+//
+// Needs: a display (X11 or Wayland) and, for sound, an audio device; without
+// an audio device it runs silent after one warning.
+// Cannot: run on the virtual clock or record the sound (--record-audio);
+// scripted keys work, but once the script is used up it waits for real keys.
+//
+// Keys: Alt+Enter and F11 toggle full screen and are not delivered. While
+// the window has focus it grabs the keyboard so that Alt+Esc reaches the
+// program; where a desktop still takes Alt+Esc, Ctrl+F12 delivers the same
+// codes (0, 1). Closing the window or Ctrl+C ends the run (status 130); when
+// the program has ended, its last screen stays until a key or the close
+// button.
+#include <SDL.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "platform/backend.h"
+#include "platform/backend_sdl.h"
+#include "platform/clock.h"
+#include "platform/internal.h"
+#include "platform/machine.h"
+#include "platform/render.h"
+#include "platform/sdl_keymap.h"
+#include "platform/sound.h"
+
+namespace {
+
+// The program publishes at most this often unless it is about to wait.
+constexpr int64_t PUBLISH_INTERVAL_NS = 4000000;
+// How long the program may take to unwind after the window closed.
+constexpr int64_t UNWIND_LIMIT_NS = 2000000000;
+
+// Wakes the program's thread when a key comes or the run is interrupted.
+std::mutex wake_mutex;
+std::condition_variable wake;
+
+// The published copy of the machine and its generation (under view_mutex).
+std::mutex view_mutex;
+screen_view published;
+uint64_t published_generation = 0;
+// Set while an unhandled "new picture" event is in SDL's queue.
+std::atomic<bool> redraw_event_pending{false};
+// SDL's event type for "new picture" and for "the program has ended".
+Uint32 redraw_event = 0;
+// The opened sound device, 0 without one.
+SDL_AudioDeviceID audio_device = 0;
+// Pictures presented so far (tests look at it).
+std::atomic<uint64_t> presented{0};
+
+class window_machine final : public platform_backend {
+public:
+    bool headless() const override { return false; }
+
+    void publish(bool force) override
+    {
+        const int64_t now = host_now_ns();
+        if (!force && now - last_publish < PUBLISH_INTERVAL_NS) return;
+        last_publish = now;
+        {
+            std::lock_guard<std::mutex> lock(view_mutex);
+            machine_capture(published);
+            ++published_generation;
+        }
+        if (!redraw_event_pending.exchange(true)) {
+            SDL_Event e{};
+            e.type = redraw_event;
+            SDL_PushEvent(&e);
+        }
+    }
+
+    void sleep_until(int64_t deadline_ns) override
+    {
+        std::unique_lock<std::mutex> lock(wake_mutex);
+        const std::chrono::steady_clock::time_point deadline{std::chrono::nanoseconds(deadline_ns)};
+        wake.wait_until(lock, deadline, [] { return run_interrupted.load(); });
+    }
+
+    void wait_for_key(std::optional<int64_t> deadline_ns) override
+    {
+        std::unique_lock<std::mutex> lock(wake_mutex);
+        auto ready = [] { return run_interrupted.load() || keyboard_has_code(); };
+        if (deadline_ns)
+            wake.wait_until(lock, std::chrono::steady_clock::time_point{std::chrono::nanoseconds(*deadline_ns)}, ready);
+        else
+            wake.wait(lock, ready);
+    }
+
+    void lock_audio() override
+    {
+        if (audio_device) SDL_LockAudioDevice(audio_device);
+    }
+    void unlock_audio() override
+    {
+        if (audio_device) SDL_UnlockAudioDevice(audio_device);
+    }
+    bool sound_on() const override { return audio_device != 0; }
+
+private:
+    int64_t last_publish = 0;
+};
+
+window_machine window_instance;
+
+void wake_program()
+{
+    { std::lock_guard<std::mutex> lock(wake_mutex); }
+    wake.notify_all();
+}
+
+void audio_callback(void*, Uint8* stream, int len) { sound_pull(reinterpret_cast<int16_t*>(stream), len / 4); }
+
+void open_audio()
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "velmarik: no audio (%s); running silent\n", SDL_GetError());
+        return;
+    }
+    SDL_AudioSpec want{};
+    want.freq = SOUND_RATE;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;  // about 21 ms
+    want.callback = audio_callback;
+    SDL_AudioSpec have{};
+    audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!audio_device) {
+        std::fprintf(stderr, "velmarik: no audio device (%s); running silent\n", SDL_GetError());
+        return;
+    }
+    SDL_PauseAudioDevice(audio_device, 0);
+}
+
+// The window, its renderer and textures, and drawing into it.
+struct window_state {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* graphics = nullptr;   // 320x200, nearest
+    SDL_Texture* text = nullptr;       // 720x400, nearest
+    SDL_Texture* prescaled = nullptr;  // whole-multiple copy, linear
+    int prescaled_w = 0;
+    int prescaled_h = 0;
+    scale_mode scale = scale_mode::sharp;
+    bool vsync = false;
+};
+
+SDL_Texture* make_texture(SDL_Renderer* renderer, int w, int h)
+{
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    return t;
+}
+
+bool make_textures(window_state& w)
+{
+    if (w.graphics) SDL_DestroyTexture(w.graphics);
+    if (w.text) SDL_DestroyTexture(w.text);
+    if (w.prescaled) SDL_DestroyTexture(w.prescaled);
+    w.prescaled = nullptr;
+    w.prescaled_w = w.prescaled_h = 0;
+    w.graphics = make_texture(w.renderer, GRAPHICS_WIDTH, GRAPHICS_HEIGHT);
+    w.text = make_texture(w.renderer, TEXT_WIDTH, TEXT_HEIGHT);
+    return w.graphics && w.text;
+}
+
+// The source texture scaled by whole multiples (nearest) into a target
+// texture; the caller then filters that linearly to the final size, which
+// keeps pixels sharp at any window size.
+SDL_Texture* prescale(window_state& w, SDL_Texture* source, int src_w, int src_h, int dest_w, int dest_h)
+{
+    const int mx = std::max(1, dest_w / src_w);
+    const int my = std::max(1, dest_h / src_h);
+    if ((mx == 1 && my == 1) || !SDL_RenderTargetSupported(w.renderer)) return source;
+    if (w.prescaled_w != src_w * mx || w.prescaled_h != src_h * my) {
+        if (w.prescaled) SDL_DestroyTexture(w.prescaled);
+        w.prescaled = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, src_w * mx,
+                                        src_h * my);
+        w.prescaled_w = src_w * mx;
+        w.prescaled_h = src_h * my;
+        if (!w.prescaled) {
+            w.prescaled_w = w.prescaled_h = 0;
+            return source;
+        }
+        SDL_SetTextureScaleMode(w.prescaled, SDL_ScaleModeLinear);
+    }
+    SDL_SetRenderTarget(w.renderer, w.prescaled);
+    SDL_RenderCopy(w.renderer, source, nullptr, nullptr);
+    SDL_SetRenderTarget(w.renderer, nullptr);
+    return w.prescaled;
+}
+
+void present(window_state& w, const screen_view& view)
+{
+    static uint32_t pixels[TEXT_WIDTH * TEXT_HEIGHT];
+    const int src_w = view_width(view);
+    const int src_h = view_height(view);
+    SDL_Texture* source = view.mode == 0x13 ? w.graphics : w.text;
+    view_to_xrgb(view, blink_phase_at(clock_now_ns()), pixels);
+    SDL_UpdateTexture(source, nullptr, pixels, src_w * 4);
+
+    int out_w = 0;
+    int out_h = 0;
+    SDL_GetRendererOutputSize(w.renderer, &out_w, &out_h);
+    SDL_Rect dest{};
+    if (w.scale == scale_mode::square) {
+        const int m = std::max(1, std::min(out_w / src_w, out_h / src_h));
+        dest = {(out_w - src_w * m) / 2, (out_h - src_h * m) / 2, src_w * m, src_h * m};
+    } else {
+        // Both screens fill a 4:3 frame, letterboxed.
+        int dw = out_w;
+        int dh = out_w * 3 / 4;
+        if (dh > out_h) {
+            dh = out_h;
+            dw = out_h * 4 / 3;
+        }
+        dest = {(out_w - dw) / 2, (out_h - dh) / 2, dw, dh};
+    }
+    if (w.scale == scale_mode::sharp) source = prescale(w, source, src_w, src_h, dest.w, dest.h);
+    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(w.renderer);
+    SDL_RenderCopy(w.renderer, source, nullptr, &dest);
+    SDL_RenderPresent(w.renderer);
+    ++presented;
+}
+
+bool open_window(window_state& w, const platform_config& config)
+{
+    SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    w.window = SDL_CreateWindow("Velmarik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720, flags);
+    if (!w.window) return false;
+    w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!w.renderer) return false;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(w.renderer, &info);
+    w.vsync = info.flags & SDL_RENDERER_PRESENTVSYNC;
+    w.scale = config.scale;
+    SDL_SetWindowMinimumSize(w.window, 320, 240);
+    SDL_SetWindowKeyboardGrab(w.window, SDL_TRUE);
+    return make_textures(w);
+}
+
+void close_window(window_state& w)
+{
+    if (w.prescaled) SDL_DestroyTexture(w.prescaled);
+    if (w.graphics) SDL_DestroyTexture(w.graphics);
+    if (w.text) SDL_DestroyTexture(w.text);
+    if (w.renderer) SDL_DestroyRenderer(w.renderer);
+    if (w.window) SDL_DestroyWindow(w.window);
+}
+
+void toggle_fullscreen(SDL_Window* window)
+{
+    const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool is_modifier(SDL_Scancode sc)
+{
+    return (sc >= SDL_SCANCODE_LCTRL && sc <= SDL_SCANCODE_RGUI) || sc == SDL_SCANCODE_CAPSLOCK ||
+           sc == SDL_SCANCODE_NUMLOCKCLEAR || sc == SDL_SCANCODE_SCROLLLOCK;
+}
+
+// The main thread's side of a run.
+struct event_loop {
+    window_state& w;
+    bool quit = false;          // close button, Ctrl+C
+    bool key_after_end = false; // a key pressed after the program ended
+    bool program_ended = false;
+    bool dirty = true;
+
+    void handle(const SDL_Event& e)
+    {
+        if (e.type == redraw_event) {
+            redraw_event_pending = false;
+            dirty = true;
+            return;
+        }
+        switch (e.type) {
+        case SDL_QUIT:
+            quit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+            dirty = true;
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            make_textures(w);
+            dirty = true;
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+            dirty = true;
+            break;
+        case SDL_KEYDOWN:
+            key_down(e.key);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void key_down(const SDL_KeyboardEvent& k)
+    {
+        const SDL_Scancode sc = k.keysym.scancode;
+        const Uint16 mod = k.keysym.mod;
+        if (((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && (mod & KMOD_ALT)) ||
+            sc == SDL_SCANCODE_F11) {
+            if (!k.repeat) toggle_fullscreen(w.window);
+            return;
+        }
+        if (is_modifier(sc)) return;
+        if (program_ended) {
+            key_after_end = true;
+            return;
+        }
+        keystroke key{};
+        if (sc == SDL_SCANCODE_F12 && (mod & KMOD_CTRL))
+            key = {0, 0x01};  // the stand-in for Alt+Esc
+        else if (!pc_keystroke(sc, k.keysym.sym, mod, key))
+            return;
+        keyboard_push(key.ascii, key.scan);
+        wake_program();
+    }
+
+    // Waits for events, at most until the text cursor's next blink.
+    void pump(int timeout_ms)
+    {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, timeout_ms)) {
+            handle(e);
+            while (SDL_PollEvent(&e)) handle(e);
+        }
+    }
+
+    void show(screen_view& view, uint64_t& generation, blink_phase& blink)
+    {
+        {
+            std::lock_guard<std::mutex> lock(view_mutex);
+            if (published_generation != generation) {
+                generation = published_generation;
+                view = published;
+                dirty = true;
+            }
+        }
+        const blink_phase now = blink_phase_at(clock_now_ns());
+        if (view.mode != 0x13 && (now.cursor_on != blink.cursor_on || now.text_on != blink.text_on)) dirty = true;
+        blink = now;
+        if (!dirty) return;
+        dirty = false;
+        present(w, view);
+    }
+
+    int timeout_ms(const screen_view& view) const
+    {
+        if (view.mode == 0x13) return 100;
+        // The next blink change comes at the next multiple of 8 refreshes.
+        const int64_t now = clock_now_ns();
+        const int64_t next = refresh_start((refresh_index(now) / 8 + 1) * 8);
+        return static_cast<int>(std::clamp<int64_t>((next - now) / 1000000 + 1, 1, 100));
+    }
+};
+
+}  // namespace
+
+uint64_t window_pictures_presented() { return presented.load(); }
+
+int run_window(dos_entry entry, int argc, char** argv)
+{
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+        std::fprintf(stderr, "velmarik: no display available; use --headless to run without a window\n");
+        return 1;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "velmarik: no display available (%s); use --headless to run without a window\n",
+                     SDL_GetError());
+        return 1;
+    }
+    // Without a display SDL quietly falls back to drawing into memory.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+        std::fprintf(stderr, "velmarik: no display available; use --headless to run without a window\n");
+        SDL_Quit();
+        return 1;
+    }
+    window_state w;
+    if (!open_window(w, platform_settings())) {
+        std::fprintf(stderr, "velmarik: cannot open the window: %s\n", SDL_GetError());
+        close_window(w);
+        SDL_Quit();
+        return 1;
+    }
+    redraw_event = SDL_RegisterEvents(1);
+    open_audio();
+
+    active_backend = &window_instance;
+    published_generation = 0;
+    presented = 0;
+    window_instance.publish(true);
+
+    std::atomic<bool> done{false};
+    int status = 0;
+    std::thread program([&] {
+        status = platform_run_entry(entry, argc, argv);
+        done = true;
+        SDL_Event e{};
+        e.type = redraw_event;
+        SDL_PushEvent(&e);
+    });
+
+    event_loop loop{w};
+    static screen_view view;
+    machine_capture(view);
+    uint64_t generation = 0;
+    blink_phase blink{};
+    int64_t unwind_deadline = 0;
+    while (!done) {
+        loop.pump(loop.timeout_ms(view));
+        if (loop.quit && !run_interrupted) {
+            run_interrupted = true;
+            wake_program();
+            unwind_deadline = host_now_ns() + UNWIND_LIMIT_NS;
+        }
+        if (run_interrupted && host_now_ns() > unwind_deadline && !done) {
+            std::fprintf(stderr, "velmarik: the program does not stop; leaving it\n");
+            std::fflush(stdout);
+            std::_Exit(130);
+        }
+        loop.show(view, generation, blink);
+    }
+    program.join();
+
+    // The last screen stays until a key, a scripted key or the close button.
+    if (status != 130 && !loop.quit) {
+        loop.program_ended = true;
+        const std::optional<int64_t> scripted = keyboard_next_script_time();
+        while (!loop.quit && !loop.key_after_end && !(scripted && clock_now_ns() >= *scripted)) {
+            loop.pump(loop.timeout_ms(view));
+            loop.show(view, generation, blink);
+        }
+    }
+
+    active_backend = &headless_backend();
+    if (audio_device) SDL_CloseAudioDevice(audio_device);
+    audio_device = 0;
+    close_window(w);
+    SDL_Quit();
+    return status;
+}

@@ -1,0 +1,107 @@
+// The data files: the data folder's choice and DOS-like handles on host
+// file descriptors, read-only.
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <map>
+
+#include "platform/internal.h"
+
+#ifndef VELMARIK_DATADIR
+#define VELMARIK_DATADIR "/usr/share/velmarik"
+#endif
+
+// The folder the data files are read from.
+static std::string data_dir = ".";
+// Open handles and their descriptors. Handles start at 5, after DOS's
+// standard devices, and are never host descriptors themselves, so a wrong
+// handle cannot reach another file.
+static std::map<int, int> open_files;
+// The next handle to give out.
+static int next_handle = 5;
+
+static bool is_file(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+static std::string executable_dir()
+{
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "";
+    std::string path(buf, static_cast<size_t>(n));
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
+void files_reset(const std::string& option)
+{
+    for (const auto& [handle, fd] : open_files) ::close(fd);
+    open_files.clear();
+    next_handle = 5;
+    if (!option.empty()) {
+        data_dir = option;
+    } else if (is_file("VELMARIK.10")) {
+        data_dir = ".";
+    } else if (const std::string exe = executable_dir(); !exe.empty() && is_file(exe + "/data/VELMARIK.10")) {
+        data_dir = exe + "/data";
+    } else {
+        data_dir = VELMARIK_DATADIR;
+    }
+}
+
+std::string data_file_path(const char* name) { return data_dir + "/" + name; }
+
+int file_open(const char* name)
+{
+    const int fd = ::open(data_file_path(name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    const int handle = next_handle++;
+    open_files[handle] = fd;
+    return handle;
+}
+
+static int descriptor(int handle)
+{
+    const auto it = open_files.find(handle);
+    return it == open_files.end() ? -1 : it->second;
+}
+
+long file_seek(int handle, long offset, int whence)
+{
+    const int fd = descriptor(handle);
+    if (fd < 0) return -1;
+    return static_cast<long>(::lseek(fd, offset, whence));
+}
+
+int file_read(int handle, void* buf, unsigned count)
+{
+    const int fd = descriptor(handle);
+    if (fd < 0) return -1;
+    if (count > INT_MAX) count = INT_MAX;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, count);
+        if (n >= 0) return static_cast<int>(n);
+        if (errno != EINTR) return -1;
+    }
+}
+
+void file_close(int handle)
+{
+    const int fd = descriptor(handle);
+    if (fd < 0) return;
+    ::close(fd);
+    open_files.erase(handle);
+}

@@ -1,0 +1,162 @@
+// Parsing the host command line.
+#include "platform/options.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <ostream>
+
+#include "platform/keyscript.h"
+
+#ifndef VELMARIK_VERSION
+#define VELMARIK_VERSION "0"
+#endif
+
+std::string usage_text()
+{
+    return "Usage: velmarik [options] [START]\n"
+           "Plays the demo; START (a number) makes every pass begin at a later part.\n"
+           "  --data DIR              folder of the data files (VELMARIK.01 ...)\n"
+           "  --headless              no window and no sound device\n"
+           "  --clock real|virtual    time source (default real; virtual needs --headless)\n"
+           "  --fps N                 frames per second of the timed parts (default 70,\n"
+           "                          one per refresh; 0: as fast as possible)\n"
+           "  --seed N                fixed seed for the random generator\n"
+           "  --keys SCRIPT           scripted keys, TIME:KEY items separated by blanks,\n"
+           "                          e.g. \"5:enter 6.5:n 30:alt+esc\"\n"
+           "  --frame-log FILE        one line per frame: PART FRAME D_FRAMES SCREEN_CRC DAC_CRC\n"
+           "  --snapshot T:FILE.png   write the screen at T seconds (repeatable)\n"
+           "  --record-audio FILE.wav record the sound (with --headless)\n"
+           "  --fullscreen            start in full screen (Alt+Enter or F11 toggles)\n"
+           "  --scale MODE            sharp (default), nearest or square\n"
+           "  --help                  this text\n"
+           "  --version               the version\n";
+}
+
+static bool parse_unsigned(const std::string& text, unsigned long long limit, unsigned long long& value)
+{
+    if (text.empty() || text.size() > 12) return false;
+    value = 0;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    return value <= limit;
+}
+
+static bool is_negative_number(const std::string& arg)
+{
+    return arg.size() >= 2 && arg[0] == '-' && std::isdigit(static_cast<unsigned char>(arg[1]));
+}
+
+int parse_command_line(int argc, const char* const* argv, command_line& result, std::ostream& out, std::ostream& err)
+{
+    result = command_line{};
+    platform_config& c = result.config;
+    auto usage_error = [&](const std::string& line) {
+        err << "velmarik: " << line << "\n" << usage_text();
+        return 2;
+    };
+    bool options_done = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (options_done || arg.empty() || arg[0] != '-' || arg == "-" || is_negative_number(arg)) {
+            if (result.has_start) return usage_error("unexpected argument '" + arg + "'");
+            result.has_start = true;
+            result.start = arg;
+            continue;
+        }
+        if (arg == "--") {
+            options_done = true;
+            continue;
+        }
+        // --name=value is accepted as well as --name value.
+        std::string value;
+        bool has_value = false;
+        if (const size_t eq = arg.find('='); arg.compare(0, 2, "--") == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            has_value = true;
+        }
+        auto take_value = [&]() -> bool {
+            if (has_value) return true;
+            if (i + 1 >= argc) return false;
+            value = argv[++i];
+            return true;
+        };
+        auto flag = [&]() { return !has_value; };
+        const std::string bad_value = "bad value for " + arg + ": '";
+
+        if (arg == "--help") {
+            if (!flag()) return usage_error(arg + " takes no value");
+            out << usage_text();
+            return 0;
+        } else if (arg == "--version") {
+            if (!flag()) return usage_error(arg + " takes no value");
+            out << "velmarik " VELMARIK_VERSION "\n";
+            return 0;
+        } else if (arg == "--headless") {
+            if (!flag()) return usage_error(arg + " takes no value");
+            c.headless = true;
+        } else if (arg == "--fullscreen") {
+            if (!flag()) return usage_error(arg + " takes no value");
+            c.fullscreen = true;
+        } else if (arg == "--data" || arg == "--keys" || arg == "--frame-log" || arg == "--record-audio" ||
+                   arg == "--clock" || arg == "--fps" || arg == "--seed" || arg == "--snapshot" ||
+                   arg == "--scale") {
+            if (!take_value()) return usage_error(arg + " needs a value");
+            if (arg == "--data") {
+                if (value.empty()) return usage_error(bad_value + "' (a folder)");
+                c.data_dir = value;
+            } else if (arg == "--keys") {
+                std::vector<scripted_key> keys;
+                std::string error;
+                if (!parse_key_script(value, keys, error)) return usage_error(error);
+                c.keys = value;
+            } else if (arg == "--frame-log") {
+                if (value.empty()) return usage_error(bad_value + "' (a file name)");
+                c.frame_log = value;
+            } else if (arg == "--record-audio") {
+                if (value.empty()) return usage_error(bad_value + "' (a file name)");
+                c.record_audio = value;
+            } else if (arg == "--clock") {
+                if (value == "real")
+                    c.clock = clock_kind::real;
+                else if (value == "virtual")
+                    c.clock = clock_kind::virtual_clock;
+                else
+                    return usage_error(bad_value + value + "' (real or virtual)");
+            } else if (arg == "--fps") {
+                unsigned long long n = 0;
+                if (!parse_unsigned(value, 100000, n)) return usage_error(bad_value + value + "' (0 to 100000)");
+                c.fps = static_cast<int>(n);
+            } else if (arg == "--seed") {
+                unsigned long long n = 0;
+                if (!parse_unsigned(value, 0xFFFFFFFFull, n)) return usage_error(bad_value + value + "' (0 to 4294967295)");
+                c.has_seed = true;
+                c.seed = static_cast<uint32_t>(n);
+            } else if (arg == "--snapshot") {
+                const size_t colon = value.find(':');
+                int64_t ns = 0;
+                if (colon == std::string::npos || colon + 1 == value.size() || !parse_seconds(value.substr(0, colon), ns))
+                    return usage_error(bad_value + value + "' (T:FILE.png, T in seconds)");
+                c.snapshots.push_back({static_cast<double>(ns) / 1e9, value.substr(colon + 1)});
+            } else {
+                if (value == "sharp")
+                    c.scale = scale_mode::sharp;
+                else if (value == "nearest")
+                    c.scale = scale_mode::nearest;
+                else if (value == "square")
+                    c.scale = scale_mode::square;
+                else
+                    return usage_error(bad_value + value + "' (sharp, nearest or square)");
+            }
+        } else {
+            return usage_error("unknown option '" + arg + "'");
+        }
+    }
+    if (c.clock == clock_kind::virtual_clock && !c.headless) return usage_error("--clock virtual needs --headless");
+    // The window's sound comes from the device's own thread; recording it
+    // is not supported yet.
+    if (!c.record_audio.empty() && !c.headless) return usage_error("--record-audio needs --headless for now");
+    return -1;
+}

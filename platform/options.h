@@ -1,0 +1,21 @@
+// The host command line: velmarik [options] [START].
+#pragma once
+#include <iosfwd>
+#include <string>
+
+#include "platform/platform.h"
+
+struct command_line {
+    platform_config config;
+    bool has_start = false;
+    std::string start;  // the DOS program's argv[1]
+};
+
+// Parses argv. Returns -1 when the program should run, else the exit
+// status to end with at once: 0 after --help or --version (printed to
+// `out`), 2 after a usage error (one line naming it and the usage, to
+// `err`). A negative number is START, not an option; "--" ends the options.
+int parse_command_line(int argc, const char* const* argv, command_line& result, std::ostream& out, std::ostream& err);
+
+// The usage text.
+std::string usage_text();

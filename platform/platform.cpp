@@ -1,0 +1,104 @@
+// Starting, running and ending the emulated PC; the settings in force.
+#include "platform/platform.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/backend.h"
+#include "platform/internal.h"
+#include "platform/machine.h"
+#include "platform/sound.h"
+#include "platform/textcon.h"
+
+// The settings of the run or test in progress.
+static platform_config settings;
+
+// Runs the chosen backend; defined in the backend files.
+int run_headless(dos_entry entry, int argc, char** argv);
+int run_window(dos_entry entry, int argc, char** argv);
+
+const platform_config& platform_settings() { return settings; }
+
+void platform_set_settings(const platform_config& config) { settings = config; }
+
+void platform_exit(int status) { throw platform_ended{status, ""}; }
+
+// Everything back to power-on, on the settings' clock. False with a message
+// when an output file cannot be created.
+static bool reset_machine(const platform_config& config, std::string& error)
+{
+    std::vector<scripted_key> keys;
+    if (!parse_key_script(config.keys, keys, error)) return false;
+    platform_set_settings(config);
+    run_interrupted = false;
+    clock_reset(config.clock);
+    keyboard_reset(keys);
+    sound_reset();
+    snapshots_reset(config.snapshots);
+    files_reset(config.data_dir);
+    machine_reset();
+    if (!frame_log_open(config.frame_log, error)) return false;
+    if (!config.record_audio.empty() && !sound_start_recording(config.record_audio, error)) return false;
+    return true;
+}
+
+void platform_reset_for_tests(const platform_config& config)
+{
+    platform_config c = config;
+    c.headless = true;
+    c.clock = clock_kind::virtual_clock;
+    active_backend = &headless_backend();
+    std::string error;
+    if (!reset_machine(c, error)) throw std::invalid_argument(error);
+}
+
+int platform_run(const platform_config& config, dos_entry entry, int argc, char** argv)
+{
+    std::string error;
+    active_backend = &headless_backend();
+    if (!reset_machine(config, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return error.rfind("bad key script", 0) == 0 ? 2 : 1;
+    }
+    const int status = config.headless ? run_headless(entry, argc, argv) : run_window(entry, argc, argv);
+    active_backend = &headless_backend();
+    return status;
+}
+
+// The end of every run: the last sound and snapshots up to the final time,
+// the recordings closed, the final text screen on standard output.
+static int finish_run(int status)
+{
+    try {
+        platform_poll();
+    } catch (const platform_ended& e) {
+        if (!e.message.empty()) std::fprintf(stderr, "%s\n", e.message.c_str());
+        if (status == 0 && e.status != 130) status = e.status;
+    }
+    sound_set_source(nullptr, nullptr);
+    snapshots_report_missed();
+    std::string error;
+    if (!sound_finish_recording(error) || !frame_log_close(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        if (status == 0) status = 1;
+    }
+    const std::string dump = text_dump();
+    std::fwrite(dump.data(), 1, dump.size(), stdout);
+    std::fflush(stdout);
+    return status;
+}
+
+int platform_run_entry(dos_entry entry, int argc, char** argv)
+{
+    int status = 0;
+    try {
+        status = entry(argc, argv);
+    } catch (const platform_ended& e) {
+        if (!e.message.empty()) std::fprintf(stderr, "%s\n", e.message.c_str());
+        status = e.status;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "velmarik: %s\n", e.what());
+        status = 1;
+    }
+    return finish_run(status);
+}

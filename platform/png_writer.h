@@ -1,0 +1,8 @@
+// Writing a picture as an RGB PNG file (libpng).
+#pragma once
+#include <cstdint>
+#include <string>
+
+// `pixels`: width x height values 0x00RRGGBB, rows top to bottom. False
+// with a message naming the file.
+bool write_png(const std::string& path, int width, int height, const uint32_t* pixels, std::string& error);

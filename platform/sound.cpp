@@ -1,0 +1,65 @@
+// The sound source the music player installs, and the headless rendering
+// that follows the clock sample by sample, into an optional WAV recording.
+#include "platform/sound.h"
+
+#include <cstring>
+
+#include "platform/backend.h"
+#include "platform/internal.h"
+#include "platform/wav_writer.h"
+
+// The installed source and its argument (nullptr: silence).
+static sound_source source = nullptr;
+static void* source_user = nullptr;
+// Headless: the index of the next sample to render.
+static int64_t rendered_frames = 0;
+// The --record-audio file (headless).
+static wav_writer recording;
+
+void sound_set_source(sound_source new_source, void* user)
+{
+    active_backend->lock_audio();
+    source = new_source;
+    source_user = user;
+    active_backend->unlock_audio();
+}
+
+bool sound_available() { return active_backend->sound_on(); }
+
+void sound_pull(int16_t* out, int frames)
+{
+    if (source)
+        source(out, frames, source_user);
+    else
+        std::memset(out, 0, sizeof(int16_t) * 2 * static_cast<size_t>(frames));
+}
+
+void sound_reset()
+{
+    source = nullptr;
+    source_user = nullptr;
+    rendered_frames = 0;
+    std::string ignored;
+    recording.close(ignored);
+}
+
+void sound_render_until(int64_t now_ns)
+{
+    // Sample n lies at n / 48000 s: every sample before `now_ns` is due.
+    const int64_t due = static_cast<int64_t>((static_cast<__int128>(now_ns) * SOUND_RATE + 999999999) / 1000000000);
+    static int16_t chunk[2 * 4096];
+    while (rendered_frames < due) {
+        const int frames = due - rendered_frames < 4096 ? static_cast<int>(due - rendered_frames) : 4096;
+        sound_pull(chunk, frames);
+        rendered_frames += frames;
+        std::string error;
+        if (recording.is_open() && !recording.write(chunk, frames, error)) throw platform_ended{1, error};
+    }
+}
+
+bool sound_start_recording(const std::string& path, std::string& error)
+{
+    return recording.open(path, SOUND_RATE, error);
+}
+
+bool sound_finish_recording(std::string& error) { return recording.close(error); }

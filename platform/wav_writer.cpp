@@ -1,0 +1,95 @@
+// The WAV recorder's file format: RIFF, "fmt " (PCM, 2 channels, 16 bits),
+// "data".
+#include "platform/wav_writer.h"
+
+#include <cerrno>
+#include <cstring>
+
+static void put16(uint8_t* p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+static void put32(uint8_t* p, uint32_t v)
+{
+    put16(p, v & 0xFFFF);
+    put16(p + 2, v >> 16);
+}
+
+// The 44-byte header; sizes past 4 GiB are clamped (the format has no room).
+static void make_header(uint8_t* h, int rate, uint64_t data_bytes)
+{
+    const uint32_t data = data_bytes > 0xFFFFFFFFull - 36 ? 0xFFFFFFFFu - 36 : static_cast<uint32_t>(data_bytes);
+    std::memcpy(h, "RIFF", 4);
+    put32(h + 4, 36 + data);
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    put32(h + 16, 16);
+    put16(h + 20, 1);  // PCM
+    put16(h + 22, 2);  // stereo
+    put32(h + 24, static_cast<uint32_t>(rate));
+    put32(h + 28, static_cast<uint32_t>(rate) * 4);
+    put16(h + 32, 4);
+    put16(h + 34, 16);
+    std::memcpy(h + 36, "data", 4);
+    put32(h + 40, data);
+}
+
+wav_writer::~wav_writer()
+{
+    if (file) std::fclose(file);
+}
+
+bool wav_writer::fail(const char* what, std::string& error)
+{
+    error = "velmarik: cannot " + std::string(what) + " " + path + ": " + std::strerror(errno ? errno : EIO);
+    if (file) std::fclose(file);
+    file = nullptr;
+    return false;
+}
+
+bool wav_writer::open(const std::string& file_path, int sample_rate, std::string& error)
+{
+    path = file_path;
+    rate = sample_rate;
+    data_bytes = 0;
+    errno = 0;
+    file = std::fopen(path.c_str(), "wb");
+    if (!file) return fail("create", error);
+    uint8_t header[44];
+    make_header(header, rate, 0);
+    if (std::fwrite(header, sizeof header, 1, file) != 1) return fail("write", error);
+    return true;
+}
+
+bool wav_writer::write(const int16_t* samples, int frames, std::string& error)
+{
+    uint8_t bytes[4096 * 4];
+    while (frames > 0) {
+        const int n = frames < 4096 ? frames : 4096;
+        for (int i = 0; i < 2 * n; ++i) put16(bytes + 2 * i, static_cast<uint16_t>(samples[i]));
+        errno = 0;
+        if (std::fwrite(bytes, 4, static_cast<size_t>(n), file) != static_cast<size_t>(n)) return fail("write", error);
+        data_bytes += 4 * static_cast<uint64_t>(n);
+        samples += 2 * n;
+        frames -= n;
+    }
+    return true;
+}
+
+bool wav_writer::close(std::string& error)
+{
+    if (!file) return true;
+    uint8_t header[44];
+    make_header(header, rate, data_bytes);
+    errno = 0;
+    if (std::fflush(file) != 0 || std::fseek(file, 0, SEEK_SET) != 0 || std::fwrite(header, sizeof header, 1, file) != 1)
+        return fail("write", error);
+    const int closed = std::fclose(file);
+    file = nullptr;
+    if (closed != 0) {
+        error = "velmarik: cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,120 @@
+// A fresh emulated PC for the parts' tests: headless, on the virtual clock
+// at one frame per refresh, with the generated data files, the sprite
+// sheets filled, a cleared screenbuf and the globals the parts touch reset.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "assets/pcx.h"
+#include "assets/sprite.h"
+#include "driver/3dcube.h"
+#include "engine/trx_3d.h"
+#include "parts/parts.h"
+#include "platform/platform.h"
+#include "platform/vga.h"
+
+namespace parts_test {
+
+constexpr int FRAME_BYTES = 64000;
+// One display refresh: 14368000000 / 1007 ns.
+constexpr int64_t REFRESH_NUM = 14368000000;
+constexpr int64_t REFRESH_DEN = 1007;
+
+// A key-script item for `key` in the middle of refresh `refresh`. A part
+// whose first frame starts at refresh r shows frame k during refresh r + k,
+// so the key ends the part after that frame.
+inline std::string key_in_refresh(int64_t refresh, const char* key)
+{
+    const int64_t ns = (2 * refresh + 1) * REFRESH_NUM / (2 * REFRESH_DEN);
+    char item[64];
+    std::snprintf(item, sizeof item, "%" PRId64 ".%09" PRId64 ":%s", ns / 1000000000, ns % 1000000000, key);
+    return item;
+}
+
+// One parsed line of the frame log.
+struct logged_frame {
+    std::string part;
+    int frame;
+    int64_t d_frames;
+    std::string screen_crc;
+    std::string dac_crc;
+};
+
+class PartsTest : public ::testing::Test {
+protected:
+    void SetUp() override { restart(""); }
+
+    void TearDown() override
+    {
+        platform_reset_for_tests(platform_config{});
+        std::free(screenbuf);
+        screenbuf = nullptr;
+        d_frames = 0;
+        trx::_3d_clipping = 0;
+        trx::bounce = 0;
+    }
+
+    // A fresh machine with the key script `keys`; `log` names a frame log
+    // to keep (read it with frames()).
+    void restart(const std::string& keys, bool log = false)
+    {
+        platform_config config;
+        config.data_dir = VELMARIK_TEST_DATA_DIR;
+        config.has_seed = true;
+        config.seed = 1;
+        config.keys = keys;
+        log_path = log ? ::testing::TempDir() + "velmarik_parts_" + test_name() + ".frames" : "";
+        config.frame_log = log_path;
+        platform_reset_for_tests(config);
+        get_pcx_sprites();
+        std::free(screenbuf);
+        screenbuf = static_cast<uint8_t*>(std::calloc(FRAME_BYTES, 1));
+        d_frames = 0;
+        trx::_3d_clipping = 0;
+        trx::bounce = 0;
+        demo::randomize();
+        poll_intro_scroll(1);
+    }
+
+    // The frame log written since restart(keys, true); closes it.
+    std::vector<logged_frame> frames()
+    {
+        platform_reset_for_tests(platform_config{});
+        std::ifstream in(log_path);
+        std::vector<logged_frame> lines;
+        logged_frame f;
+        while (in >> f.part >> f.frame >> f.d_frames >> f.screen_crc >> f.dac_crc) lines.push_back(f);
+        std::remove(log_path.c_str());
+        return lines;
+    }
+
+    static std::vector<uint8_t> buffer_copy() { return std::vector<uint8_t>(screenbuf, screenbuf + FRAME_BYTES); }
+    static std::vector<uint8_t> screen_copy() { return std::vector<uint8_t>(vga_memory(), vga_memory() + FRAME_BYTES); }
+    static std::vector<uint8_t> dac_copy() { return std::vector<uint8_t>(vga_dac(), vga_dac() + 768); }
+    static std::vector<uint8_t> image_copy()
+    {
+        return std::vector<uint8_t>(pcxbuf.image, pcxbuf.image + FRAME_BYTES);
+    }
+
+private:
+    static std::string test_name()
+    {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        return name;
+    }
+
+    std::string log_path;
+};
+
+}  // namespace parts_test

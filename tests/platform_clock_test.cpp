@@ -1,0 +1,101 @@
+// The virtual clock: BIOS ticks, the refresh grid and its retrace, waits,
+// and frame pacing.
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "platform/pacing.h"
+#include "platform/vga.h"
+#include "support/test_machine.h"
+
+namespace {
+
+// Refresh k starts at k * 14368000000 / 1007 ns (25.175 MHz / (800 x 449)).
+int64_t refresh(int64_t k) { return k * 14368000000 / 1007; }
+
+TEST(Clock, VirtualClockStartsAtZeroAndMovesOnlyThroughWaits)
+{
+    reset_test_machine();
+    EXPECT_EQ(clock_now_ns(), 0);
+    EXPECT_EQ(bios_ticks(), 0u);
+    EXPECT_EQ(clock_now_ns(), 0);
+    wait_seconds(0);
+    wait_seconds(-3);
+    EXPECT_EQ(clock_now_ns(), 0);
+    wait_seconds(2);
+    EXPECT_EQ(clock_now_ns(), 2000000000);
+}
+
+TEST(Clock, BiosTicksAt1193182Over65536PerSecond)
+{
+    reset_test_machine();
+    wait_seconds(10);
+    EXPECT_EQ(bios_ticks(), 182u);  // 182.065
+    wait_seconds(3590);
+    EXPECT_EQ(bios_ticks(), 65543u);  // 3600 s: 65543.4
+}
+
+TEST(Clock, TicksKeepCountingPastMidnight)
+{
+    reset_test_machine();
+    wait_seconds(86399);
+    const uint32_t before = bios_ticks();
+    wait_seconds(2);
+    const uint32_t after = bios_ticks();
+    EXPECT_GT(after, before);
+    EXPECT_GT(after, 0x1800B0u);  // the BIOS's count for a whole day
+    EXPECT_EQ(after - before, 36u);
+}
+
+TEST(Clock, RetraceWaitsForTheNextRefreshStart)
+{
+    reset_test_machine();
+    vga_wait_retrace();
+    EXPECT_EQ(clock_now_ns(), refresh(1));
+    vga_wait_retrace();  // a retrace that has just begun is let pass
+    EXPECT_EQ(clock_now_ns(), refresh(2));
+    wait_seconds(1);
+    vga_wait_retrace();
+    EXPECT_EQ(clock_now_ns(), refresh(71));  // 1 s is refresh 70.09
+}
+
+TEST(Clock, SixtyFourRetracesTakeAboutNineTenthsOfASecond)
+{
+    reset_test_machine();
+    for (int i = 0; i < 64; ++i) vga_wait_retrace();
+    EXPECT_EQ(clock_now_ns(), refresh(64));
+    EXPECT_NEAR(static_cast<double>(clock_now_ns()) / 1e9, 0.9132, 0.0001);
+}
+
+TEST(Clock, InputStatusShowsTheRetraceAndPollingItEnds)
+{
+    reset_test_machine();
+    EXPECT_TRUE(vga_inp(0x3DA) & 0x08);  // refresh 0 opens with its retrace
+    int polls = 0;
+    while (vga_inp(0x3DA) & 0x08) ++polls;
+    EXPECT_GT(polls, 50);  // about 64 us at 1 us a read
+    while (!(vga_inp(0x3DA) & 0x08)) ++polls;
+    EXPECT_GE(clock_now_ns(), refresh(1));
+    EXPECT_LT(clock_now_ns(), refresh(1) + 2000);
+}
+
+TEST(Clock, FramesArePacedOnePerRefreshByDefault)
+{
+    reset_test_machine();
+    for (int f = 0; f < 70; ++f) end_of_frame("test", f, f + 1);
+    EXPECT_EQ(clock_now_ns(), refresh(70));
+}
+
+TEST(Clock, FramesPacedAtAChosenRateOrNotAtAll)
+{
+    platform_config c = test_machine_config();
+    c.fps = 50;
+    platform_reset_for_tests(c);
+    for (int f = 0; f < 10; ++f) end_of_frame("test", f, f + 1);
+    EXPECT_EQ(clock_now_ns(), 200000000);
+    c.fps = 0;
+    platform_reset_for_tests(c);
+    for (int f = 0; f < 1000; ++f) end_of_frame("test", f, f + 1);
+    EXPECT_EQ(clock_now_ns(), 0);
+}
+
+}  // namespace

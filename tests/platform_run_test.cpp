@@ -1,0 +1,266 @@
+// Whole headless runs of small DOS programs: exit statuses, the final text
+// screen on standard output, the frame log, snapshots and the WAV recording.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/pacing.h"
+#include "platform/platform.h"
+#include "platform/sound.h"
+#include "platform/textcon.h"
+#include "platform/vga.h"
+#include "support/test_machine.h"
+
+namespace {
+
+struct run_result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+run_result run(const platform_config& config, dos_entry entry)
+{
+    std::string name = "velmarik";
+    char* argv[] = {name.data(), nullptr};
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const int status = platform_run(config, entry, 1, argv);
+    run_result r{status, ::testing::internal::GetCapturedStdout(), ::testing::internal::GetCapturedStderr()};
+    return r;
+}
+
+std::string temp_path(const std::string& name)
+{
+    return ::testing::TempDir() + "velmarik_" + std::to_string(::getpid()) + "_" + name;
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(Run, NormalEndGivesTheEntrysStatusAndDumpsTheTextScreen)
+{
+    const run_result r = run(test_machine_config(), [](int, char**) {
+        con_printf("Thank you\n  for viewing   \n");
+        return 0;
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Thank you\n  for viewing\n");
+}
+
+TEST(Run, PlatformExitEndsWithItsStatusAndStillDumps)
+{
+    const run_result r = run(test_machine_config(), [](int, char**) -> int {
+        con_printf("aborted");
+        platform_exit(255);
+    });
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, "aborted\n");
+}
+
+TEST(Run, ExhaustedKeyScriptEndsWithStatus3AndOneLine)
+{
+    const run_result r = run(test_machine_config("1:y"), [](int, char**) {
+        getch();
+        con_printf("asked again");
+        getch();
+        return 0;
+    });
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, "asked again\n");
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("key"), std::string::npos);
+}
+
+TEST(Run, AbortPathStatusIsVisibleToTests)
+{
+    reset_test_machine();
+    EXPECT_EQ(exit_status_of([] { platform_exit(255); }), 255);
+    EXPECT_EQ(exit_status_of([] {}), -1);
+}
+
+TEST(Run, FrameLogHasOneLinePerFrame)
+{
+    platform_config c = test_machine_config();
+    c.frame_log = temp_path("frames.log");
+    const run_result r = run(c, [](int, char**) {
+        vga_set_mode(0x13);
+        for (int f = 0; f < 3; ++f) {
+            vga_memory()[f] = 1;
+            end_of_frame("wire_cube", f, 100 + f);
+        }
+        return 0;
+    });
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string log = read_file(c.frame_log);
+    const std::regex line("wire_cube ([0-9]+) ([0-9]+) ([0-9a-f]{8}) ([0-9a-f]{8})");
+    std::istringstream lines(log);
+    std::string l;
+    int n = 0;
+    std::string first_screen_crc;
+    while (std::getline(lines, l)) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(l, m, line)) << l;
+        EXPECT_EQ(m[1].str(), std::to_string(n));
+        EXPECT_EQ(m[2].str(), std::to_string(100 + n));
+        if (n == 0) first_screen_crc = m[3].str();
+        else EXPECT_NE(m[3].str(), first_screen_crc);
+        ++n;
+    }
+    EXPECT_EQ(n, 3);
+    // CRC-32 of 64000 zero bytes but byte 0 = 1, and of the default DAC.
+    std::remove(c.frame_log.c_str());
+}
+
+TEST(Run, FrameLogCrcsAreZlibCrc32)
+{
+    platform_config c = test_machine_config();
+    c.frame_log = temp_path("crc.log");
+    run(c, [](int, char**) {
+        vga_set_mode(0x13);
+        uint8_t black[768] = {};
+        vga_set_dac_block(0, 256, black);
+        end_of_frame("p", 0, 1);
+        return 0;
+    });
+    // 64000 and 768 zero bytes.
+    EXPECT_EQ(read_file(c.frame_log), "p 0 1 a3ed3d7b 9ca3c7b5\n");
+    std::remove(c.frame_log.c_str());
+}
+
+// Width and height from a PNG file's header, -1 when it is no PNG.
+std::pair<int, int> png_size(const std::string& path)
+{
+    const std::string data = read_file(path);
+    if (data.size() < 24 || png_sig_cmp(reinterpret_cast<png_const_bytep>(data.data()), 0, 8) != 0) return {-1, -1};
+    auto be32 = [&](size_t at) {
+        return static_cast<int>(static_cast<uint8_t>(data[at]) << 24 | static_cast<uint8_t>(data[at + 1]) << 16 |
+                                static_cast<uint8_t>(data[at + 2]) << 8 | static_cast<uint8_t>(data[at + 3]));
+    };
+    return {be32(16), be32(20)};
+}
+
+TEST(Run, SnapshotsShowTheScreenAtTheirTime)
+{
+    platform_config c = test_machine_config();
+    c.snapshots = {{0.5, temp_path("text.png")}, {1.5, temp_path("graphics.png")}, {9, temp_path("never.png")}};
+    const run_result r = run(c, [](int, char**) {
+        con_printf("text mode");
+        wait_seconds(1);
+        vga_set_mode(0x13);
+        wait_seconds(1);
+        return 0;
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(png_size(c.snapshots[0].path), std::make_pair(720, 400));
+    EXPECT_EQ(png_size(c.snapshots[1].path), std::make_pair(320, 200));
+    EXPECT_EQ(png_size(c.snapshots[2].path), std::make_pair(-1, -1));
+    EXPECT_NE(r.err.find("never.png"), std::string::npos);  // the run ended before 9 s
+    for (const auto& s : c.snapshots) std::remove(s.path.c_str());
+}
+
+TEST(Run, RecordedSoundLastsAsLongAsTheRun)
+{
+    platform_config c = test_machine_config();
+    c.record_audio = temp_path("sound.wav");
+    const run_result r = run(c, [](int, char**) {
+        // A source that counts its samples, installed after 1 s.
+        static int16_t next = 0;
+        wait_seconds(1);
+        sound_set_source([](int16_t* out, int frames, void*) {
+            for (int i = 0; i < frames; ++i) {
+                out[2 * i] = next;
+                out[2 * i + 1] = static_cast<int16_t>(-next);
+                ++next;
+            }
+        }, nullptr);
+        vga_wait_retrace();  // 1.0131 s: refresh 71
+        wait_seconds(1);
+        return 0;
+    });
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string wav = read_file(c.record_audio);
+    // The run lasted refresh 71 plus 1 s; samples n/48000 s before its end.
+    const int64_t end_ns = 71 * 14368000000LL / 1007 + 1000000000;
+    const int64_t frames = (end_ns * 48000 + 999999999) / 1000000000;
+    ASSERT_EQ(wav.size(), 44 + 4 * static_cast<size_t>(frames));
+    auto le32 = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(wav[at]) | static_cast<uint8_t>(wav[at + 1]) << 8 |
+                                     static_cast<uint8_t>(wav[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(wav[at + 3])) << 24);
+    };
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(le32(4), wav.size() - 8);
+    EXPECT_EQ(wav.substr(36, 4), "data");
+    EXPECT_EQ(le32(40), wav.size() - 44);
+    EXPECT_EQ(le32(24), 48000u);
+    // Silence for the first second, then the source's samples in order.
+    auto sample = [&](int64_t frame, int channel) {
+        const size_t at = 44 + 4 * static_cast<size_t>(frame) + 2 * channel;
+        return static_cast<int16_t>(static_cast<uint8_t>(wav[at]) | static_cast<uint8_t>(wav[at + 1]) << 8);
+    };
+    EXPECT_EQ(sample(47999, 0), 0);
+    EXPECT_EQ(sample(48000, 0), 0);
+    EXPECT_EQ(sample(48001, 0), 1);
+    EXPECT_EQ(sample(48001, 1), -1);
+    EXPECT_EQ(sample(frames - 1, 0), static_cast<int16_t>(frames - 1 - 48000));
+    std::remove(c.record_audio.c_str());
+}
+
+TEST(Run, RecordingWriteErrorEndsTheRunWithAMessage)
+{
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    platform_config c = test_machine_config();
+    c.record_audio = "/dev/full";
+    const run_result r = run(c, [](int, char**) {
+        for (int i = 0; i < 600; ++i) wait_seconds(1);
+        con_printf("not reached");
+        return 0;
+    });
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.out.find("not reached"), std::string::npos);
+    EXPECT_NE(r.err.find("/dev/full"), std::string::npos) << r.err;
+}
+
+TEST(Run, UnwritableFrameLogIsReportedBeforeTheRun)
+{
+    platform_config c = test_machine_config();
+    c.frame_log = "/nonexistent-folder/frames.log";
+    const run_result r = run(c, [](int, char**) { return 0; });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("/nonexistent-folder/frames.log"), std::string::npos);
+}
+
+TEST(Run, SameSeedAndKeysGiveTheSameRun)
+{
+    platform_config c = test_machine_config("0.3:a 2:b");
+    c.frame_log = temp_path("det.log");
+    auto entry = [](int, char**) {
+        vga_set_mode(0x13);
+        for (int f = 0; !kbhit(); ++f) {
+            vga_memory()[static_cast<unsigned>(bios_ticks()) % 64000] = static_cast<uint8_t>(f);
+            end_of_frame("det", f, f);
+        }
+        getch();
+        return 0;
+    };
+    run(c, entry);
+    const std::string first = read_file(c.frame_log);
+    run(c, entry);
+    EXPECT_EQ(read_file(c.frame_log), first);
+    EXPECT_GT(std::count(first.begin(), first.end(), '\n'), 15);
+    std::remove(c.frame_log.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+// Test helpers around the emulated PC.
+#include "support/test_machine.h"
+
+platform_config test_machine_config(const std::string& keys, const std::string& data_dir)
+{
+    platform_config config;
+    config.headless = true;
+    config.clock = clock_kind::virtual_clock;
+    config.keys = keys;
+    config.data_dir = data_dir;
+    return config;
+}
+
+void reset_test_machine(const std::string& keys, const std::string& data_dir)
+{
+    platform_reset_for_tests(test_machine_config(keys, data_dir));
+}
+
+int exit_status_of(const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (const platform_ended& e) {
+        return e.status;
+    }
+    return -1;
+}

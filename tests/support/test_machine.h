@@ -1,0 +1,18 @@
+// Test helpers around the emulated PC: a fresh headless machine on the
+// virtual clock, and the exit status of a path that ends the program.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/platform.h"
+
+// Settings of a test machine: headless, virtual clock, the given key script
+// and data folder (empty: the default search).
+platform_config test_machine_config(const std::string& keys = "", const std::string& data_dir = "");
+
+// A fresh machine at time 0 in text mode 3, with those settings.
+void reset_test_machine(const std::string& keys = "", const std::string& data_dir = "");
+
+// Runs `body`; the status of the platform_ended it throws (platform_exit,
+// a key read with no key left), or -1 when it returns normally.
+int exit_status_of(const std::function<void()>& body);
