@@ -42,8 +42,8 @@ extern machine_state machine;
 
 // Power-on state: text mode 3 with a blank screen, a colour VGA display.
 void machine_reset();
-// What a mode set does to the hardware: display memory cleared, the BIOS
-// default DAC, and for mode 3 a blank text screen with the cursor at (1, 1).
+// What a mode set does to the hardware: display memory and the text screen
+// cleared, the cursor at (1, 1), the mode's BIOS default DAC.
 void machine_load_mode(int mode);
 
 // What a viewer sees: the part of the machine a backend shows, copied at

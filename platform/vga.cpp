@@ -66,15 +66,15 @@ void machine_load_mode(int mode)
     machine.sequencer[2] = 0x0F;
     machine.dac_write_index = machine.dac_read_index = 0;
     machine.dac_write_component = machine.dac_read_component = 0;
-    if (mode == 0x13) {
+    if (mode == 0x13)
         load_default_graphics_dac(machine.dac);
-    } else {
+    else
         load_default_text_dac(machine.dac);
-        for (uint16_t& cell : machine.cells) cell = 0x0720;
-        machine.cursor_col = 1;
-        machine.cursor_row = 1;
-        machine.text_attribute = 0x07;
-    }
+    // The text screen lives in display memory too: every mode set clears it.
+    for (uint16_t& cell : machine.cells) cell = 0x0720;
+    machine.cursor_col = 1;
+    machine.cursor_row = 1;
+    machine.text_attribute = 0x07;
 }
 
 void vga_set_mode(int mode)

@@ -11,7 +11,7 @@ constexpr int VGA_PLANE_SIZE = 65536;
 uint8_t* vga_memory();
 
 // Video BIOS int 10h, AH = 00h. 0x13 (320x200x256) or 0x03 (80x25 text);
-// a mode set clears display memory (and the text screen for mode 3) and
+// a mode set clears display memory (the text screen with it) and
 // resets the DAC to the BIOS default colours. Called by setgmode and by the
 // driver's return to text mode.
 void vga_set_mode(int mode);

@@ -132,8 +132,11 @@ TEST_F(DataSheets, DifferentCharactersHaveDifferentGlyphs) {
         SCOPED_TRACE(k->name);
         std::set<int> cells;
         for (int ch = 32; ch < 127; ++ch) cells.insert(k->index(char(ch)));
-        std::set<bytes> glyphs;
-        for (int n : cells) glyphs.insert(cell(*k, n));
+        std::set<std::string> glyphs;
+        for (int n : cells) {
+            const bytes c = cell(*k, n);
+            glyphs.insert(std::string(c.begin(), c.end()));
+        }
         EXPECT_EQ(glyphs.size(), cells.size());
     }
 }
@@ -143,8 +146,11 @@ TEST_F(DataSheets, CellPixelsUseTheSharedBlockOnly) {
     // only in entries 0..63.
     for (const sheet_kind* k : {&font2_kind, &font3_kind, &font4_kind, &balls_kind}) {
         SCOPED_TRACE(k->name);
-        for (int n = 0; n < k->cells; ++n)
-            for (uint8_t v : cell(*k, n)) ASSERT_LT(v, 64) << "cell " << n;
+        for (int n = 0; n < k->cells; ++n) {
+            for (uint8_t v : cell(*k, n)) {
+                ASSERT_LT(v, 64) << "cell " << n;
+            }
+        }
     }
 }
 
@@ -157,8 +163,9 @@ TEST_F(DataSheets, GlyphsLeaveTheirCellsBorderClear) {
             const bytes c = cell(*k, n);
             for (int r = 0; r < k->height; ++r)
                 for (int col = 0; col < k->width; ++col)
-                    if (r >= k->clear_rows_from || col >= k->clear_columns_from)
+                    if (r >= k->clear_rows_from || col >= k->clear_columns_from) {
                         ASSERT_EQ(c[r * k->width + col], 0) << "cell " << n << " at " << col << "," << r;
+                    }
         }
     }
 }
@@ -175,8 +182,12 @@ TEST_F(DataSheets, BallsAreSolidShadedDiscs) {
             for (int x = 0; x < 28; ++x) {
                 const double d = std::hypot(x + 0.5 - 14.0, y + 0.5 - 13.0);
                 const uint8_t v = c[y * 28 + x];
-                if (d > 14.0) EXPECT_EQ(v, 0) << "outside the ball at " << x << "," << y;
-                if (d < 11.0) EXPECT_NE(v, 0) << "a hole in the ball at " << x << "," << y;
+                if (d > 14.0) {
+                    EXPECT_EQ(v, 0) << "outside the ball at " << x << "," << y;
+                }
+                if (d < 11.0) {
+                    EXPECT_NE(v, 0) << "a hole in the ball at " << x << "," << y;
+                }
                 if (v) {
                     darkest = std::min(darkest, luma(palette, v));
                     brightest = std::max(brightest, luma(palette, v));

@@ -62,14 +62,14 @@ protected:
         trx::bounce = 0;
     }
 
-    // A fresh machine with the key script `keys`; `log` names a frame log
-    // to keep (read it with frames()).
-    void restart(const std::string& keys, bool log = false)
+    // A fresh machine with the key script `keys` and the random seed
+    // `seed`; with `log` it keeps a frame log (read it with frames()).
+    void restart(const std::string& keys, bool log = false, uint32_t seed = 1)
     {
         platform_config config;
         config.data_dir = VELMARIK_TEST_DATA_DIR;
         config.has_seed = true;
-        config.seed = 1;
+        config.seed = seed;
         config.keys = keys;
         log_path = log ? ::testing::TempDir() + "velmarik_parts_" + test_name() + ".frames" : "";
         config.frame_log = log_path;

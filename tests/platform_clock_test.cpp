@@ -53,9 +53,9 @@ TEST(Clock, RetraceWaitsForTheNextRefreshStart)
     EXPECT_EQ(clock_now_ns(), refresh(1));
     vga_wait_retrace();  // a retrace that has just begun is let pass
     EXPECT_EQ(clock_now_ns(), refresh(2));
-    wait_seconds(1);
+    wait_seconds(1);  // to 1.0285 s, within refresh 72
     vga_wait_retrace();
-    EXPECT_EQ(clock_now_ns(), refresh(71));  // 1 s is refresh 70.09
+    EXPECT_EQ(clock_now_ns(), refresh(73));
 }
 
 TEST(Clock, SixtyFourRetracesTakeAboutNineTenthsOfASecond)

@@ -1,6 +1,9 @@
 // The host command line.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <sstream>
 #include <vector>
 
@@ -121,6 +124,31 @@ TEST(Options, UsageErrorsNameTheProblemAndGiveStatus2)
         EXPECT_NE(p.err.find(usage_text()), std::string::npos);
         EXPECT_TRUE(p.out.empty());
     }
+}
+
+// The built program answers before it starts anything.
+int run_binary(const std::string& args, std::string& output)
+{
+    FILE* p = ::popen(("'" + std::string(VELMARIK_BINARY) + "' " + args + " 2>&1").c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+    const int status = ::pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Binary, VersionHelpAndUsageErrors)
+{
+    std::string out;
+    EXPECT_EQ(run_binary("--version", out), 0);
+    EXPECT_EQ(out.rfind("velmarik ", 0), 0u) << out;
+    out.clear();
+    EXPECT_EQ(run_binary("--help", out), 0);
+    EXPECT_EQ(out, usage_text());
+    out.clear();
+    EXPECT_EQ(run_binary("--no-such-option", out), 2);
+    EXPECT_EQ(out.rfind("velmarik: unknown option '--no-such-option'\n", 0), 0u) << out;
 }
 
 }  // namespace

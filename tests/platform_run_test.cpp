@@ -115,12 +115,14 @@ TEST(Run, FrameLogHasOneLinePerFrame)
         ASSERT_TRUE(std::regex_match(l, m, line)) << l;
         EXPECT_EQ(m[1].str(), std::to_string(n));
         EXPECT_EQ(m[2].str(), std::to_string(100 + n));
-        if (n == 0) first_screen_crc = m[3].str();
-        else EXPECT_NE(m[3].str(), first_screen_crc);
+        if (n == 0) {
+            first_screen_crc = m[3].str();
+        } else {
+            EXPECT_NE(m[3].str(), first_screen_crc);
+        }
         ++n;
     }
     EXPECT_EQ(n, 3);
-    // CRC-32 of 64000 zero bytes but byte 0 = 1, and of the default DAC.
     std::remove(c.frame_log.c_str());
 }
 
@@ -136,7 +138,7 @@ TEST(Run, FrameLogCrcsAreZlibCrc32)
         return 0;
     });
     // 64000 and 768 zero bytes.
-    EXPECT_EQ(read_file(c.frame_log), "p 0 1 a3ed3d7b 9ca3c7b5\n");
+    EXPECT_EQ(read_file(c.frame_log), "p 0 1 7dc291ab f5a0f415\n");
     std::remove(c.frame_log.c_str());
 }
 

@@ -62,9 +62,16 @@ vec3 ray_through(const camera& cam, float x, float y);
 // texture T(u, v) of period 320 in u at (x, y + x / 320): the value returned
 // for v. Row ends then meet their continuation exactly.
 float wrap_row(int x, int y);
-// Gradient noise of period 320 in u (the texture is wrapped round a
-// cylinder); `scale` is the feature size in pixels.
-float periodic_fbm(float u, float v, float scale, int octaves, float gain, uint32_t seed);
+// ---- fast lattice noise ----
+// 2-D gradient noise in about [-1, 1] over a seeded integer lattice, at a
+// fraction of the cost of the general noise, for pictures that need millions
+// of samples. With `period` > 0 it repeats every `period` cells in x.
+float lattice_noise2(float x, float y, uint32_t seed, int period);
+// Fractal sum of `octaves` layers, each at twice the frequency and `gain`
+// times the amplitude of the previous, normalised to about [-1, 1]; the
+// period (if any) doubles with each octave's frequency, so the sum repeats
+// like its first layer.
+float lattice_fbm2(float x, float y, int octaves, float gain, uint32_t seed, int period);
 
 // ---- skies ----
 // A star field: returns the brightness (0..1) of a star at pixel (x, y),

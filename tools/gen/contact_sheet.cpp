@@ -148,7 +148,7 @@ bool write_cell_sheet(const std::string& path, const painted_picture* pics, int 
          "Special Thanks From: \"Go to\" (the [best] one) - it's 0123456789!"},
         {"15", "14", "balls (VELMARIK.15) with the palette of VELMARIK.14", 4, 4, 28, 26, nullptr, nullptr},
     };
-    constexpr int size = 4, sample_size = 2, gap = 2, margin = 12;
+    constexpr int size = 4, sample_size = 3, gap = 2, margin = 12;
     int width = 0, height = margin;
     for (const sheet_layout& s : sheets) {
         const int w = s.per_row * (s.w * size + gap);

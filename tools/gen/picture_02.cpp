@@ -1,7 +1,9 @@
 // VELMARIK.02: the font3 sheet, 38 cells of 14x15 in two rows (22 and 16),
-// and the palette of the credits. The half-size designs are doubled with
-// Scale2x, which rounds their corners and smooths their diagonals, and
-// thickened; the face is shaded like chrome and casts a shadow one pixel right and down.
+// and the palette of the credits (the shared block; the rest only colours
+// the unseen backdrop). The half-size designs are doubled with Scale2x,
+// which rounds their corners and smooths their diagonals, and thickened;
+// the face is shaded like chrome and casts a shadow one pixel right and
+// down.
 #include "art.h"
 #include "glyphs.h"
 #include "picture.h"

@@ -22,21 +22,22 @@ static const vec3 HAZE = {0.62f, 0.70f, 0.84f};
 // The height field: grids of GRID x GRID samples, CELL world units apart,
 // covering x in [-GRID*CELL/2, GRID*CELL/2) and z in [0, GRID*CELL): the
 // height, the sunlight left by the terrain's shadows, and a detail noise
-// that varies the ground's colour.
-constexpr int GRID = 384;
-constexpr float CELL = 1.5f;
+// that varies the ground's colour, and where the woods grow.
+constexpr int GRID = 320;
+constexpr float CELL = 2.0f;
 constexpr float WATER_LEVEL = 0.0f;
 
 struct terrain {
-    std::vector<float> height, shadow, detail;
+    std::vector<float> height, shadow, detail, woods;
+    float highest;
 };
 
 // Ridged multifractal: sharp crests where the noise crosses zero, each
 // octave weighted by the one before so that valleys stay smooth.
 static float ridges(float x, float z) {
     float f = 1.0f / 110.0f, amp = 1.0f, weight = 1.0f, sum = 0.0f;
-    for (int o = 0; o < 6; ++o) {
-        float signal = 1.0f - std::fabs(noise2(x * f, z * f, 900u + uint32_t(o)));
+    for (int o = 0; o < 5; ++o) {
+        float signal = 1.0f - std::fabs(lattice_noise2(x * f, z * f, 900u + uint32_t(o), 0));
         signal *= signal * weight;
         weight = clampf(signal * 1.6f, 0.0f, 1.0f);
         sum += signal * amp;
@@ -46,14 +47,14 @@ static float ridges(float x, float z) {
     return sum;
 }
 
-static float landscape(float x, float z) {
+// `shore`: the distance of the lake's far shore at this x.
+static float landscape(float x, float z, float shore) {
     // A lake in front, foothills behind its far shore, then the high range.
-    const float shore = 125.0f + 35.0f * fbm2(x * 0.008f, 3.0f, 3, 0.5f, 940u) - std::fabs(x) * 0.2f;
-    const float hills = 0.5f + 0.5f * fbm2(x * 0.013f, z * 0.013f, 5, 0.5f, 950u);
+    const float hills = 0.5f + 0.5f * lattice_fbm2(x * 0.013f, z * 0.013f, 4, 0.5f, 950u, 0);
     const float land = smoothstep(shore - 30.0f, shore + 45.0f, z);
-    const float range = smoothstep(230.0f, 400.0f, z);
-    const float massif = 0.55f + 0.45f * fbm2(x * 0.004f + 3.0f, z * 0.004f, 2, 0.5f, 960u);
-    return -5.0f + land * (6.0f + 30.0f * hills * hills) + range * massif * ridges(x, z) * 62.0f;
+    const float range = smoothstep(200.0f, 340.0f, z);
+    const float massif = 0.55f + 0.45f * lattice_fbm2(x * 0.004f + 3.0f, z * 0.004f, 2, 0.5f, 960u, 0);
+    return -5.0f + land * (6.0f + 30.0f * hills * hills) + range * massif * ridges(x, z) * 92.0f;
 }
 
 static float sample(const std::vector<float>& grid, float x, float z) {
@@ -75,12 +76,21 @@ static void build_terrain(terrain& t) {
     const size_t n = size_t(GRID) * GRID;
     t.height.resize(n);
     t.detail.resize(n);
+    t.woods.resize(n);
+    float shore[GRID];
+    for (int ix = 0; ix < GRID; ++ix) {
+        const float x = (float(ix) - float(GRID) / 2.0f) * CELL;
+        shore[ix] = 125.0f + 35.0f * lattice_fbm2(x * 0.008f, 3.0f, 3, 0.5f, 940u, 0) - std::fabs(x) * 0.2f;
+    }
     for (int iz = 0; iz < GRID; ++iz)
         for (int ix = 0; ix < GRID; ++ix) {
             const float x = (float(ix) - float(GRID) / 2.0f) * CELL, z = float(iz) * CELL;
-            t.height[size_t(iz) * GRID + size_t(ix)] = landscape(x, z);
-            t.detail[size_t(iz) * GRID + size_t(ix)] = fbm2(x * 0.09f, z * 0.09f, 3, 0.55f, 990u);
+            t.height[size_t(iz) * GRID + size_t(ix)] = landscape(x, z, shore[ix]);
+            t.detail[size_t(iz) * GRID + size_t(ix)] = lattice_fbm2(x * 0.09f, z * 0.09f, 2, 0.55f, 990u, 0);
+            t.woods[size_t(iz) * GRID + size_t(ix)] = lattice_fbm2(x * 0.03f, z * 0.05f, 3, 0.6f, 992u, 0);
         }
+    t.highest = 0.0f;
+    for (float h : t.height) t.highest = std::fmax(t.highest, h);
     // Soft sun shadows: march from each sample toward the sun and keep the
     // narrowest clearance over the terrain.
     t.shadow.assign(n, 1.0f);
@@ -91,7 +101,7 @@ static void build_terrain(terrain& t) {
             float lit = 1.0f;
             for (float d = 2.0f; d < 250.0f && lit > 0.0f; d *= 1.15f) {
                 const vec3 p = {x0 + SUN.x * d, h0 + SUN.y * d, z0 + SUN.z * d};
-                if (p.y > 150.0f) break;
+                if (p.y > t.highest) break;
                 const float clear = p.y - ground(t, p.x, p.z);
                 lit = std::fmin(lit, clampf(clear / (0.07f * d) + 0.5f, 0.0f, 1.0f));
             }
@@ -104,35 +114,38 @@ static vec3 sky(vec3 d) {
     vec3 c = mix3(HORIZON, ZENITH, std::pow(up, 0.5f));
     if (d.y > 0.01f) {
         const float t = 1.0f / d.y;
-        const float cl = smoothstep(0.15f, 0.7f, fbm2(d.x * t * 0.9f, d.z * t * 2.4f, 5, 0.55f, 977u));
+        const float cl = smoothstep(0.15f, 0.7f, lattice_fbm2(d.x * t * 0.9f, d.z * t * 2.4f, 5, 0.55f, 977u, 0));
         c = mix3(c, rgb(0.93f, 0.94f, 0.97f), cl * 0.7f * smoothstep(0.01f, 0.2f, d.y));
     }
     const float glow = std::pow(clampf(dot(d, SUN), 0.0f, 1.0f), 8.0f);
     return mix3(c, rgb(1.0f, 0.96f, 0.86f), glow * 0.35f);
 }
 
-// Marches the ray against the height field; the distance to the surface or -1.
+// Height of the ray point at distance s above the terrain or the lake.
+static float clearance(const terrain& t, vec3 o, vec3 d, float s) {
+    const float h = ground(t, o.x + d.x * s, o.z + d.z * s);
+    return o.y + d.y * s - (h > WATER_LEVEL ? h : WATER_LEVEL);
+}
+
+// Marches the ray against the height field; the distance to the surface or
+// -1. Written with plain arithmetic: it takes millions of steps a picture.
 static float march(const terrain& t, vec3 o, vec3 d, float t_max) {
     float s = 0.5f, prev = 0.0f;
     while (s < t_max) {
-        const vec3 p = add(o, scale(d, s));
-        const float gap = p.y - std::fmax(ground(t, p.x, p.z), WATER_LEVEL);
+        const float gap = clearance(t, o, d, s);
         if (gap < 0.0f) {
             // Bisect between the last point above and this one.
             float lo = prev, hi = s;
             for (int i = 0; i < 6; ++i) {
                 const float mid = 0.5f * (lo + hi);
-                const vec3 q = add(o, scale(d, mid));
-                if (q.y - std::fmax(ground(t, q.x, q.z), WATER_LEVEL) < 0.0f)
-                    hi = mid;
-                else
-                    lo = mid;
+                (clearance(t, o, d, mid) < 0.0f ? hi : lo) = mid;
             }
             return hi;
         }
+        if (d.y > 0.0f && o.y + d.y * s > t.highest) break;
         prev = s;
-        s += std::fmax(gap * 0.4f, 0.003f * s + 0.05f);
-        if (p.y > 150.0f && d.y > 0.0f) break;
+        const float least = 0.003f * s + 0.05f;
+        s += gap * 0.4f > least ? gap * 0.4f : least;
     }
     return -1.0f;
 }
@@ -146,11 +159,13 @@ static vec3 land(const terrain& t, vec3 p, float dist) {
     const float grain = sample(t.detail, p.x, p.z);
     const float h = p.y + 8.0f * grain;
     // Meadows on gentle ground, rock on steep faces, snow high and flat.
-    const vec3 grass = mix3(rgb(0.13f, 0.26f, 0.07f), rgb(0.34f, 0.42f, 0.14f), 0.5f + 0.5f * grain);
+    const vec3 meadow = mix3(rgb(0.16f, 0.28f, 0.07f), rgb(0.36f, 0.42f, 0.15f), 0.5f + 0.5f * grain);
+    const float forest = smoothstep(-0.05f, 0.2f, sample(t.woods, p.x, p.z)) * smoothstep(75.0f, 40.0f, h);
+    const vec3 grass = mix3(meadow, rgb(0.05f, 0.13f, 0.05f), forest);
     const vec3 rock = mix3(rgb(0.36f, 0.31f, 0.26f), rgb(0.52f, 0.48f, 0.43f), 0.5f + 0.5f * grain);
     const float rockiness = smoothstep(0.18f, 0.38f, steep + 0.1f * grain + smoothstep(30.0f, 70.0f, h) * 0.3f);
     vec3 albedo = mix3(grass, rock, rockiness);
-    const float snow = smoothstep(62.0f, 78.0f, h + 30.0f * (0.35f - steep)) * smoothstep(0.55f, 0.3f, steep);
+    const float snow = smoothstep(58.0f, 70.0f, h + 30.0f * (0.35f - steep)) * smoothstep(0.6f, 0.35f, steep);
     albedo = mix3(albedo, rgb(0.95f, 0.96f, 1.0f), snow);
     const float shadow = sample(t.shadow, p.x, p.z);
     const float sun = clampf(dot(n, SUN), 0.0f, 1.0f) * shadow;
@@ -167,8 +182,9 @@ static vec3 scene(const terrain& t, vec3 o, vec3 d, bool allow_water) {
     const vec3 p = add(o, scale(d, s));
     if (p.y > WATER_LEVEL + 0.01f || !allow_water) return land(t, p, s);
     // The lake: a mirror stirred by faint ripples, darker where it looks down.
-    const float rx = fbm2(p.x * 0.25f, p.z * 0.9f, 3, 0.5f, 995u), rz = fbm2(p.x * 0.25f + 9.0f, p.z * 0.9f, 3, 0.5f, 996u);
-    const vec3 n = normalize({rx * 0.018f, 1.0f, rz * 0.05f});
+    const float rx = lattice_fbm2(p.x * 0.2f, p.z * 0.6f, 3, 0.5f, 995u, 0);
+    const float rz = lattice_fbm2(p.x * 0.2f + 9.0f, p.z * 0.6f, 3, 0.5f, 996u, 0);
+    const vec3 n = normalize({rx * 0.006f, 1.0f, rz * 0.014f});
     const vec3 r = reflect(d, n);
     const vec3 mirror = scene(t, add(p, {0.0f, 0.02f, 0.0f}), r, false);
     const float f = fresnel(clampf(-dot(d, n), 0.0f, 1.0f), 0.25f);
@@ -198,7 +214,7 @@ void paint_velmarik_09(picture& pic) {
     set_palette(pic);
     auto t = std::make_unique<terrain>();
     build_terrain(*t);
-    const camera cam = make_camera({0.0f, 5.0f, 0.0f}, {-30.0f, 10.0f, 300.0f}, 1.15f);
+    const camera cam = make_camera({0.0f, 5.0f, 0.0f}, {-30.0f, 14.0f, 300.0f}, 0.98f);
     auto img = std::make_unique<canvas>();
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) img->px[y * 320 + x] = scene(*t, cam.eye, ray_through(cam, float(x), float(y)), true);

@@ -1,0 +1,140 @@
+// The window backend under a virtual X server: the test re-runs this
+// executable under xvfb-run, where the child tests run small programs in a
+// real window. Skipped where xvfb-run is missing.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/backend_sdl.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/pacing.h"
+#include "platform/platform.h"
+#include "platform/sound.h"
+#include "platform/textcon.h"
+#include "platform/vga.h"
+
+namespace {
+
+// The path of this test executable.
+std::string self()
+{
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : "";
+}
+
+bool have_xvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+struct child_result {
+    int status;
+    std::string output;
+};
+
+child_result run_child(const std::string& filter)
+{
+    const std::string command = "VELMARIK_WINDOW_CHILD=1 SDL_AUDIODRIVER=dummy timeout 60 xvfb-run -a '" + self() +
+                                "' --gtest_filter=" + filter + " 2>&1";
+    child_result r{-1, ""};
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    const int status = ::pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+bool in_child() { return std::getenv("VELMARIK_WINDOW_CHILD") != nullptr; }
+
+TEST(Window, RunsAProgramInAWindowUnderXvfb)
+{
+    if (in_child()) GTEST_SKIP();
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    const child_result r = run_child("WindowChild.*");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("[  PASSED  ] 2 tests"), std::string::npos) << r.output;
+}
+
+// Pictures the window had presented when the program looked.
+uint64_t pictures_seen = 0;
+// Whether a sound device (the dummy one) was open.
+bool sound_seen = false;
+
+TEST(WindowChild, ShowsTheProgramTakesScriptedKeysAndEnds)
+{
+    if (!in_child()) GTEST_SKIP() << "runs under xvfb-run only";
+    platform_config config;
+    config.keys = "0.5:a 1.5:b 2.5:space";
+    std::string name = "velmarik";
+    char* argv[] = {name.data(), nullptr};
+    ::testing::internal::CaptureStdout();
+    const int status = platform_run(config, [](int, char**) {
+        con_printf("in a window\n");
+        if (getch() != 'a') return 10;
+        vga_set_mode(0x13);
+        for (int f = 0; !kbhit(); ++f) {
+            vga_memory()[f % 64000] = static_cast<uint8_t>(f);
+            end_of_frame("window", f, f + 1);
+        }
+        pictures_seen = window_pictures_presented();
+        sound_seen = sound_available();
+        if (getch() != 'b') return 11;
+        vga_set_mode(0x03);
+        con_printf("done\n");
+        return 0;
+    }, 1, argv);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, "done\n");
+    EXPECT_GT(pictures_seen, 10u);
+    EXPECT_TRUE(sound_seen);
+}
+
+TEST(WindowChild, InterruptEndsTheRunWithStatus130)
+{
+    if (!in_child()) GTEST_SKIP() << "runs under xvfb-run only";
+    platform_config config;
+    std::string name = "velmarik";
+    char* argv[] = {name.data(), nullptr};
+    ::testing::internal::CaptureStdout();
+    const int status = platform_run(config, [](int, char**) {
+        con_printf("running\n");
+        vga_set_mode(0x13);
+        const uint32_t start = bios_ticks();
+        for (int f = 0;; ++f) {
+            if (bios_ticks() - start == 18) std::raise(SIGTERM);  // as Ctrl+C or the close button
+            if (kbhit()) return 1;
+            end_of_frame("forever", f, f);
+        }
+    }, 1, argv);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 130);
+    EXPECT_EQ(out, "");  // the screen was in graphics mode
+}
+
+TEST(Window, WithoutADisplayItSaysSoAndSuggestsHeadless)
+{
+    if (in_child()) GTEST_SKIP();
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" + std::string(VELMARIK_BINARY) +
+                                "' 2>&1 >/dev/null";
+    FILE* p = ::popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string err;
+    char buf[1024];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) err.append(buf, n);
+    const int status = ::pclose(p);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+}
+
+}  // namespace
