@@ -43,7 +43,7 @@ static uint8_t* new_image() {
 }
 
 int16_t pcx::load(const char* filename, pcx_struct* pic) {
-    handle = int16_t(file_open(filename));
+    handle = file_open(filename);
     if (handle == -1) return -1;
     file_seek(handle, 0, SEEK_SET);
     std::memset(pic->header, 0, sizeof pic->header);
@@ -54,7 +54,7 @@ int16_t pcx::load(const char* filename, pcx_struct* pic) {
     return 0;
 }
 
-void pcx::load_image(int16_t handle, pcx_struct* pic) {
+void pcx::load_image(int handle, pcx_struct* pic) {
     pic->image = new_image();
     int32_t count = 0;
     run_count = 0;
@@ -94,7 +94,7 @@ void pcx::load_image(int16_t handle, pcx_struct* pic) {
     }
 }
 
-void pcx::load_palette(int16_t handle, pcx_struct* pic) {
+void pcx::load_palette(int handle, pcx_struct* pic) {
     // A file shorter than 768 bytes gives the palette's last bytes; those
     // before the file's start stay 0.
     std::memset(pic->palette, 0, sizeof pic->palette);

@@ -12,10 +12,12 @@ struct pcx_struct {
 
 class pcx {
 public:
-    int16_t handle;
+    // The platform's file handle: a plain int, since handles are never
+    // reused and would pass 16 bits in a long looping run.
+    int handle;
     int16_t load(const char* filename, pcx_struct* pic);
-    void load_image(int16_t handle, pcx_struct* pic);
-    void load_palette(int16_t handle, pcx_struct* pic);
+    void load_image(int handle, pcx_struct* pic);
+    void load_palette(int handle, pcx_struct* pic);
     int32_t compress(pcx_struct* pic);
     int16_t start_of_run(const uint8_t* buf, int32_t pos);
 };

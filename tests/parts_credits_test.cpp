@@ -25,6 +25,9 @@ protected:
     }
 
     // Waits until `seconds` have passed since the page timer was restarted.
+    // The tick count lags the seconds a little (18.2065 ticks a second,
+    // whole ticks, divided by 18.2), so whole seconds from 3k + 1 to 3k + 2
+    // and 98 and 99 fall safely on their pages.
     void at_second(int seconds)
     {
         wait_seconds(seconds - waited);
@@ -64,7 +67,7 @@ TEST_F(WriteCreditsTest, AResetDrawsNothingAndRestartsThePageTimer)
     EXPECT_FALSE(blank(first));
     at_second(2);
     EXPECT_EQ(first, band_at(&result)) << "page 0 holds for three seconds";
-    at_second(3);
+    at_second(4);
     EXPECT_NE(first, band_at(&result));
 }
 
@@ -72,9 +75,9 @@ TEST_F(WriteCreditsTest, TheLastPageShowsUpTo98SecondsAndThenTheTextHasRunOut)
 {
     write_credits(1);
     int16_t result = 0;
-    at_second(95);
+    at_second(94);
     const std::vector<uint8_t> page_31 = band_at(&result);
-    at_second(96);
+    at_second(97);
     const std::vector<uint8_t> page_32 = band_at(&result);
     EXPECT_NE(page_31, page_32);
     at_second(98);

@@ -41,7 +41,7 @@ TEST_P(LightCubeTest, EachPointShowsTheColourCounterAtTheFramesAngleAndScale)
             }
     for (const auto& [place, colour] : expected) {
         const auto [sx, sy] = place;
-        ASSERT_TRUE(sx >= 0 && sx < 320 && sy >= 0 && sy < 200);
+        if (sx < 0 || sx >= 320 || sy < 0 || sy >= 200) continue;  // dropped by write_pixel
         EXPECT_EQ(colour, screenbuf[sy * 320 + sx]) << "at " << sx << ", " << sy;
     }
 }

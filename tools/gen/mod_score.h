@@ -39,7 +39,7 @@ struct voice {
     int sample;
     int c2_midi;
     int transpose = 0;
-    int vibrato = 0x34;  // 4xy: speed, depth
+    int vibrato = 0x52;  // 4xy: speed, depth
     int glide = 0x18;    // 3xx speed
     int fade = 0x02;     // Axy down-slide for "v"
 };

@@ -23,8 +23,8 @@ struct section {
     mod_pattern p{};
 
     voice bass() const { return {LOW, BASS, BASS_C2, transpose}; }
-    voice lead() const { return {TOP, LEAD, LEAD_C2, transpose, 0x44, 0x20, 0x02}; }
-    voice soft() const { return {TOP, SOFT_LEAD, LEAD_C2, transpose, 0x34, 0x18, 0x01}; }
+    voice lead() const { return {TOP, LEAD, LEAD_C2, transpose, 0x62, 0x20, 0x02}; }
+    voice soft() const { return {TOP, SOFT_LEAD, LEAD_C2, transpose, 0x42, 0x18, 0x01}; }
     voice bell(int channel) const { return {channel, BELL, BELL_C2, transpose}; }
 
     void drums(const four& bars) {
@@ -180,7 +180,7 @@ mod_module compose_glass_horizon() {
     m.samples[BASS - 1] = named(synth_bass(), "bass", 48);
     m.samples[PAD_MINOR - 1] = named(synth_pad(true), "pad minor", 40);
     m.samples[PAD_MAJOR - 1] = named(synth_pad(false), "pad major", 40);
-    m.samples[LEAD - 1] = named(synth_lead_bright(), "lead", 38);
+    m.samples[LEAD - 1] = named(synth_lead_bright(), "lead", 46);
     m.samples[BELL - 1] = named(synth_bell(), "glass bell", 36);
     m.samples[WHOOSH - 1] = named(synth_whoosh(), "whoosh", 40);
     m.samples[SOFT_LEAD - 1] = named(synth_lead_soft(), "soft lead", 40);

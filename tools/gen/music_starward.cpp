@@ -12,7 +12,7 @@ enum : int { DRUMS, LOW, CHORDS, TOP };  // channels
 
 static const drum_kit kit{KICK, SNARE, HAT, OPEN_HAT, CRASH};
 static const voice bass{LOW, BASS, BASS_C2};
-static const voice lead{TOP, LEAD, LEAD_C2, 0, 0x34, 0x18, 0x02};
+static const voice lead{TOP, LEAD, LEAD_C2, 0, 0x52, 0x18, 0x02};
 static const voice bell{TOP, BELL, BELL_C2};
 static const voice low_bell{DRUMS, BELL, BELL_C2};  // the breakdown has no drums
 
@@ -55,6 +55,7 @@ static mod_pattern intro(bool second) {
     } else {
         put(p, 0, DRUMS, note_of(72, 72), WHOOSH);
         put(p, 32, DRUMS, note_of(79, 72), WHOOSH);
+        for (int row = 33; row < MOD_ROWS; ++row) put_effect(p, row, DRUMS, FX_SLIDE_DOWN, 0x01);  // a falling star
         set_tempo(p, 0, LOW, DRUMS, 6, 112);
     }
     return p;

@@ -54,7 +54,7 @@ static float landscape(float x, float z, float shore) {
     const float land = smoothstep(shore - 30.0f, shore + 45.0f, z);
     const float range = smoothstep(200.0f, 340.0f, z);
     const float massif = 0.55f + 0.45f * lattice_fbm2(x * 0.004f + 3.0f, z * 0.004f, 2, 0.5f, 960u, 0);
-    return -5.0f + land * (6.0f + 30.0f * hills * hills) + range * massif * ridges(x, z) * 92.0f;
+    return -5.0f + land * (6.0f + 30.0f * hills * hills) + range * massif * ridges(x, z) * 80.0f;
 }
 
 static float sample(const std::vector<float>& grid, float x, float z) {
@@ -161,10 +161,11 @@ static vec3 land(const terrain& t, vec3 p, float dist) {
     // Meadows on gentle ground, rock on steep faces, snow high and flat.
     const vec3 meadow = mix3(rgb(0.16f, 0.28f, 0.07f), rgb(0.36f, 0.42f, 0.15f), 0.5f + 0.5f * grain);
     const float forest = smoothstep(-0.05f, 0.2f, sample(t.woods, p.x, p.z)) * smoothstep(75.0f, 40.0f, h);
-    const vec3 grass = mix3(meadow, rgb(0.05f, 0.13f, 0.05f), forest);
-    const vec3 rock = mix3(rgb(0.36f, 0.31f, 0.26f), rgb(0.52f, 0.48f, 0.43f), 0.5f + 0.5f * grain);
+    const vec3 grass = mix3(meadow, rgb(0.07f, 0.17f, 0.05f), forest);
+    const float strata = 0.5f + 0.5f * std::sin(h * 0.9f + grain * 5.0f);
+    const vec3 rock = mix3(rgb(0.30f, 0.27f, 0.24f), rgb(0.50f, 0.47f, 0.43f), 0.35f * strata + 0.4f + 0.3f * grain);
     const float rockiness = smoothstep(0.18f, 0.38f, steep + 0.1f * grain + smoothstep(30.0f, 70.0f, h) * 0.3f);
-    vec3 albedo = mix3(grass, rock, rockiness);
+    vec3 albedo = mix3(grass, rock, rockiness * smoothstep(8.0f, 30.0f, h));
     const float snow = smoothstep(58.0f, 70.0f, h + 30.0f * (0.35f - steep)) * smoothstep(0.6f, 0.35f, steep);
     albedo = mix3(albedo, rgb(0.95f, 0.96f, 1.0f), snow);
     const float shadow = sample(t.shadow, p.x, p.z);
@@ -176,17 +177,23 @@ static vec3 land(const terrain& t, vec3 p, float dist) {
     return mix3(c, HAZE, clampf(haze * 0.92f, 0.0f, 1.0f));
 }
 
-static vec3 scene(const terrain& t, vec3 o, vec3 d, bool allow_water) {
+// `what` is set to what the ray met first: the sky, land or the lake.
+enum surface { AIR, LAND, LAKE };
+
+static vec3 scene(const terrain& t, vec3 o, vec3 d, bool allow_water, surface& what) {
     const float s = march(t, o, d, 900.0f);
+    what = s < 0.0f ? AIR : LAND;
     if (s < 0.0f) return sky(d);
     const vec3 p = add(o, scale(d, s));
     if (p.y > WATER_LEVEL + 0.01f || !allow_water) return land(t, p, s);
+    what = LAKE;
     // The lake: a mirror stirred by faint ripples, darker where it looks down.
     const float rx = lattice_fbm2(p.x * 0.2f, p.z * 0.6f, 3, 0.5f, 995u, 0);
     const float rz = lattice_fbm2(p.x * 0.2f + 9.0f, p.z * 0.6f, 3, 0.5f, 996u, 0);
     const vec3 n = normalize({rx * 0.006f, 1.0f, rz * 0.014f});
     const vec3 r = reflect(d, n);
-    const vec3 mirror = scene(t, add(p, {0.0f, 0.02f, 0.0f}), r, false);
+    surface seen;
+    const vec3 mirror = scene(t, add(p, {0.0f, 0.02f, 0.0f}), r, false, seen);
     const float f = fresnel(clampf(-dot(d, n), 0.0f, 1.0f), 0.25f);
     const vec3 deep = rgb(0.03f, 0.09f, 0.12f);
     vec3 c = mix3(deep, scale(mirror, 0.92f), clampf(f * 1.4f, 0.0f, 0.95f));
@@ -200,8 +207,9 @@ static void set_palette(picture& pic) {
     set_ramp_f(pic, SKY, sky_stops, 4);
     const vec3 far[] = {{0.10f, 0.13f, 0.20f}, {0.30f, 0.36f, 0.48f}, {0.50f, 0.58f, 0.72f}, HAZE};
     set_ramp_f(pic, FAR, far, 4);
-    const vec3 grass[] = {{0.02f, 0.05f, 0.02f}, {0.08f, 0.18f, 0.05f}, {0.22f, 0.38f, 0.10f}, {0.50f, 0.58f, 0.24f}};
-    set_ramp_f(pic, GRASS, grass, 4);
+    const vec3 grass[] = {{0.02f, 0.04f, 0.04f}, {0.05f, 0.13f, 0.07f}, {0.14f, 0.28f, 0.08f}, {0.30f, 0.44f, 0.12f},
+                          {0.56f, 0.62f, 0.28f}};
+    set_ramp_f(pic, GRASS, grass, 5);
     const vec3 rock[] = {{0.05f, 0.05f, 0.06f}, {0.22f, 0.19f, 0.17f}, {0.48f, 0.43f, 0.38f}, {0.74f, 0.70f, 0.62f}};
     set_ramp_f(pic, ROCK, rock, 4);
     const vec3 snow[] = {{0.30f, 0.36f, 0.52f}, {0.62f, 0.68f, 0.82f}, {1.0f, 1.0f, 1.0f}};
@@ -216,7 +224,15 @@ void paint_velmarik_09(picture& pic) {
     build_terrain(*t);
     const camera cam = make_camera({0.0f, 5.0f, 0.0f}, {-30.0f, 14.0f, 300.0f}, 0.98f);
     auto img = std::make_unique<canvas>();
+    // The sky keeps to its own blues and the cloud whites, the land off the
+    // lake's dark ramp.
+    static const uint16_t USES[] = {1u << 0 | 1u << 1 | 1u << 4, 0x1F, 0x3F};
+    auto allowed = std::make_unique<uint16_t[]>(64000);
     for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) img->px[y * 320 + x] = scene(*t, cam.eye, ray_through(cam, float(x), float(y)), true);
-    dither_canvas(pic, *img, RAMPS, 6, nullptr);
+        for (int x = 0; x < 320; ++x) {
+            surface what;
+            img->px[y * 320 + x] = scene(*t, cam.eye, ray_through(cam, float(x), float(y)), true, what);
+            allowed[y * 320 + x] = USES[what];
+        }
+    dither_canvas(pic, *img, RAMPS, 6, allowed.get());
 }

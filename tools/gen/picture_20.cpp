@@ -13,6 +13,7 @@ static constexpr int PLATE = 160, PLATE_N = 16;     // recessed plates and grill
 static constexpr int RED = 176, RED_N = 16;         // lamps and meter tops
 static constexpr int GREEN = 192, GREEN_N = 16;     // meter segments
 static constexpr int AMBER = 208, AMBER_N = 15;     // meter segments
+static constexpr int NEON = 252, NEON_N = 4;       // the tube lining the window
 static constexpr int TUNNEL_NEAR = 223, TUNNEL_FAR = 251;
 static constexpr int FLASH = 224;
 static constexpr int SLOT_X = 112, SLOT_Y = 175, SLOT_W = 104, SLOT_H = 10;
@@ -35,8 +36,8 @@ static void set_palette(picture& pic) {
     const rgb6 tunnel[] = {{63, 63, 63}, {50, 56, 63}, {34, 44, 63}, {22, 28, 60}, {26, 16, 52}, {18, 8, 36}, {10, 3, 20}};
     set_ramp(pic, TUNNEL_NEAR, TUNNEL_FAR, tunnel, 7);
     set_entry(pic, FLASH, {60, 62, 63});
-    const rgb6 spare[] = {{12, 14, 20}, {30, 34, 44}};
-    set_ramp(pic, 252, 255, spare, 2);
+    const rgb6 neon[] = {{4, 10, 16}, {12, 30, 40}, {30, 56, 63}, {56, 63, 63}};
+    set_ramp(pic, NEON, NEON + NEON_N - 1, neon, 4);
 }
 
 // Brushed steel with a cylinder-like vertical shading between rows y0 and y1.
@@ -142,8 +143,8 @@ void paint_velmarik_20(picture& pic) {
         put_pixel(pic, x, 35, dither_ramp(0.95f, x, 35, STEEL, STEEL_N));
         put_pixel(pic, x, 36, dither_ramp(0.62f, x, 36, STEEL, STEEL_N));
         put_pixel(pic, x, 37, dither_ramp(0.34f, x, 37, STEEL, STEEL_N));
-        put_pixel(pic, x, 38, dither_ramp(0.16f, x, 38, STEEL, STEEL_N));
-        put_pixel(pic, x, 39, STEEL);
+        put_pixel(pic, x, 38, NEON + 1);
+        put_pixel(pic, x, 39, NEON + 2);
     }
     plate(pic, 96, 6, 224, 31);
     std::vector<logo_pixel> layer(64000, logo_pixel{logo_none, 0.0f});
@@ -153,7 +154,7 @@ void paint_velmarik_20(picture& pic) {
         if (layer[i].part == logo_shadow && pic.pixels[i] >= PLATE && pic.pixels[i] < PLATE + PLATE_N)
             pic.pixels[i] = uint8_t(PLATE + (pic.pixels[i] - PLATE) * (1.0f - 0.8f * layer[i].shade));
     logo_paint(pic, layer.data(), CHROME, CHROME_N, STEEL, STEEL_N, PLATE);
-    paint_glint(pic, 141, 12, 3, STEEL, STEEL_N);
+    paint_glint(pic, 110, 10, 3, STEEL, STEEL_N);
     grille(pic, 24, 10, 78, 28);
     grille(pic, 242, 10, 296, 28);
     bevel(pic, 24, 10, 78, 28, 1, false);
@@ -168,8 +169,8 @@ void paint_velmarik_20(picture& pic) {
     // Bottom console, its lip facing up into the window.
     fill_steel(pic, 160, 200);
     for (int x = 0; x < 320; ++x) {
-        put_pixel(pic, x, 160, STEEL);
-        put_pixel(pic, x, 161, dither_ramp(0.5f, x, 161, STEEL, STEEL_N));
+        put_pixel(pic, x, 160, NEON + 2);
+        put_pixel(pic, x, 161, NEON + 1);
         put_pixel(pic, x, 162, dither_ramp(0.78f, x, 162, STEEL, STEEL_N));
         put_pixel(pic, x, 163, dither_ramp(0.95f, x, 163, STEEL, STEEL_N));
         put_pixel(pic, x, 164, dither_ramp(0.6f, x, 164, STEEL, STEEL_N));
@@ -179,14 +180,16 @@ void paint_velmarik_20(picture& pic) {
     bevel(pic, SLOT_X - 6, SLOT_Y - 5, SLOT_X + SLOT_W + 6, SLOT_Y + SLOT_H + 5, 2, true);
     fill_rect(pic, SLOT_X, SLOT_Y, SLOT_X + SLOT_W, SLOT_Y + SLOT_H, 0);
     bevel(pic, SLOT_X, SLOT_Y, SLOT_X + SLOT_W, SLOT_Y + SLOT_H, 2, false);
-    meter(pic, 22, 172, 14, 10);
-    meter(pic, 22, 180, 14, 7);
-    meter(pic, 229, 172, 14, 12);
-    meter(pic, 229, 180, 14, 8);
-    lamp(pic, 97, 180, AMBER, AMBER_N);
-    lamp(pic, 230 - 8, 190, RED, RED_N);
-    grille(pic, 22, 189, 92, 196);
-    grille(pic, 229, 189, 299, 196);
+    meter(pic, 17, 172, 14, 10);
+    meter(pic, 17, 180, 14, 7);
+    meter(pic, 233, 172, 14, 12);
+    meter(pic, 233, 180, 14, 8);
+    lamp(pic, 92, 180, AMBER, AMBER_N);
+    lamp(pic, 227, 180, AMBER, AMBER_N);
+    grille(pic, 17, 189, 87, 196);
+    grille(pic, 233, 189, 303, 196);
+    bevel(pic, 17, 189, 87, 196, 1, false);
+    bevel(pic, 233, 189, 303, 196, 1, false);
     screw(pic, 8, 172);
     screw(pic, 311, 172);
     screw(pic, 8, 192);

@@ -1,0 +1,104 @@
+// The window's present path per frame: the publish copy on the program's
+// thread, the DAC conversion of 64000 indexed pixels (the conversion alone
+// should run near memory speed, about 20 us), the text-screen rendering,
+// and conversion + texture upload + present through an SDL renderer (the
+// real display under Xvfb or X; SDL's offscreen driver otherwise).
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/render.h"
+
+namespace {
+
+screen_view& sample_view(int mode)
+{
+    static screen_view view;
+    view.mode = mode;
+    for (int i = 0; i < GRAPHICS_BYTES; ++i) view.memory[i] = static_cast<uint8_t>(i * 7 + i / 320);
+    for (int i = 0; i < DAC_BYTES; ++i) view.dac[i] = static_cast<uint8_t>(i & 0x3F);
+    for (int i = 0; i < TEXT_COLUMNS * TEXT_ROWS; ++i) view.cells[i] = static_cast<uint16_t>(0x0700 | ('A' + i % 26));
+    view.cursor_col = 1;
+    view.cursor_row = 1;
+    return view;
+}
+
+void BM_PublishCopy(benchmark::State& state)
+{
+    static screen_view view;
+    for (auto _ : state) {
+        machine_capture(view);
+        benchmark::DoNotOptimize(view.memory);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PublishCopy);
+
+void BM_GraphicsToXrgb(benchmark::State& state)
+{
+    const screen_view& view = sample_view(0x13);
+    std::vector<uint32_t> pixels(GRAPHICS_BYTES);
+    for (auto _ : state) {
+        graphics_to_xrgb(view.memory, view.dac, pixels.data());
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_GraphicsToXrgb);
+
+void BM_TextToXrgb(benchmark::State& state)
+{
+    const screen_view& view = sample_view(0x03);
+    std::vector<uint32_t> pixels(TEXT_WIDTH * TEXT_HEIGHT);
+    for (auto _ : state) {
+        text_to_xrgb(view, {true, true}, pixels.data());
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_TextToXrgb);
+
+// Conversion and upload into a streaming texture, copied to a 960x720
+// window; with state.range(0) also presented.
+void BM_ConvertUploadPresent(benchmark::State& state)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("present bench", 0, 0, 960, 720, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                                        GRAPHICS_WIDTH, GRAPHICS_HEIGHT)
+                                    : nullptr;
+    if (!texture) {
+        state.SkipWithError(SDL_GetError());
+    } else {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer, &info);
+        state.SetLabel(std::string(SDL_GetCurrentVideoDriver()) + "/" + info.name);
+        const screen_view& view = sample_view(0x13);
+        std::vector<uint32_t> pixels(GRAPHICS_BYTES);
+        const SDL_Rect dest{0, 0, 960, 720};
+        for (auto _ : state) {
+            graphics_to_xrgb(view.memory, view.dac, pixels.data());
+            SDL_UpdateTexture(texture, nullptr, pixels.data(), GRAPHICS_WIDTH * 4);
+            SDL_RenderCopy(renderer, texture, nullptr, &dest);
+            if (state.range(0))
+                SDL_RenderPresent(renderer);
+            else
+                SDL_RenderFlush(renderer);
+        }
+    }
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_ConvertUploadPresent)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
