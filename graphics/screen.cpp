@@ -27,19 +27,20 @@ void cls(uint8_t* scr) { std::memset(scr, 0, FRAME_BYTES); }
 void blitscreen(const uint8_t* buffer) { std::memcpy(vga_memory(), buffer, FRAME_BYTES); }
 
 // Windows move whole pixel pairs only, so an odd width loses its last column.
+// A window without rows or columns moves nothing.
 void putwindow(int16_t xpos, int16_t ypos, int16_t xsize, int16_t ysize, const uint8_t* buf)
 {
+    if (xsize <= 0) return;
     uint8_t* screen = vga_memory();
     const size_t width = static_cast<size_t>(xsize / 2) * 2;
-    if (xsize <= 0) return;
     uint16_t o = offset_of(xpos, ypos);
     for (int16_t row = 0; row < ysize; ++row, o += ROW) std::memcpy(screen + o, buf + o, width);
 }
 
 void clrwin(int16_t x1, int16_t y1, int16_t w, int16_t h, uint8_t* scr)
 {
-    const size_t width = static_cast<size_t>(w / 2) * 2;
     if (w <= 0) return;
+    const size_t width = static_cast<size_t>(w / 2) * 2;
     uint16_t o = offset_of(x1, y1);
     for (int16_t row = 0; row < h; ++row, o += ROW) std::memset(scr + o, 0, width);
 }

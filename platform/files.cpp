@@ -31,14 +31,18 @@ static bool is_file(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-static std::string executable_dir()
+// <the executable's folder>/data, or "" when the executable is unknown.
+static std::string data_dir_beside_executable()
 {
     char buf[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return "";
     std::string path(buf, static_cast<size_t>(n));
     const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash);
+    if (slash == std::string::npos) return "";
+    path.resize(slash);
+    path.append("/data");
+    return path;
 }
 
 void files_reset(const std::string& option)
@@ -49,11 +53,12 @@ void files_reset(const std::string& option)
     if (!option.empty()) {
         data_dir = option;
     } else if (is_file("VELMARIK.10")) {
-        data_dir = ".";
-    } else if (const std::string exe = executable_dir(); !exe.empty() && is_file(exe + "/data/VELMARIK.10")) {
-        data_dir = exe + "/data";
+        data_dir = std::string(".");
+    } else if (const std::string beside = data_dir_beside_executable();
+               !beside.empty() && is_file(beside + "/VELMARIK.10")) {
+        data_dir = beside;
     } else {
-        data_dir = VELMARIK_DATADIR;
+        data_dir = std::string(VELMARIK_DATADIR);
     }
 }
 

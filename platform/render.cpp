@@ -7,6 +7,14 @@
 int view_width(const screen_view& view) { return view.mode == 0x13 ? GRAPHICS_WIDTH : TEXT_WIDTH; }
 int view_height(const screen_view& view) { return view.mode == 0x13 ? GRAPHICS_HEIGHT : TEXT_HEIGHT; }
 
+// The hot loop of every frame shown. The buffers never overlap; saying so
+// lets the compiler keep the loop tight.
+static void lookup_pixels(const uint8_t* __restrict indexes, const uint32_t* __restrict colours,
+                          uint32_t* __restrict out, int count)
+{
+    for (int i = 0; i < count; ++i) out[i] = colours[indexes[i]];
+}
+
 void dac_to_xrgb(const uint8_t* dac, uint32_t* colours)
 {
     for (int i = 0; i < 256; ++i)
@@ -18,7 +26,7 @@ void graphics_to_xrgb(const uint8_t* memory, const uint8_t* dac, uint32_t* out)
 {
     uint32_t colours[256];
     dac_to_xrgb(dac, colours);
-    for (int i = 0; i < GRAPHICS_BYTES; ++i) out[i] = colours[memory[i]];
+    lookup_pixels(memory, colours, out, GRAPHICS_BYTES);
 }
 
 blink_phase blink_phase_at(int64_t ns)

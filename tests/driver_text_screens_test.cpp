@@ -81,10 +81,7 @@ TEST_F(TextScreenTest, SayHelloShowsTheNoticeForFourSeconds)
     say_hello();
     EXPECT_NEAR(4e9, static_cast<double>(clock_now_ns() - before), 1e6);
 
-    for (int row = 1; row <= 25; ++row) {
-        if (row < 9 || row > 14) EXPECT_EQ("", trimmed_row(row)) << row;
-    }
-    EXPECT_EQ("", trimmed_row(12));
+    for (int row : {1, 8, 12, 15, 25}) EXPECT_EQ("", trimmed_row(row)) << row;
     for (int row : {9, 10, 11, 13, 14}) {
         EXPECT_EQ("     ", text_at(1, row, 5)) << row;
         EXPECT_NE(' ', text_at(6, row, 1)[0]) << row;

@@ -58,7 +58,8 @@ TEST_F(ScreenTest, PutwindowAndClrwinHandleWholePairsOnly)
         int16_t x, y, w, h;
         int columns;
     };
-    const window_case cases[] = {{20, 20, 280, 160, 280}, {3, 5, 7, 2, 6}, {0, 199, 320, 1, 320}, {10, 0, 1, 3, 0}};
+    const window_case cases[] = {
+        {20, 20, 280, 160, 280}, {3, 5, 7, 2, 6}, {0, 199, 320, 1, 320}, {10, 0, 1, 3, 0}, {5, 5, 4, 0, 4}};
     for (const window_case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "window " << c.x << "," << c.y << " " << c.w << "x" << c.h);
         std::vector<uint8_t> frame = pattern();

@@ -106,8 +106,8 @@ static vec3 space(int x, int y) {
     const float violet = smoothstep(-0.1f, 0.8f, lattice_fbm2(fx / 95.0f + warp, fy / 80.0f, 5, 0.55f, 1751u, 0));
     const float teal = smoothstep(0.15f, 0.8f, lattice_fbm2(fx / 60.0f - warp, fy / 75.0f + 4.0f, 5, 0.55f, 1752u, 0));
     const float lane = smoothstep(0.2f, 0.6f, lattice_fbm2(fx / 40.0f, fy / 40.0f, 4, 0.5f, 1753u, 0));
-    const float place = clampf(1.15f - (fx * 0.55f + fy) / 260.0f, 0.15f, 1.0f);
-    vec3 c = add(scale(rgb(0.42f, 0.10f, 0.46f), violet * violet * place), scale(rgb(0.05f, 0.30f, 0.36f), teal * teal * place * 0.8f));
+    const float place = clampf(1.25f - (fx * 0.55f + fy) / 250.0f, 0.2f, 1.0f);
+    vec3 c = add(scale(rgb(0.62f, 0.16f, 0.64f), violet * place), scale(rgb(0.08f, 0.42f, 0.48f), teal * teal * place));
     c = scale(c, 1.0f - 0.7f * lane);
     const float star = star_at(x, y, 0.012f, 1760u);
     return add(c, scale(rgb(0.86f, 0.90f, 1.0f), star));
@@ -164,5 +164,23 @@ void paint_velmarik_17(picture& pic) {
             img->px[y * 320 + x] = scale(c, 0.25f);
             allowed[y * 320 + x] = uses;
         }
+    // A few bright stars with four-pointed glints, out in open space.
+    rng r = make_rng(1790u);
+    for (int i = 0; i < 9; ++i) {
+        const int sx = next_int(r, 4, 315), sy = next_int(r, 4, 195);
+        if (!(allowed[sy * 320 + sx] & 1u)) continue;
+        const float size = 3.0f + 5.0f * next_float(r);
+        for (int dy = -9; dy <= 9; ++dy)
+            for (int dx = -9; dx <= 9; ++dx) {
+                const int px = sx + dx, py = sy + dy;
+                if (px < 0 || px >= 320 || py < 0 || py >= 200 || !(allowed[py * 320 + px] & 1u)) continue;
+                const float ax = std::fabs(float(dx)), ay = std::fabs(float(dy));
+                const float arm = std::exp(-ay * 2.0f) * std::fmax(0.0f, 1.0f - ax / size) +
+                                  std::exp(-ax * 2.0f) * std::fmax(0.0f, 1.0f - ay / size);
+                const float core = std::exp(-(ax * ax + ay * ay) * 0.6f);
+                vec3& c = img->px[py * 320 + px];
+                c = add(c, scale(rgb(0.85f, 0.9f, 1.0f), clampf(arm * 0.7f + core, 0.0f, 1.2f)));
+            }
+    }
     dither_canvas(pic, *img, RAMPS, 6, allowed.get());
 }
