@@ -70,12 +70,12 @@ static const credit_page PAGES[PAGE_COUNT] = {
 };
 static const char* const SECOND_LINE = "and all who call it";
 
-static void write_line(int writer, int16_t y, const char* line)
+static void write_page(const credit_page& page)
 {
-    if (writer == 3)
-        write3(TEXT_X, y, 1, line);
+    if (page.writer == 3)
+        write3(TEXT_X, TEXT_Y, 1, page.line);
     else
-        write4(TEXT_X, y, 1, line);
+        write4(TEXT_X, TEXT_Y, 1, page.line);
 }
 
 int16_t write_credits(int16_t reset)
@@ -93,9 +93,11 @@ int16_t write_credits(int16_t reset)
         page_start = bios_ticks();
         return 0;
     }
+    // The seconds are 16-bit: only a timer left unreset for nine hours
+    // could read negative, and it must not pick a page then.
     if (s >= 0 && s < TEXT_SECONDS) {
         const int page = s / SECONDS_PER_PAGE;
-        write_line(PAGES[page].writer, TEXT_Y, PAGES[page].line);
+        write_page(PAGES[page]);
         if (page == SECOND_LINE_PAGE) write4(TEXT_X, SECOND_LINE_Y, 1, SECOND_LINE);
     }
     putwindow(20, 93, 280, 15, screenbuf);

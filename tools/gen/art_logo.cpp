@@ -2,6 +2,7 @@
 // chrome faces and lit bevels.
 #include "art_logo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -128,9 +129,8 @@ static float arc_distance(float x, float y, const stroke& s) {
         const float nl = std::sqrt(nx * nx + ny * ny);
         nx /= nl;
         ny /= nl;
-        const stroke cap{'L', ex - nx * W, ey - ny * W, ex + nx * W, ey + ny * W, 0, 0};
-        // The cap as a bar of no thickness: distance to its segment.
-        const float px = x - cap.a, py = y - cap.b, dx = cap.c - cap.a, dy = cap.d - cap.b;
+        // Distance to the square end: the segment across the stroke there.
+        const float px = x - (ex - nx * W), py = y - (ey - ny * W), dx = 2.0f * nx * W, dy = 2.0f * ny * W;
         const float t = clampf((px * dx + py * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
         const float ddx = px - dx * t, ddy = py - dy * t;
         best = std::fmin(best, std::sqrt(ddx * ddx + ddy * ddy));
@@ -170,9 +170,9 @@ void logo_render(const char* text, float centre_x, float baseline, const logo_st
     const int x0 = int(std::floor(left - margin - slant_span));
     const int x1 = int(std::ceil(left + pen * st.size + margin + slant_span));
     const float reach = margin / st.size;
-    for (int y = y0 < 0 ? 0 : y0; y <= y1 && y < 200; ++y) {
+    for (int y = std::max(y0, 0); y <= std::min(y1, 199); ++y) {
         const float v = (baseline - (float(y) + 0.5f)) / st.size;
-        for (int x = x0 < 0 ? 0 : x0; x <= x1 && x < 320; ++x) {
+        for (int x = std::max(x0, 0); x <= std::min(x1, 319); ++x) {
             const float u = ((float(x) + 0.5f) - left) / st.size - st.slant * v;
             float d = 1e9f;
             for (const placed& pl : line) {
@@ -183,22 +183,20 @@ void logo_render(const char* text, float centre_x, float baseline, const logo_st
         }
     }
     auto at = [&](int x, int y) {
-        x = x < 0 ? 0 : (x > 319 ? 319 : x);
-        y = y < 0 ? 0 : (y > 199 ? 199 : y);
-        return field[y * 320 + x];
+        return field[std::clamp(y, 0, 199) * 320 + std::clamp(x, 0, 319)];
     };
     // Raised bevel lit from the upper left; the face reflects a sky above a
     // ground, its horizon swaying a little along the word.
     const float lx = -0.55f, ly = -0.62f, lz = 0.56f;
-    for (int y = y0 < 0 ? 0 : y0; y <= y1 && y < 200; ++y) {
-        for (int x = x0 < 0 ? 0 : x0; x <= x1 && x < 320; ++x) {
+    for (int y = std::max(y0, 0); y <= std::min(y1, 199); ++y) {
+        for (int x = std::max(x0, 0); x <= std::min(x1, 319); ++x) {
             const float d = at(x, y);
             logo_pixel& out = layer[y * 320 + x];
             logo_pixel px{logo_none, 0.0f};
             if (d < -st.bevel) {
                 const float horizon = baseline - st.horizon * st.size + 0.05f * st.size * std::sin(float(x) * 0.045f);
                 const float v = clampf((horizon - float(y)) / (st.size * 0.62f), -1.0f, 1.0f);
-                px = {logo_face, v >= 0.0f ? 0.5f * (1.0f - v) : 0.5f + 0.5f * (-v)};
+                px = {logo_face, 0.5f * (1.0f - v)};
             } else if (d < 0.0f) {
                 // The bevel's slope points away from the letter's inside.
                 float gx = at(x + 1, y) - at(x - 1, y), gy = at(x, y + 1) - at(x, y - 1);

@@ -65,34 +65,29 @@ void paint_velmarik_10(picture& pic) {
     rng r = make_rng(1010u);
     std::vector<uint8_t> star(64000, 0);
     for (int i = 0; i < 140; ++i) star[next_int(r, 0, 63999)] = uint8_t(next_int(r, 1, 3));
-    std::vector<logo_pixel> layer(64000, logo_pixel{logo_none, 0.0f});
+    std::vector<logo_pixel> maker(64000, logo_pixel{logo_none, 0.0f}), presents(maker);
     const logo_style big{34.0f, 0.12f, 0.025f, 2.6f, 0.45f, 4.0f, 4.0f};
-    logo_render("Tarnex Group", 160, 104, big, layer.data());
+    logo_render("Tarnex Group", 160, 104, big, maker.data());
     const logo_style small{17.0f, 0.12f, 0.03f, 1.2f, 0.4f, 2.0f, 2.0f};
-    logo_render("presents", 196, 150, small, layer.data());
+    logo_render("presents", 196, 150, small, presents.data());
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
             const int i = y * 320 + x;
-            float shadow = layer[i].part == logo_shadow ? 1.0f - 0.75f * layer[i].shade : 1.0f;
+            float shadow = 1.0f;
+            for (const logo_pixel& l : {maker[i], presents[i]})
+                if (l.part == logo_shadow) shadow = std::fmin(shadow, 1.0f - 0.75f * l.shade);
             if (depth[i] > -9.0f) {
-                if (shadow < 1.0f) {
-                    const int base = BARS + (pic.pixels[i] - BARS) / BAR_N * BAR_N;
-                    pic.pixels[i] = uint8_t(base + int(float(pic.pixels[i] - base) * shadow));
-                }
+                // Darken within the bar's own ramp.
+                const int base = BARS + (pic.pixels[i] - BARS) / BAR_N * BAR_N;
+                pic.pixels[i] = uint8_t(base + int(float(pic.pixels[i] - base) * shadow));
             } else {
                 float g = ground[i] * shadow;
                 if (star[i]) g += 0.3f * float(star[i]);
                 pic.pixels[i] = dither_ramp(g, x, y, GROUND, GROUND_N);
             }
         }
-    std::vector<logo_pixel> gold(64000, logo_pixel{logo_none, 0.0f});
-    for (int i = 0; i < 64000; ++i)
-        if (layer[i].part != logo_none && i / 320 >= 130) {
-            gold[i] = layer[i];
-            layer[i] = logo_pixel{logo_none, 0.0f};
-        }
-    logo_paint(pic, layer.data(), CHROME, CHROME_N, BEVEL, BEVEL_N, GROUND);
-    logo_paint(pic, gold.data(), GOLD, GOLD_N, BEVEL, BEVEL_N, GROUND);
+    logo_paint(pic, maker.data(), CHROME, CHROME_N, BEVEL, BEVEL_N, GROUND);
+    logo_paint(pic, presents.data(), GOLD, GOLD_N, BEVEL, BEVEL_N, GROUND);
     paint_glint(pic, 40, 76, 6, BEVEL, BEVEL_N);
     paint_glint(pic, 231, 78, 5, BEVEL, BEVEL_N);
     paint_glint(pic, 250, 138, 3, BEVEL, BEVEL_N);

@@ -74,9 +74,10 @@ static sample sky_at(float x, float y) {
         const float streak = fbm2(x * 0.008f, y * 0.09f, 5, 0.55f, 1200u);
         const float fade = smoothstep(30.0f, 60.0f, y) * (1.0f - smoothstep(100.0f, 118.0f, y));
         const float density = (streak - 0.05f) * fade;
-        if (density > 0.0f) {
+        if (density > 0.04f) {
+            // Thick cloud catches more of the sun on its underside.
             const float lit = 0.25f + 0.5f * sun_glow(x, y) + 0.25f * smoothstep(0.0f, 0.25f, density);
-            if (density > 0.04f) return {cloud, clampf(lit, 0.0f, 1.0f), 0.0f};
+            return {cloud, clampf(lit, 0.0f, 1.0f), 0.0f};
         }
     }
     return {sky, clampf(s, 0.0f, 1.0f), 0.0f};

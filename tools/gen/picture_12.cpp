@@ -1,5 +1,6 @@
 // The third opening picture: the engine's name in chrome over a ray-marched
 // chrome torus hovering above a glowing grid that runs to a dusk horizon.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -78,34 +79,30 @@ static hit_colour sky_colour(vec3 d) {
     return {sky, clampf(1.0f - std::pow(up, 0.45f) * 1.05f + glow, 0.0f, 1.0f)};
 }
 
-// The plane at y = 0: grid lines that melt into a glow with distance, the
-// torus's shadow, and the dusk mirrored faintly in the gloss.
-static hit_colour floor_colour(vec3 o, vec3 d, float t, float footprint, int x, int y) {
+// The plane at y = 0 as the torus mirrors it: grid lines by their share of
+// the (large) footprint, the dark gloss between them.
+static hit_colour mirrored_floor(vec3 o, vec3 d, float t, float footprint, int x, int y) {
     const vec3 p = add(o, scale(d, t));
-    const float fu = std::fabs(p.x / GRID_STEP - std::round(p.x / GRID_STEP)) * GRID_STEP;
-    const float fv = std::fabs(p.z / GRID_STEP - std::round(p.z / GRID_STEP)) * GRID_STEP;
-    // The pixel's footprint: across the view it grows with distance, along
-    // the view also with the grazing angle.
-    const float wx = std::fmax(footprint * t, 1e-4f);
-    const float wz = wx / std::fmax(std::fabs(d.y), 0.05f);
-    // Share of the footprint a family of lines covers; lines thinner than a
-    // third of a pixel give up and melt into the haze instead of into dots.
-    auto cover_of = [](float f, float w) {
+    const float w = std::fmax(footprint * t, 1e-4f);
+    auto cover_of = [w](float c) {
+        const float f = std::fabs(c / GRID_STEP - std::round(c / GRID_STEP)) * GRID_STEP;
         return std::fmax(0.0f, std::fmin(f + w * 0.5f, LINE) - std::fmax(f - w * 0.5f, -LINE)) / w;
     };
-    const float cu = cover_of(fu, wx), cv = cover_of(fv, wz);
-    const float sharp_u = wx < LINE * 6.0f ? cu : 0.0f, sharp_v = wz < LINE * 6.0f ? cv : 0.0f;
-    const float melted = (cu - sharp_u) + (cv - sharp_v);
-    const float cover = sharp_u + sharp_v - sharp_u * sharp_v;
+    const float cu = cover_of(p.x), cv = cover_of(p.z);
     const float fade = std::exp(-t * 0.045f);
-    float shadow = 1.0f;
-    if (march(p, light_dir) > 0.0f) shadow = 0.35f;
-    const float haze = std::pow(1.0f - fade, 3.0f);
-    if (cover > bayer8(x + 1, y + 2)) return {grid, clampf((0.35f + 0.65f * fade) * shadow, 0.0f, 1.0f)};
-    // A reflection of the torus in the gloss.
-    float gloss = 0.0f;
-    if (march(p, reflect(d, {0.0f, 1.0f, 0.0f})) > 0.0f) gloss = 0.18f;
-    return {floor_plane, clampf(0.1f * shadow + 0.75f * haze + 0.5f * melted + gloss, 0.0f, 1.0f)};
+    if (cu + cv - cu * cv > bayer8(x + 1, y + 2)) return {grid, 0.35f + 0.65f * fade};
+    return {floor_plane, 0.75f * std::pow(1.0f - fade, 3.0f)};
+}
+
+// The plane seen directly: dark gloss that takes the dusk's glow toward the
+// horizon, the torus's shadow and its faint mirror image. The lines are
+// drawn over it afterwards.
+static hit_colour floor_colour(vec3 o, vec3 d, float t) {
+    const vec3 p = add(o, scale(d, t));
+    const float fade = std::exp(-t * 0.045f);
+    const float shadow = march(p, light_dir) > 0.0f ? 0.35f : 1.0f;
+    const float gloss = march(p, reflect(d, {0.0f, 1.0f, 0.0f})) > 0.0f ? 0.18f : 0.0f;
+    return {floor_plane, clampf(0.1f * shadow + 0.75f * std::pow(1.0f - fade, 3.0f) + gloss, 0.0f, 1.0f)};
 }
 
 static hit_colour trace(vec3 o, vec3 d, float footprint, int x, int y) {
@@ -119,11 +116,11 @@ static hit_colour trace(vec3 o, vec3 d, float footprint, int x, int y) {
         const vec3 r = reflect(d, n);
         if (std::pow(std::fmax(0.0f, dot(r, light_dir)), 40.0f) > 0.5f) return {metal, 0.49f};
         if (r.y >= 0.0f) return {metal, 0.5f * (1.0f - std::fmin(1.0f, r.y * 1.1f))};
-        const hit_colour below = floor_colour(p, r, -p.y / r.y, footprint * 8.0f, x, y);
+        const hit_colour below = mirrored_floor(p, r, -p.y / r.y, footprint * 8.0f, x, y);
         if (below.m == grid) return below;
         return {metal, 0.5f + 0.5f * std::fmin(1.0f, -r.y * 2.2f)};
     }
-    if (floor_t > 0.0f) return floor_colour(o, d, floor_t, footprint, x, y);
+    if (floor_t > 0.0f) return floor_colour(o, d, floor_t);
     return sky_colour(d);
 }
 
@@ -156,6 +153,28 @@ void paint_velmarik_12(picture& pic) {
             const vec3 d = normalize(add(ahead, add(scale(right, sx), scale(up, sy))));
             image[y * 320 + x] = trace(eye, d, 1.0f / FOCAL, x, y);
         }
+    // The grid's lines, projected and plotted where the floor shows; their
+    // width follows the distance, their glow fades toward the horizon.
+    auto plot = [&](vec3 p) {
+        const vec3 v = sub(p, eye);
+        const float depth = dot(v, ahead);
+        if (depth < 0.5f) return;
+        const int px = int(std::floor(dot(v, right) / depth * FOCAL + 160.0f));
+        const int py = int(std::floor(112.0f - dot(v, up) / depth * FOCAL));
+        const int size = std::max(1, int(2.0f * LINE * FOCAL / depth + 0.5f));
+        const float fade = std::exp(-depth * 0.08f);
+        const float shade = (0.04f + 0.96f * fade) * (march(p, light_dir) > 0.0f ? 0.35f : 1.0f);
+        for (int j = 0; j < size; ++j)
+            for (int i = 0; i < size; ++i) {
+                const int gx = px + i - size / 2, gy = py + j - size / 2;
+                if (gx < 0 || gx >= 320 || gy < 0 || gy >= 200) continue;
+                if (image[gy * 320 + gx].m == floor_plane) image[gy * 320 + gx] = {grid, shade};
+            }
+    };
+    for (int k = -24; k <= 24; ++k)
+        for (float z = -4.0f; z < 40.0f; z += 0.015f) plot({float(k) * GRID_STEP, 0.0f, z});
+    for (int k = -4; k <= 30; ++k)
+        for (float xw = -70.0f; xw < 70.0f; xw += 0.015f) plot({xw, 0.0f, float(k) * GRID_STEP});
     // Stars in the upper sky.
     for (int i = 0; i < 90; ++i) {
         const int x = next_int(r, 0, 319), y = next_int(r, 0, 90);

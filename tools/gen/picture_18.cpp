@@ -15,6 +15,7 @@ static constexpr ramp ROSE = {224, 32};   // plum through pink to peach
 static constexpr ramp RAMPS[] = {DUSK, STEEL, SEA, FIRE, ROSE};
 
 static const vec3 SUN_DIR = normalize({0.0f, 0.085f, 1.0f});
+static const vec3 AFTERGLOW = normalize({-0.8f, 0.25f, -0.55f});
 constexpr float CELL = 6.0f;  // pillar spacing
 
 static vec3 sky(vec3 d) {
@@ -41,7 +42,7 @@ static vec3 sky(vec3 d) {
     c = add(c, scale(rgb(1.0f, 0.45f, 0.15f), glow * toward));
     if (r2 < 1.0f && d.z > 0.0f) {
         const float band = -sy * 5.0f;
-        if (sy > -0.1f || band - std::floor(band) > (-sy - 0.1f) * 0.7f) {
+        if (sy > 0.25f || band - std::floor(band) > (0.25f - sy) * 0.45f) {
             const vec3 disc = mix3(rgb(1.0f, 0.62f, 0.16f), rgb(1.0f, 1.0f, 0.70f), clampf(sy * 0.6f + 0.45f, 0.0f, 1.0f));
             c = mix3(c, disc, smoothstep(1.0f, 0.94f, r2));
         }
@@ -147,13 +148,17 @@ static vec3 trace(vec3 o, vec3 d, int depth, bool direct) {
     if (pillar) {
         const vec3 p = add(o, scale(d, tp));
         const vec3 r = reflect(d, n);
-        const vec3 mirror = depth > 0 ? trace(p, r, depth - 1, false) : sky(r);
+        // Pillars mirror only the sky and the open sea: their images of one
+        // another would be slivers too thin to draw.
+        const vec3 mirror = r.y >= 0.0f ? sky(r) : sea_colour(add(p, scale(r, p.y / -r.y)), r, sky({r.x, -r.y, r.z}), 50.0f, false);
         // Polished metal, a little darker than a perfect mirror, and
         // darker still toward the water line; a bright rim where the faces
         // turn away and catch the horizon's glow.
         const float foot = 0.7f + 0.3f * smoothstep(0.0f, 1.5f, p.y);
-        const float rim = fresnel(clampf(-dot(d, n), 0.0f, 1.0f), 0.8f);
-        return scale(mirror, rim * foot);
+        const float rim = fresnel(clampf(-dot(d, n), 0.0f, 1.0f), 0.32f);
+        // The afterglow behind the viewer draws a soft streak down each column.
+        const float streak = std::pow(clampf(dot(r, AFTERGLOW), 0.0f, 1.0f), 12.0f);
+        return add(scale(mul3(mirror, rgb(0.80f, 0.86f, 1.0f)), rim * foot), scale(rgb(0.85f, 0.55f, 0.75f), streak * 0.55f));
     }
     if (t_sea > 0.0f) {
         const vec3 p = add(o, scale(d, t_sea));
