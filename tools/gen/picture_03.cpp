@@ -7,18 +7,15 @@
 
 #include "art_scene.h"
 
-static constexpr ramp STONE = {64, 128};  // deep navy through slate to pale ice
-static constexpr ramp GROUT = {192, 40};  // black grout to the tiles' lit bevel
+static constexpr ramp STONE = {64, 168};  // black grout, navy through slate to pale ice
 static constexpr int LINE = 237;
 static constexpr int TILE = 40;  // tile size in pixels; 320 / TILE tiles across
 
 static void set_palette(picture& pic) {
     set_common_palette(pic);
-    const vec3 stone[] = {{0.02f, 0.03f, 0.10f}, {0.06f, 0.10f, 0.24f}, {0.14f, 0.22f, 0.38f}, {0.26f, 0.36f, 0.50f},
-                          {0.40f, 0.50f, 0.60f}};
-    set_ramp_f(pic, STONE, stone, 5);
-    const vec3 grout[] = {{0.0f, 0.0f, 0.02f}, {0.04f, 0.05f, 0.12f}, {0.20f, 0.26f, 0.38f}, {0.42f, 0.50f, 0.62f}};
-    set_ramp_f(pic, GROUT, grout, 4);
+    const vec3 stone[] = {{0.0f, 0.0f, 0.02f},   {0.04f, 0.05f, 0.13f}, {0.07f, 0.11f, 0.25f},
+                          {0.15f, 0.23f, 0.39f}, {0.27f, 0.37f, 0.51f}, {0.42f, 0.51f, 0.62f}};
+    set_ramp_f(pic, STONE, stone, 6);
     // Entries nobody paints with stay a dark blue, so that nothing near the
     // line colour is ever on screen.
     const vec3 spare[] = {{0.03f, 0.04f, 0.10f}, {0.03f, 0.04f, 0.10f}};
@@ -26,8 +23,8 @@ static void set_palette(picture& pic) {
     set_entry(pic, LINE, {63, 60, 30});
 }
 
-// Marble of the tile (tx, ty) at tile-relative position (u, v) in pixels:
-// 0 dark vein .. 1 pale stone.
+// Marble of the tile (tx, ty) at position (u, v) in pixels: 0 dark vein ..
+// 1 pale stone.
 static float marble(float u, float v, int tx, int ty) {
     const int period = 320 / 64;
     const float turb = lattice_fbm2(u / 64.0f, v / 64.0f, 5, 0.55f, 301u, period);
@@ -36,8 +33,26 @@ static float marble(float u, float v, int tx, int ty) {
     const float angle = 0.5f + float(h >> 28) * 0.08f;
     const float along = u * std::cos(angle) + v * std::sin(angle);
     const float vein = std::fabs(std::sin(along * 0.06f + turb * 4.5f));
-    const float cloud = 0.5f + 0.5f * lattice_fbm2(u / 24.0f, v / 24.0f, 3, 0.5f, 302u, 320 / 24 + 1);
-    return clampf(0.18f + 0.55f * std::pow(vein, 0.35f) + 0.25f * cloud, 0.0f, 1.0f);
+    const float fine = std::fabs(std::sin(along * 0.17f - turb * 7.0f + 1.3f));
+    const float cloud = 0.5f + 0.5f * lattice_fbm2(u / 20.0f, v / 20.0f, 3, 0.5f, 302u, 320 / 20);
+    const float tone = float((h >> 20) & 15u) / 15.0f - 0.5f;  // each tile a shade lighter or darker
+    const float m = 0.12f + 0.5f * cloud + 0.12f * tone + 0.3f * smoothstep(0.2f, 0.0f, fine) * cloud;
+    return clampf(m * (0.25f + 0.75f * smoothstep(0.0f, 0.22f, vein)), 0.0f, 1.0f);
+}
+
+// Shade of the wall (0 black .. 1 pale ice) at texture point (u, v).
+static float wall(float u, float v) {
+    const int tx = int(u) / TILE, ty = int(std::floor(v / float(TILE)));
+    const float fu = u - float(tx * TILE), fv = v - float(ty * TILE);
+    // Grout one pixel wide, then a two-pixel bevel: lit above and to the
+    // left, shaded below and to the right.
+    if (fu < 1.0f || fv < 1.0f) return 0.02f;
+    const bool lit = fu < 3.0f || fv < 3.0f;
+    const bool shaded = fu >= float(TILE - 2) || fv >= float(TILE - 2);
+    if (lit || shaded) return lit && !shaded ? 0.86f : 0.30f;
+    // A soft sheen across each tile, as if lit from the upper left.
+    const float sheen = 0.1f * (1.0f - (fu + fv) / float(2 * TILE));
+    return 0.2f + 0.72f * marble(u, v, tx, ty) + sheen;
 }
 
 void paint_velmarik_03(picture& pic) {
@@ -45,26 +60,13 @@ void paint_velmarik_03(picture& pic) {
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
             // Texture coordinates: u across (period 320), v down, running on
-            // from the end of one row into the start of the next.
-            const float u = float(x), v = wrap_row(x, y);
-            const int tx = x / TILE, ty = int(std::floor(v / float(TILE)));
-            const float fu = u - float(tx * TILE), fv = v - float(ty * TILE);
-            // Grout one pixel wide, then a two-pixel bevel: lit above and to
-            // the left, shaded below and to the right.
-            const float edge = std::fmin(std::fmin(fu, float(TILE) - fu), std::fmin(fv, float(TILE) - fv));
-            uint8_t index;
-            if (edge < 1.0f) {
-                index = dither_ramp(0.05f, x, y, GROUT.first, GROUT.count);
-            } else if (edge < 3.0f) {
-                const bool lit = (fu < 3.0f || fv < 3.0f) && !(float(TILE) - fu < 3.0f || float(TILE) - fv < 3.0f);
-                index = dither_ramp(lit ? 0.85f - 0.1f * (edge - 1.0f) : 0.35f + 0.05f * (edge - 1.0f), x, y, GROUT.first,
-                                    GROUT.count);
-            } else {
-                // A soft sheen across each tile, as if lit from the upper left.
-                const float sheen = 0.12f * (1.0f - (fu + fv) / float(2 * TILE));
-                const float m = marble(u, v, tx, ty) * 0.85f + sheen;
-                index = dither_ramp(m, x, y, STONE.first, STONE.count);
-            }
-            pic.pixels[y * 320 + x] = index;
+            // from the end of one row into the start of the next. The pixel
+            // is averaged over its height in v, so that the tiles' horizontal
+            // joints, which climb one row across the picture, climb smoothly
+            // instead of in one step at the wrap.
+            const float v0 = wrap_row(x, y);
+            float shade = 0.0f;
+            for (int s = 0; s < 4; ++s) shade += wall(float(x), v0 + 0.125f + 0.25f * float(s));
+            pic.pixels[y * 320 + x] = dither_ramp(shade * 0.25f, x, y, STONE.first, STONE.count);
         }
 }

@@ -79,9 +79,8 @@ static bool speaker(float dx, float dy, float r, paint& out) {
     return true;
 }
 
-// A film reel: brushed chrome flanges with six windows, film wound on the hub.
-static bool reel(float dx, float dy, float r, paint& out, bool& window) {
-    window = false;
+// A film reel: a brushed chrome flange with five windows, film wound on the hub.
+static bool reel(float dx, float dy, float r, paint& out) {
     const float d = std::sqrt(dx * dx + dy * dy) / r;
     if (d >= 1.0f) return false;
     const float a = std::atan2(dy, dx);
@@ -101,7 +100,6 @@ static bool reel(float dx, float dy, float r, paint& out, bool& window) {
         const float hx = px - 0.56f * std::cos(ha), hy = py - 0.56f * std::sin(ha);
         const float hd = std::sqrt(hx * hx + hy * hy);
         if (hd < 0.24f) {
-            window = true;
             if (d < 0.62f) {
                 const float sheen = 0.5f + 0.35f * std::cos(2.0f * (a + 0.9f)) + 0.08f * std::sin(d * 160.0f);
                 out = {AMBER, AMBER_N, clampf(sheen * (0.35f + 0.5f * (0.62f - d) / 0.46f), 0.0f, 1.0f)};
@@ -132,14 +130,13 @@ void paint_velmarik_23(picture& pic) {
             paint p{BACK, BACK_N, wall};
             if (wall > 1.0f) p = {GLOW, GLOW_N, (wall - 1.0f) * 3.0f};
             // Shadows of the three round pieces, cast down and to the right.
-            for (float c : {62.0f, 258.0f}) {
-                const float ex = fx - c - 5.0f, ey = fy - 60.0f - 6.0f;
-                if (ex * ex + ey * ey < 48.0f * 48.0f && p.first == BACK) p.shade *= 0.45f;
+            for (const vec3 c : {vec3{62.0f, 60.0f, 48.0f}, vec3{258.0f, 60.0f, 48.0f}, vec3{160.0f, 56.0f, 44.0f}}) {
+                const float ex = fx - c.x - 5.0f, ey = fy - c.y - 6.0f;
+                if (ex * ex + ey * ey < c.z * c.z && p.first == BACK) p.shade *= 0.45f;
             }
             paint part;
-            bool window = false;
             if (speaker(fx - 62.0f, fy - 60.0f, 48.0f, part) || speaker(fx - 258.0f, fy - 60.0f, 48.0f, part) ||
-                reel(fx - 160.0f, fy - 56.0f, 44.0f, part, window))
+                reel(fx - 160.0f, fy - 56.0f, 44.0f, part))
                 p = part;
             pic.pixels[y * 320 + x] = dither_ramp(p.shade, x, y, p.first, p.count);
         }
