@@ -30,7 +30,7 @@ constexpr int16_t MOD_STATUS_NO_FILE = 1;     // missing or unreadable
 constexpr int16_t MOD_STATUS_NOT_MODULE = 2;  // empty, garbage or a format libxmp does not play
 constexpr int16_t MOD_STATUS_NO_PLAYER = 3;   // libxmp could not start
 
-// A module is larger than any file of the era could be: refuse beyond this.
+// No module of the era came near this size; a larger file is refused.
 constexpr long MAX_MODULE_BYTES = 16L << 20;
 // Output frames converted per round inside the source.
 constexpr int CHUNK_FRAMES = 1024;

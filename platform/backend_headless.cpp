@@ -5,7 +5,7 @@
 // Cannot: show anything or take real keys; the key script is the keyboard,
 // and a key read with no scripted key left ends the run (status 3). The
 // sound is rendered along the clock, sample-exactly, into --record-audio.
-// Ctrl+C ends the run at the next platform call (status 130).
+// Ctrl+C (or SIGTERM) ends the run at the next platform call (status 130).
 #include <csignal>
 #include <ctime>
 
@@ -53,12 +53,15 @@ platform_backend& headless_backend() { return headless_instance; }
 int run_headless(dos_entry entry, int argc, char** argv)
 {
     struct sigaction action {};
-    struct sigaction previous {};
+    struct sigaction previous_int {};
+    struct sigaction previous_term {};
     action.sa_handler = on_interrupt;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previous);
+    sigaction(SIGINT, &action, &previous_int);
+    sigaction(SIGTERM, &action, &previous_term);
     active_backend = &headless_backend();
     const int status = platform_run_entry(entry, argc, argv);
-    sigaction(SIGINT, &previous, nullptr);
+    sigaction(SIGINT, &previous_int, nullptr);
+    sigaction(SIGTERM, &previous_term, nullptr);
     return status;
 }

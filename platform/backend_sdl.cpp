@@ -16,6 +16,8 @@
 // the program has ended, its last screen stays until a key or the close
 // button.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -120,21 +122,33 @@ void wake_program()
 
 void audio_callback(void*, Uint8* stream, int len) { sound_pull(reinterpret_cast<int16_t*>(stream), len / 4); }
 
+// Opens the sound device. ALSA writes several lines of its own to standard
+// error when there is no sound card; they are kept back while the device
+// opens, so that a missing device costs the user one line of ours.
 void open_audio()
 {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "velmarik: no audio (%s); running silent\n", SDL_GetError());
-        return;
+    std::fflush(stderr);
+    const int saved_stderr = ::dup(STDERR_FILENO);
+    const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_stderr >= 0 && null_fd >= 0) ::dup2(null_fd, STDERR_FILENO);
+    bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (opened) {
+        SDL_AudioSpec want{};
+        want.freq = SOUND_RATE;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = 1024;  // about 21 ms
+        want.callback = audio_callback;
+        SDL_AudioSpec have{};
+        audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        opened = audio_device != 0;
     }
-    SDL_AudioSpec want{};
-    want.freq = SOUND_RATE;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 1024;  // about 21 ms
-    want.callback = audio_callback;
-    SDL_AudioSpec have{};
-    audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!audio_device) {
+    if (saved_stderr >= 0) {
+        ::dup2(saved_stderr, STDERR_FILENO);
+        ::close(saved_stderr);
+    }
+    if (null_fd >= 0) ::close(null_fd);
+    if (!opened) {
         std::fprintf(stderr, "velmarik: no audio device (%s); running silent\n", SDL_GetError());
         return;
     }
@@ -249,6 +263,8 @@ bool open_window(window_state& w, const platform_config& config)
     w.scale = config.scale;
     SDL_SetWindowMinimumSize(w.window, 320, 240);
     SDL_SetWindowKeyboardGrab(w.window, SDL_TRUE);
+    // Keys come from key presses alone; no input method should pop up.
+    SDL_StopTextInput();
     return make_textures(w);
 }
 

@@ -55,10 +55,15 @@ void platform_reset_for_tests(const platform_config& config)
 int platform_run(const platform_config& config, dos_entry entry, int argc, char** argv)
 {
     std::string error;
+    std::vector<scripted_key> keys;
+    if (!parse_key_script(config.keys, keys, error)) {
+        std::fprintf(stderr, "velmarik: %s\n", error.c_str());
+        return 2;
+    }
     active_backend = &headless_backend();
     if (!reset_machine(config, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
-        return error.rfind("bad key script", 0) == 0 ? 2 : 1;
+        return 1;
     }
     const int status = config.headless ? run_headless(entry, argc, argv) : run_window(entry, argc, argv);
     active_backend = &headless_backend();

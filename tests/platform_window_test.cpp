@@ -36,9 +36,13 @@ struct child_result {
     std::string output;
 };
 
+// The child runs with the dummy sound driver. Under the sanitizers its leak
+// check is off: D-Bus and the software OpenGL driver keep allocations past
+// exit, in libraries (partly unloaded) that suppressions cannot name.
 child_result run_child(const std::string& filter)
 {
-    const std::string command = "VELMARIK_WINDOW_CHILD=1 SDL_AUDIODRIVER=dummy timeout 60 xvfb-run -a '" + self() +
+    const std::string command = "VELMARIK_WINDOW_CHILD=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
+                                "timeout 60 xvfb-run -a '" + self() +
                                 "' --gtest_filter=" + filter + " 2>&1";
     child_result r{-1, ""};
     FILE* p = ::popen(command.c_str(), "r");

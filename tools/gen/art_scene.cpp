@@ -86,7 +86,10 @@ void dither_canvas(picture& pic, const canvas& c, const ramp* ramps, int count, 
         const unsigned mask = allowed ? allowed[p] : 0xFFFFu;
         int ci[3];
         const float ch[3] = {col.x, col.y, col.z};
-        for (int k = 0; k < 3; ++k) ci[k] = int(clampf(ch[k] * float(CUBE), 0.0f, float(CUBE - 1)));
+        for (int k = 0; k < 3; ++k) {
+            const float f = ch[k] * float(CUBE);
+            ci[k] = f >= 0.0f ? (f < float(CUBE - 1) ? int(f) : CUBE - 1) : 0;  // NaN lands in cell 0
+        }
         cell_order& cell = cells[size_t((ci[0] * CUBE + ci[1]) * CUBE + ci[2])];
         const float cr = (float(ci[0]) + 0.5f) / float(CUBE), cg = (float(ci[1]) + 0.5f) / float(CUBE),
                     cb = (float(ci[2]) + 0.5f) / float(CUBE);
@@ -238,20 +241,4 @@ float lattice_fbm2(float x, float y, int octaves, float gain, uint32_t seed, int
         f *= 2.0f;
     }
     return sum / norm * 1.3f;
-}
-
-static uint32_t pixel_hash(int x, int y, uint32_t seed) {
-    uint32_t h = uint32_t(x) * 0x8DA6B343u ^ uint32_t(y) * 0xD8163841u ^ seed * 0xCB1AB31Fu;
-    h ^= h >> 13;
-    h *= 0x85EBCA6Bu;
-    h ^= h >> 16;
-    return h;
-}
-
-float star_at(int x, int y, float density, uint32_t seed) {
-    const uint32_t h = pixel_hash(x, y, seed);
-    const float u = float(h >> 8) * (1.0f / 16777216.0f);
-    if (u >= density) return 0.0f;
-    const float b = u / density;  // uniform in [0, 1): most stars faint
-    return 0.25f + 0.75f * b * b * b;
 }

@@ -1,6 +1,6 @@
 // Rendering tools of the gallery pictures: a true-colour canvas that is
-// dithered onto palette ramps at the end, ray-tracing primitives, and the
-// seamless wrap of the scrolled backdrops.
+// dithered onto palette ramps at the end, ray-tracing primitives, a fast
+// lattice noise and the seamless wrap of the scrolled backdrops.
 #pragma once
 #include <cstdint>
 
@@ -72,8 +72,3 @@ float lattice_noise2(float x, float y, uint32_t seed, int period);
 // period (if any) doubles with each octave's frequency, so the sum repeats
 // like its first layer.
 float lattice_fbm2(float x, float y, int octaves, float gain, uint32_t seed, int period);
-
-// ---- skies ----
-// A star field: returns the brightness (0..1) of a star at pixel (x, y),
-// stars scattered with density `density` per pixel, seeded by `seed`.
-float star_at(int x, int y, float density, uint32_t seed);

@@ -23,15 +23,15 @@ static void set_palette(picture& pic) {
     set_entry(pic, LINE, {63, 60, 30});
 }
 
-// Marble of the tile (tx, ty) at position (u, v) in pixels: 0 dark vein ..
-// 1 pale stone.
-static float marble(float u, float v, int tx, int ty) {
+// Marble of the tile (tx, ty) at tile-relative position (fu, fv) and
+// texture point (u, v), in pixels: 0 dark vein .. 1 pale stone.
+static float marble(float fu, float fv, float u, float v, int tx, int ty) {
     const int period = 320 / 64;
     const float turb = lattice_fbm2(u / 64.0f, v / 64.0f, 5, 0.55f, 301u, period);
     // Each tile is cut from a different part of the block: its own vein angle.
     const uint32_t h = uint32_t(tx * 7 + ty * 13) * 2654435761u;
     const float angle = 0.5f + float(h >> 28) * 0.08f;
-    const float along = u * std::cos(angle) + v * std::sin(angle);
+    const float along = fu * std::cos(angle) + fv * std::sin(angle) + float(h >> 24);
     const float vein = std::fabs(std::sin(along * 0.06f + turb * 4.5f));
     const float fine = std::fabs(std::sin(along * 0.17f - turb * 7.0f + 1.3f));
     const float cloud = 0.5f + 0.5f * lattice_fbm2(u / 20.0f, v / 20.0f, 3, 0.5f, 302u, 320 / 20);
@@ -40,10 +40,13 @@ static float marble(float u, float v, int tx, int ty) {
     return clampf(m * (0.25f + 0.75f * smoothstep(0.0f, 0.22f, vein)), 0.0f, 1.0f);
 }
 
-// Shade of the wall (0 black .. 1 pale ice) at texture point (u, v).
+// Shade of the wall (0 black .. 1 pale ice) at texture point (u, v). The
+// tiles are set half a tile off the picture's edge, so that the edge runs
+// through the middle of a tile rather than along a joint.
 static float wall(float u, float v) {
-    const int tx = int(u) / TILE, ty = int(std::floor(v / float(TILE)));
-    const float fu = u - float(tx * TILE), fv = v - float(ty * TILE);
+    const float su = u + float(TILE / 2);
+    const int tx = int(su) / TILE, ty = int(std::floor(v / float(TILE)));
+    const float fu = su - float(tx * TILE), fv = v - float(ty * TILE);
     // Grout one pixel wide, then a two-pixel bevel: lit above and to the
     // left, shaded below and to the right.
     if (fu < 1.0f || fv < 1.0f) return 0.02f;
@@ -52,7 +55,7 @@ static float wall(float u, float v) {
     if (lit || shaded) return lit && !shaded ? 0.86f : 0.30f;
     // A soft sheen across each tile, as if lit from the upper left.
     const float sheen = 0.1f * (1.0f - (fu + fv) / float(2 * TILE));
-    return 0.2f + 0.72f * marble(u, v, tx, ty) + sheen;
+    return 0.2f + 0.72f * marble(fu, fv, u, v, tx % (320 / TILE), ty) + sheen;
 }
 
 void paint_velmarik_03(picture& pic) {

@@ -1,18 +1,18 @@
 // Slide: sunset over a sea of mirrored pillars. A striped sun sinks behind
 // rows of chrome columns that rise from a still dark sea; their faces mirror
-// the violet sky behind the viewer and the burning horizon beside them, and
+// the teal sky behind the viewer and the burning horizon beside them, and
 // the sea mirrors everything, with a glittering path of sunlight.
 #include <cmath>
 #include <memory>
 
 #include "art_scene.h"
 
-static constexpr ramp DUSK = {64, 64};    // indigo through violet and rose to gold and white
-static constexpr ramp STEEL = {128, 32};  // shadowed chrome: black to lavender
+static constexpr ramp DUSK = {64, 64};    // night blue through teal to gold and white
+static constexpr ramp STEEL = {128, 32};  // shadowed chrome: black to steel blue
 static constexpr ramp SEA = {160, 32};    // the dark water
-static constexpr ramp FIRE = {192, 32};   // deep red through orange to yellow
-static constexpr ramp ROSE = {224, 32};   // plum through pink to peach
-static constexpr ramp RAMPS[] = {DUSK, STEEL, SEA, FIRE, ROSE};
+static constexpr ramp FIRE = {192, 32};   // dark umber through orange to yellow
+static constexpr ramp TEAL = {224, 32};   // deep sea blue through teal to aqua
+static constexpr ramp RAMPS[] = {DUSK, STEEL, SEA, FIRE, TEAL};
 
 static const vec3 SUN_DIR = normalize({0.0f, 0.085f, 1.0f});
 static const vec3 AFTERGLOW = normalize({-0.8f, 0.25f, -0.55f});
@@ -24,16 +24,16 @@ static vec3 sky(vec3 d) {
     // viewer (d.z < 0) the glow dies away.
     const float toward = 0.5f + 0.5f * d.z;
     const float h = clampf(e * 3.2f, 0.0f, 1.0f);
-    const vec3 horizon = mix3(rgb(0.90f, 0.36f, 0.50f), rgb(0.98f, 0.38f, 0.20f), toward * toward);
-    const vec3 mid = mix3(rgb(0.40f, 0.14f, 0.44f), rgb(0.62f, 0.20f, 0.42f), toward);
-    const vec3 top = rgb(0.06f, 0.03f, 0.20f);
+    const vec3 horizon = mix3(rgb(0.36f, 0.50f, 0.58f), rgb(0.98f, 0.50f, 0.20f), toward * toward);
+    const vec3 mid = mix3(rgb(0.08f, 0.24f, 0.36f), rgb(0.14f, 0.38f, 0.46f), toward);
+    const vec3 top = rgb(0.02f, 0.05f, 0.15f);
     vec3 c = h < 0.35f ? mix3(horizon, mid, h / 0.35f) : mix3(mid, top, (h - 0.35f) / 0.65f);
     // Thin streaks of cloud lit from below.
     if (e > 0.01f) {
         const float t = 1.0f / e;
         const float cl = smoothstep(0.25f, 0.7f, lattice_fbm2(d.x * t * 0.6f, d.z * t * 4.0f, 4, 0.5f, 1801u, 0)) *
                          smoothstep(0.02f, 0.08f, e) * smoothstep(0.5f, 0.15f, e);
-        c = mix3(c, mix3(rgb(0.40f, 0.12f, 0.30f), rgb(1.0f, 0.55f, 0.40f), toward * toward), cl * 0.75f);
+        c = mix3(c, mix3(rgb(0.10f, 0.20f, 0.30f), rgb(1.0f, 0.62f, 0.34f), toward * toward * smoothstep(0.25f, 0.04f, e)), cl * 0.75f);
     }
     // The sun: a large disc cut by horizontal bars that widen toward its foot.
     const float sx = d.x / 0.13f, sy = (e - SUN_DIR.y) / 0.13f;
@@ -130,7 +130,7 @@ static bool hit_pillars(vec3 o, vec3 d, float t_max, float& t_hit, vec3& n) {
 static vec3 sea_colour(vec3 p, vec3 d, const vec3& mirrored, float dist, bool glitter) {
     const float rx = lattice_fbm2(p.x * 0.35f, p.z * 1.4f, 3, 0.5f, 1811u, 0);
     const float f = fresnel(clampf(-d.y, 0.0f, 1.0f), 0.04f);
-    vec3 c = mix3(rgb(0.02f, 0.01f, 0.06f), mirrored, clampf(0.25f + f * 1.3f, 0.0f, 0.9f));
+    vec3 c = mix3(rgb(0.01f, 0.03f, 0.06f), mirrored, clampf(0.25f + f * 1.3f, 0.0f, 0.9f));
     // Glitter: ripples that catch the low sun in a column below it.
     const float path = std::exp(-d.x * d.x / (0.004f + 0.0006f * dist));
     const float glint = glitter ? smoothstep(0.25f, 0.8f, rx) * path : 0.0f;
@@ -158,7 +158,7 @@ static vec3 trace(vec3 o, vec3 d, int depth, bool direct) {
         const float rim = fresnel(clampf(-dot(d, n), 0.0f, 1.0f), 0.32f);
         // The afterglow behind the viewer draws a soft streak down each column.
         const float streak = std::pow(clampf(dot(r, AFTERGLOW), 0.0f, 1.0f), 12.0f);
-        return add(scale(mul3(mirror, rgb(0.80f, 0.86f, 1.0f)), rim * foot), scale(rgb(0.85f, 0.55f, 0.75f), streak * 0.55f));
+        return add(scale(mul3(mirror, rgb(0.86f, 0.96f, 1.0f)), rim * foot), scale(rgb(0.45f, 0.80f, 0.85f), streak * 0.55f));
     }
     if (t_sea > 0.0f) {
         const vec3 p = add(o, scale(d, t_sea));
@@ -174,17 +174,17 @@ static vec3 trace(vec3 o, vec3 d, int depth, bool direct) {
 
 void paint_velmarik_18(picture& pic) {
     set_common_palette(pic);
-    const vec3 dusk[] = {{0.03f, 0.02f, 0.12f}, {0.16f, 0.06f, 0.30f}, {0.40f, 0.13f, 0.42f}, {0.72f, 0.28f, 0.40f},
-                         {0.96f, 0.52f, 0.26f}, {1.0f, 0.80f, 0.40f},  {1.0f, 1.0f, 0.80f}};
+    const vec3 dusk[] = {{0.01f, 0.03f, 0.10f}, {0.05f, 0.15f, 0.27f}, {0.13f, 0.37f, 0.47f}, {0.48f, 0.56f, 0.52f},
+                         {0.98f, 0.56f, 0.24f}, {1.0f, 0.84f, 0.44f},  {1.0f, 1.0f, 0.80f}};
     set_ramp_f(pic, DUSK, dusk, 7);
-    const vec3 steel[] = {{0.0f, 0.0f, 0.01f}, {0.10f, 0.06f, 0.16f}, {0.30f, 0.24f, 0.40f}, {0.60f, 0.56f, 0.74f}};
+    const vec3 steel[] = {{0.0f, 0.0f, 0.01f}, {0.05f, 0.09f, 0.14f}, {0.20f, 0.30f, 0.40f}, {0.50f, 0.64f, 0.72f}};
     set_ramp_f(pic, STEEL, steel, 4);
-    const vec3 sea[] = {{0.0f, 0.0f, 0.02f}, {0.04f, 0.02f, 0.10f}, {0.12f, 0.06f, 0.22f}};
+    const vec3 sea[] = {{0.0f, 0.0f, 0.02f}, {0.02f, 0.05f, 0.10f}, {0.06f, 0.14f, 0.22f}};
     set_ramp_f(pic, SEA, sea, 3);
-    const vec3 fire[] = {{0.20f, 0.03f, 0.04f}, {0.62f, 0.14f, 0.06f}, {0.96f, 0.46f, 0.10f}, {1.0f, 0.84f, 0.36f}};
+    const vec3 fire[] = {{0.10f, 0.06f, 0.04f}, {0.45f, 0.22f, 0.08f}, {0.96f, 0.50f, 0.14f}, {1.0f, 0.84f, 0.36f}};
     set_ramp_f(pic, FIRE, fire, 4);
-    const vec3 rose[] = {{0.12f, 0.03f, 0.10f}, {0.40f, 0.12f, 0.30f}, {0.80f, 0.40f, 0.50f}, {1.0f, 0.74f, 0.62f}};
-    set_ramp_f(pic, ROSE, rose, 4);
+    const vec3 teal[] = {{0.02f, 0.06f, 0.10f}, {0.08f, 0.24f, 0.34f}, {0.30f, 0.58f, 0.66f}, {0.72f, 0.90f, 0.92f}};
+    set_ramp_f(pic, TEAL, teal, 4);
 
     const camera cam = make_camera({0.0f, 1.6f, 0.0f}, {0.0f, 2.4f, 40.0f}, 1.15f);
     auto img = std::make_unique<canvas>();

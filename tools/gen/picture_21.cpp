@@ -15,11 +15,13 @@ static constexpr ramp RAMPS[] = {PANEL, JOINT, HAZE};
 
 static void set_palette(picture& pic) {
     set_common_palette(pic);
-    const vec3 panel[] = {{0.0f, 0.0f, 0.0f}, {0.03f, 0.04f, 0.09f}, {0.09f, 0.11f, 0.20f}, {0.20f, 0.24f, 0.36f}};
+    // The ramps span only the dim range the hall is painted in, so that its
+    // gradients get many fine steps.
+    const vec3 panel[] = {{0.0f, 0.0f, 0.0f}, {0.03f, 0.035f, 0.08f}, {0.10f, 0.12f, 0.21f}, {0.22f, 0.26f, 0.40f}};
     set_ramp_f(pic, PANEL, panel, 4);
-    const vec3 joint[] = {{0.0f, 0.0f, 0.0f}, {0.02f, 0.06f, 0.16f}, {0.08f, 0.22f, 0.40f}, {0.22f, 0.44f, 0.58f}};
+    const vec3 joint[] = {{0.0f, 0.0f, 0.0f}, {0.03f, 0.07f, 0.15f}, {0.10f, 0.24f, 0.38f}, {0.22f, 0.45f, 0.60f}};
     set_ramp_f(pic, JOINT, joint, 4);
-    const vec3 haze[] = {{0.0f, 0.0f, 0.0f}, {0.06f, 0.03f, 0.12f}, {0.16f, 0.08f, 0.28f}};
+    const vec3 haze[] = {{0.0f, 0.0f, 0.0f}, {0.04f, 0.025f, 0.08f}, {0.10f, 0.06f, 0.18f}};
     set_ramp_f(pic, HAZE, haze, 3);
     // The lights: sixteen hues round the colour wheel, each lifted toward
     // white so that even the blues and violets shine.
@@ -35,7 +37,8 @@ static void set_palette(picture& pic) {
             case 4: c = {f, 0.0f, 1.0f}; break;
             default: c = {1.0f, 0.0f, 1.0f - f}; break;
         }
-        const float lift = 0.22f + 0.2f * std::fmax(0.0f, c.z - c.y);  // blues need more
+        // Reds and blues are dim to the eye: they are lifted the most.
+        const float lift = 0.25f + 0.2f * std::fmax(0.0f, c.z - c.y) + 0.15f * std::fmax(0.0f, c.x - c.y - c.z);
         c = mix3(c, rgb(1.0f, 1.0f, 1.0f), lift);
         set_entry(pic, LIGHTS + i,
                   {uint8_t(std::lround(c.x * 63.0f)), uint8_t(std::lround(c.y * 63.0f)), uint8_t(std::lround(c.z * 63.0f))});
@@ -72,19 +75,19 @@ void paint_velmarik_21(picture& pic) {
                 joint = joint || line > 0.3f;
                 // Light falls off down the hall; the near panels catch a
                 // little from each side, brushed with a faint grain.
-                const float falloff = std::exp(-depth * 0.55f);
+                const float falloff = std::exp(-(depth - 1.0f) * 0.8f);
                 const float grain = lattice_fbm2(across * 6.0f, depth * 3.0f, 3, 0.5f, side ? 2101u : 2102u, 0);
                 const float bevel = smoothstep(0.0f, 0.12f, ja) * smoothstep(0.0f, 0.12f, jd);
                 const float lit = (0.55f + 0.25f * bevel + 0.08f * grain) * (side ? 0.9f : 1.0f) * (v > 0.0f && !side ? 1.1f : 1.0f);
-                vec3 c = scale(rgb(0.18f, 0.22f, 0.34f), lit * falloff * 1.6f);
-                c = mix3(c, scale(rgb(0.20f, 0.42f, 0.58f), falloff * 1.3f), line * 0.8f);
+                vec3 c = scale(rgb(0.22f, 0.26f, 0.40f), lit * falloff);
+                c = mix3(c, scale(rgb(0.20f, 0.42f, 0.58f), falloff), line * 0.8f);
                 // A violet mist hangs far down the corridor.
                 const float r2 = u * u + v * v;
                 c = add(c, scale(rgb(0.14f, 0.07f, 0.26f), std::exp(-r2 * 40.0f) * 0.25f));
                 sum = add(sum, c);
             }
             img->px[y * 320 + x] = scale(sum, 0.25f);
-            allowed[y * 320 + x] = joint ? 0x7 : 0x5;
+            allowed[y * 320 + x] = joint ? 0x3 : 0x5;
         }
     dither_canvas(pic, *img, RAMPS, 3, allowed.get());
 }
