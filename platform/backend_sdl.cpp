@@ -249,7 +249,6 @@ void present(window_state& w, const screen_view& view)
 
 bool open_window(window_state& w, const platform_config& config)
 {
-    SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     w.window = SDL_CreateWindow("Velmarik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720, flags);

@@ -12,8 +12,9 @@ constexpr double BIOS_TICKS_PER_SECOND = 1193182.0 / 65536.0;
 // driver and every timed part at its start and end.
 uint32_t bios_ticks();
 
-// The calendar time in seconds (time(NULL)); the driver's randomize uses
-// its low 16 bits unless --seed gave a fixed seed (platform_seed).
+// The calendar time in seconds: time(NULL) at the start of the run plus the
+// active clock's whole seconds since. The driver's randomize uses its low
+// 16 bits unless --seed gave a fixed seed (platform_settings().seed).
 int64_t calendar_seconds();
 
 // The console's wait of whole seconds (the era's sleep()). Called by the

@@ -20,16 +20,18 @@ static const vec3 ZENITH = {0.05f, 0.14f, 0.48f}, HORIZON = {0.68f, 0.80f, 0.94f
 static const vec3 RED_TILE = {0.78f, 0.10f, 0.06f}, IVORY_TILE = {0.92f, 0.88f, 0.76f};
 static const vec3 GOLD_BODY = {0.90f, 0.62f, 0.16f};
 
+enum material { MIRROR, GLASS, GILT };
+
 struct sphere {
     vec3 c;
     float r;
-    int kind;  // 0 chrome, 1 glass, 2 gold
+    material kind;
 };
 static const sphere SPHERES[] = {
-    {{0.0f, 1.35f, 0.0f}, 1.35f, 0},
-    {{-2.55f, 0.9f, 1.25f}, 0.9f, 1},
-    {{2.2f, 0.65f, 1.9f}, 0.65f, 2},
-    {{1.05f, 0.32f, 2.75f}, 0.32f, 0},
+    {{0.0f, 1.35f, 0.0f}, 1.35f, MIRROR},
+    {{-2.55f, 0.9f, 1.25f}, 0.9f, GLASS},
+    {{2.2f, 0.65f, 1.9f}, 0.65f, GILT},
+    {{1.05f, 0.32f, 2.75f}, 0.32f, MIRROR},
 };
 constexpr int SPHERE_COUNT = int(sizeof SPHERES / sizeof SPHERES[0]);
 
@@ -115,7 +117,7 @@ static vec3 shade_sphere(const sphere& s, int index, vec3 p, vec3 d, int depth) 
     const float cosi = clampf(-dot(d, n), 0.0f, 1.0f);
     const vec3 refl_d = reflect(d, n);
     const float spec = std::pow(clampf(dot(refl_d, SUN), 0.0f, 1.0f), 60.0f);
-    if (s.kind == 1) {
+    if (s.kind == GLASS) {
         // Glass: in through the front, out through the back, a faint green tint.
         vec3 in_d, out_d, colour;
         const float f = fresnel(cosi, 0.05f);
@@ -132,7 +134,7 @@ static vec3 shade_sphere(const sphere& s, int index, vec3 p, vec3 d, int depth) 
         return add(mix3(colour, mirror, f), scale(rgb(1, 1, 1), spec * 1.2f));
     }
     const vec3 mirror = depth > 0 ? trace(p, refl_d, depth - 1, index) : sky(refl_d);
-    if (s.kind == 0) {
+    if (s.kind == MIRROR) {
         const float f = fresnel(cosi, 0.62f);
         return add(scale(mirror, f * 0.95f), scale(rgb(1, 1, 1), spec * 1.4f));
     }

@@ -21,8 +21,8 @@ static const vec3 HAZE = {0.62f, 0.70f, 0.84f};
 
 // The height field: grids of GRID x GRID samples, CELL world units apart,
 // covering x in [-GRID*CELL/2, GRID*CELL/2) and z in [0, GRID*CELL): the
-// height, the sunlight left by the terrain's shadows, and a detail noise
-// that varies the ground's colour, and where the woods grow.
+// height, the sunlight the terrain's shadows leave, a detail noise for the
+// ground's colour and a map of the woods.
 constexpr int GRID = 320;
 constexpr float CELL = 2.0f;
 constexpr float WATER_LEVEL = 0.0f;
