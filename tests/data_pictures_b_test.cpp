@@ -11,38 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "assets/pcx.h"
-#include "platform/platform.h"
+#include "support/data_pictures.h"
 
 namespace {
 
-using bytes = std::vector<uint8_t>;
+using loaded = loaded_picture;
 
-struct loaded {
-    bytes image, palette;
-};
-
-loaded load(const std::string& number) {
-    platform_config config;
-    config.data_dir = VELMARIK_TEST_DATA_DIR;
-    platform_reset_for_tests(config);
-    const std::string name = "VELMARIK." + number;
-    load_pic(name.c_str());
-    loaded out;
-    if (pcxbuf.image) {
-        out.image.assign(pcxbuf.image, pcxbuf.image + 64000);
-        out.palette.assign(pcxbuf.palette, pcxbuf.palette + 768);
-    }
-    delete[] pcxbuf.image;
-    pcxbuf = pcx_struct{};
-    platform_reset_for_tests(platform_config{});
-    return out;
-}
-
-// 6-bit luminance of a palette entry.
-int luma(const bytes& palette, int i) {
-    return (30 * palette[i * 3] + 59 * palette[i * 3 + 1] + 11 * palette[i * 3 + 2]) / 100;
-}
+loaded load(const std::string& number) { return load_data_picture("VELMARIK." + number); }
 
 int luma_at(const loaded& pic, int x, int y) { return luma(pic.palette, pic.image[y * 320 + x]); }
 

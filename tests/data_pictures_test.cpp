@@ -16,10 +16,10 @@
 
 #include "assets/pcx.h"
 #include "platform/platform.h"
+#include "support/data_pictures.h"
 
 namespace {
 
-using bytes = std::vector<uint8_t>;
 
 const char* const numbers[] = {"02", "03", "04", "05", "07", "09", "10", "11", "12", "13",
                                "14", "15", "16", "17", "18", "19", "20", "21", "22", "23"};
@@ -35,11 +35,6 @@ bytes read_file(const std::filesystem::path& path) {
 }
 
 int word(const bytes& file, int at) { return file[at] | file[at + 1] << 8; }
-
-// 6-bit luminance of a palette entry.
-int luma(const bytes& palette, int i) {
-    return (30 * palette[i * 3] + 59 * palette[i * 3 + 1] + 11 * palette[i * 3 + 2]) / 100;
-}
 
 bool black(const bytes& palette, int i) { return palette[i * 3] + palette[i * 3 + 1] + palette[i * 3 + 2] == 0; }
 

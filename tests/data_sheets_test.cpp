@@ -11,26 +11,13 @@
 #include <vector>
 
 #include "assets/index.h"
-#include "assets/pcx.h"
-#include "platform/platform.h"
+#include "support/data_pictures.h"
 
 namespace {
 
-using bytes = std::vector<uint8_t>;
+using loaded = loaded_picture;
 
-struct loaded {
-    bytes image, palette;
-};
-
-loaded load(const char* name) {
-    load_pic(name);
-    loaded l;
-    if (pcxbuf.image) {
-        l.image.assign(pcxbuf.image, pcxbuf.image + 64000);
-        l.palette.assign(pcxbuf.palette, pcxbuf.palette + 768);
-    }
-    return l;
-}
+loaded load(const char* name) { return load_data_picture(name); }
 
 // A font or the balls: where its cells lie and the pictures it is drawn with.
 struct sheet_kind {
@@ -48,23 +35,13 @@ const sheet_kind font3_kind{"font3", "VELMARIK.02", 38, 22, 14, 15, font3_index,
 const sheet_kind font4_kind{"font4", "VELMARIK.04", 76, 53, 6, 6, font4_index, 62, {"VELMARIK.10", "VELMARIK.12", "VELMARIK.20", "VELMARIK.02"}, 5, 6};
 const sheet_kind balls_kind{"balls", "VELMARIK.15", 4, 4, 28, 26, nullptr, -1, {"VELMARIK.14", "VELMARIK.02"}, 28, 26};
 
-int luma(const bytes& palette, int i) {
-    return (30 * palette[i * 3] + 59 * palette[i * 3 + 1] + 11 * palette[i * 3 + 2]) / 100;
-}
-
 class DataSheets : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        platform_config config;
-        config.data_dir = VELMARIK_TEST_DATA_DIR;
-        platform_reset_for_tests(config);
         for (const sheet_kind* k : {&font2_kind, &font3_kind, &font4_kind, &balls_kind}) {
             sheets.push_back(load(k->file).image);
             for (const char* p : k->drawn_with) palettes.push_back({p, load(p).palette});
         }
-        delete[] pcxbuf.image;
-        pcxbuf = pcx_struct{};
-        platform_reset_for_tests(platform_config{});
     }
     static void TearDownTestSuite() {
         sheets.clear();

@@ -1,0 +1,26 @@
+#include "support/data_pictures.h"
+
+#include "assets/pcx.h"
+#include "platform/platform.h"
+
+loaded_picture load_data_picture(const std::string& name)
+{
+    platform_config config;
+    config.data_dir = VELMARIK_TEST_DATA_DIR;
+    platform_reset_for_tests(config);
+    load_pic(name.c_str());
+    loaded_picture out;
+    if (pcxbuf.image) {
+        out.image.assign(pcxbuf.image, pcxbuf.image + 64000);
+        out.palette.assign(pcxbuf.palette, pcxbuf.palette + 768);
+    }
+    delete[] pcxbuf.image;
+    pcxbuf = pcx_struct{};
+    platform_reset_for_tests(platform_config{});
+    return out;
+}
+
+int luma(const bytes& palette, int i)
+{
+    return (30 * palette[i * 3] + 59 * palette[i * 3 + 1] + 11 * palette[i * 3 + 2]) / 100;
+}

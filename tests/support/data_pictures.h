@@ -1,0 +1,20 @@
+// Test helpers for the generated data pictures, read through the demo's own
+// PCX reader.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using bytes = std::vector<uint8_t>;
+
+struct loaded_picture {
+    bytes image;    // 64000 pixels, empty when the file could not be read
+    bytes palette;  // 768 six-bit values
+};
+
+// Loads data file `name` (e.g. "VELMARIK.20") from the build's data folder
+// on a fresh test machine, and leaves the picture slot empty again.
+loaded_picture load_data_picture(const std::string& name);
+
+// 6-bit luminance of palette entry `i`.
+int luma(const bytes& palette, int i);
