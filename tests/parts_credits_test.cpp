@@ -1,5 +1,5 @@
 // The credits: the page timer of write_credits, and the part's ending, the
-// balls frozen and the palette darkened to black over 64 frames.
+// palette darkened to black over 64 frames.
 #include "parts_fixture.h"
 
 #include <set>
