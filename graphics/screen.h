@@ -1,6 +1,6 @@
 // Mode set, VGA test, whole-frame and window copies, clears, packed and
 // transparent image copies, the planar helpers, and the palette loads and
-// fades. The spec's 16-bit ints are int16_t throughout.
+// fades. The original's 16-bit ints are int16_t throughout.
 #pragma once
 #include <cstdint>
 

@@ -25,6 +25,14 @@ public:
     virtual void unlock_audio() = 0;
     // True when sound is produced (sound_available).
     virtual bool sound_on() const = 0;
+    // The sound rendered along the clock, in order from the run's first
+    // sample, for a backend that plays it (the window, while the sound is
+    // recorded).
+    virtual void play_rendered_sound(const int16_t* samples, int frames)
+    {
+        (void)samples;
+        (void)frames;
+    }
 };
 
 // The backend of the run in progress; the headless one outside a run.

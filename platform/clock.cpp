@@ -65,12 +65,19 @@ int64_t clock_now_ns() { return virtual_clock ? virtual_now_ns : host_now_ns() -
 
 int64_t clock_host_deadline_ns(int64_t ns) { return host_start_ns + ns; }
 
+void recorders_follow_clock(int64_t now_ns)
+{
+    // The sound before the frames, so that ffmpeg has it when a frame comes.
+    if (active_backend->headless() || recording_sound()) sound_render_until(now_ns);
+    recording_take_frames(now_ns);
+}
+
 void platform_poll()
 {
     if (run_interrupted.load()) throw platform_ended{130, ""};
     const int64_t now = clock_now_ns();
     keyboard_release_due(now);
-    if (active_backend->headless()) sound_render_until(now);
+    recorders_follow_clock(now);
     snapshots_take_due(now);
     active_backend->publish(false);
 }

@@ -25,6 +25,11 @@ void clock_wait_until(int64_t ns);
 // what is due at the present time (scripted keys, headless sound, snapshots)
 // and lets the window backend show the machine.
 void platform_poll();
+// What follows the clock up to `now_ns`: the sound where it is rendered
+// along the clock, and the recorded video frames. platform_poll runs it; the
+// window backend also while the program sleeps, so that a recorded sound
+// keeps playing.
+void recorders_follow_clock(int64_t now_ns);
 // Refresh k of the mode-13h display starts at k * 14368000000 / 1007 ns.
 int64_t refresh_start(int64_t k);
 // The first refresh start strictly after `ns`, and the refresh holding `ns`.
@@ -80,6 +85,23 @@ void snapshots_reset(const std::vector<snapshot_request>& requests);
 void snapshots_take_due(int64_t now_ns);
 // Warns about snapshots whose time the run never reached.
 void snapshots_report_missed();
+
+// --- recording.cpp ----------------------------------------------------------
+
+// Ends any earlier recording, then opens the --record-video file and checks
+// that --record's ffmpeg exists; false with a message.
+bool recording_reset(const platform_config& config, std::string& error);
+// True when the sound is recorded (--record-audio or --record): it is then
+// rendered along the clock in both backends, and the window plays that.
+bool recording_sound();
+// Writes a frame for every refresh that started by `now_ns` and has none
+// yet. Throws platform_ended when an output cannot be written.
+void recording_take_frames(int64_t now_ns);
+// Hands rendered sound to --record's ffmpeg. Throws platform_ended when it
+// stopped reading.
+void recording_add_sound(const int16_t* samples, int frames);
+// Closes the outputs, waiting for ffmpeg; false with a message.
+bool recording_finish(std::string& error);
 
 // --- pacing.cpp -------------------------------------------------------------
 

@@ -25,7 +25,12 @@ std::string usage_text()
            "                          e.g. \"5:enter 6.5:n 30:alt+esc\"\n"
            "  --frame-log FILE        one line per frame: PART FRAME D_FRAMES SCREEN_CRC DAC_CRC\n"
            "  --snapshot T:FILE.png   write the screen at T seconds (repeatable)\n"
-           "  --record-audio FILE.wav record the sound (with --headless)\n"
+           "  --record-audio FILE.wav record the sound (48000 Hz, 16-bit stereo)\n"
+           "  --record-video FILE.y4m record every refresh (70.086 Hz) as Y4M video\n"
+           "  --record FILE.mkv|.mp4  record video and sound through ffmpeg (.mkv\n"
+           "                          lossless FFV1 and FLAC, .mp4 H.264 and AAC)\n"
+           "  --record-size WxH       frame size of the video recordings (default\n"
+           "                          640x400, shown at 4:3; even numbers)\n"
            "  --fullscreen            start in full screen (Alt+Enter or F11 toggles)\n"
            "  --scale MODE            sharp (default), nearest or square\n"
            "  --help                  this text\n"
@@ -43,6 +48,30 @@ static bool parse_unsigned(const std::string& text, unsigned long long limit, un
     return value <= limit;
 }
 
+static bool ends_with_ignoring_case(const std::string& text, const std::string& tail)
+{
+    if (text.size() < tail.size()) return false;
+    for (size_t i = 0; i < tail.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - tail.size() + i])) != tail[i]) return false;
+    return true;
+}
+
+// WxH with even W from 16 to 7680 and even H from 16 to 4800 (4:2:0 video
+// needs even sizes).
+static bool parse_record_size(const std::string& text, int& w, int& h)
+{
+    const size_t x = text.find('x');
+    unsigned long long a = 0;
+    unsigned long long b = 0;
+    if (x == std::string::npos || !parse_unsigned(text.substr(0, x), 7680, a) ||
+        !parse_unsigned(text.substr(x + 1), 4800, b))
+        return false;
+    if (a < 16 || b < 16 || a % 2 != 0 || b % 2 != 0) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
 static bool is_negative_number(const std::string& arg)
 {
     return arg.size() >= 2 && arg[0] == '-' && std::isdigit(static_cast<unsigned char>(arg[1]));
@@ -57,6 +86,7 @@ int parse_command_line(int argc, const char* const* argv, command_line& result, 
         return 2;
     };
     bool options_done = false;
+    bool record_size_given = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (options_done || arg.empty() || arg[0] != '-' || arg == "-" || is_negative_number(arg)) {
@@ -102,7 +132,7 @@ int parse_command_line(int argc, const char* const* argv, command_line& result, 
             c.fullscreen = true;
         } else if (arg == "--data" || arg == "--keys" || arg == "--frame-log" || arg == "--record-audio" ||
                    arg == "--clock" || arg == "--fps" || arg == "--seed" || arg == "--snapshot" ||
-                   arg == "--scale") {
+                   arg == "--scale" || arg == "--record-video" || arg == "--record" || arg == "--record-size") {
             if (!take_value()) return usage_error(arg + " needs a value");
             if (arg == "--data") {
                 if (value.empty()) return usage_error(bad_value + "' (a folder)");
@@ -118,6 +148,17 @@ int parse_command_line(int argc, const char* const* argv, command_line& result, 
             } else if (arg == "--record-audio") {
                 if (value.empty()) return usage_error(bad_value + "' (a file name)");
                 c.record_audio = value;
+            } else if (arg == "--record-video") {
+                if (value.empty()) return usage_error(bad_value + "' (a file name)");
+                c.record_video = value;
+            } else if (arg == "--record") {
+                if (!ends_with_ignoring_case(value, ".mkv") && !ends_with_ignoring_case(value, ".mp4"))
+                    return usage_error(bad_value + value + "' (FILE.mkv or FILE.mp4)");
+                c.record = value;
+            } else if (arg == "--record-size") {
+                if (!parse_record_size(value, c.record_width, c.record_height))
+                    return usage_error(bad_value + value + "' (WxH, even numbers, 16x16 to 7680x4800)");
+                record_size_given = true;
             } else if (arg == "--clock") {
                 if (value == "real")
                     c.clock = clock_kind::real;
@@ -155,8 +196,7 @@ int parse_command_line(int argc, const char* const* argv, command_line& result, 
         }
     }
     if (c.clock == clock_kind::virtual_clock && !c.headless) return usage_error("--clock virtual needs --headless");
-    // The window's sound comes from the device's own thread; recording it
-    // is not supported yet.
-    if (!c.record_audio.empty() && !c.headless) return usage_error("--record-audio needs --headless for now");
+    if (record_size_given && c.record_video.empty() && c.record.empty())
+        return usage_error("--record-size needs --record-video or --record");
     return -1;
 }

@@ -37,6 +37,8 @@ static bool reset_machine(const platform_config& config, std::string& error)
     snapshots_reset(config.snapshots);
     files_reset(config.data_dir);
     machine_reset();
+    // First the recordings, so that a missing ffmpeg leaves no files behind.
+    if (!recording_reset(config, error)) return false;
     if (!frame_log_open(config.frame_log, error)) return false;
     if (!config.record_audio.empty() && !sound_start_recording(config.record_audio, error)) return false;
     return true;
@@ -70,8 +72,8 @@ int platform_run(const platform_config& config, dos_entry entry, int argc, char*
     return status;
 }
 
-// The end of every run: the last sound and snapshots up to the final time,
-// the recordings closed, the final text screen on standard output.
+// The end of every run: the last sound, frames and snapshots up to the final
+// time, the recordings closed, the final text screen on standard output.
 static int finish_run(int status)
 {
     try {
@@ -84,6 +86,10 @@ static int finish_run(int status)
     snapshots_report_missed();
     std::string error;
     if (!sound_finish_recording(error) || !frame_log_close(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        if (status == 0) status = 1;
+    }
+    if (!recording_finish(error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         if (status == 0) status = 1;
     }

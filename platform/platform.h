@@ -22,7 +22,11 @@ struct platform_config {
     std::string keys;                     // --keys script
     std::string frame_log;                // --frame-log file
     std::vector<snapshot_request> snapshots;  // --snapshot T:FILE.png
-    std::string record_audio;             // --record-audio FILE.wav (headless only for now)
+    std::string record_audio;             // --record-audio FILE.wav
+    std::string record_video;             // --record-video FILE.y4m
+    std::string record;                   // --record FILE.mkv or FILE.mp4, through ffmpeg
+    int record_width = 640;               // --record-size WxH of the video recordings
+    int record_height = 400;
     bool fullscreen = false;              // --fullscreen
     scale_mode scale = scale_mode::sharp; // --scale
 };

@@ -1,5 +1,6 @@
-// The sound source the music player installs, and the headless rendering
-// that follows the clock sample by sample, into an optional WAV recording.
+// The sound source the music player installs, and the rendering that
+// follows the clock sample by sample (headless, and the window while the
+// sound is recorded), into an optional WAV recording.
 #include "platform/sound.h"
 
 #include <cstring>
@@ -11,9 +12,9 @@
 // The installed source and its argument (nullptr: silence).
 static sound_source source = nullptr;
 static void* source_user = nullptr;
-// Headless: the index of the next sample to render.
+// The index of the next sample to render along the clock.
 static int64_t rendered_frames = 0;
-// The --record-audio file (headless).
+// The --record-audio file.
 static wav_writer recording;
 
 void sound_set_source(sound_source new_source, void* user)
@@ -54,6 +55,8 @@ void sound_render_until(int64_t now_ns)
         rendered_frames += frames;
         std::string error;
         if (recording.is_open() && !recording.write(chunk, frames, error)) throw platform_ended{1, error};
+        recording_add_sound(chunk, frames);
+        active_backend->play_rendered_sound(chunk, frames);
     }
 }
 

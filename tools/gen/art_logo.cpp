@@ -215,8 +215,8 @@ void logo_render(const char* text, float centre_x, float baseline, const logo_st
                 const float diffuse = std::fmax(0.0f, nx * lx + ny * ly + nz * lz);
                 // Mirror of the light for a viewer straight in front.
                 const float rz = 2.0f * (nx * lx + ny * ly + nz * lz) * nz - lz;
-                const float spec = std::pow(std::fmax(0.0f, rz), 12.0f);
-                px = {logo_bevel, clampf(0.08f + 0.78f * diffuse + 0.5f * spec, 0.0f, 1.0f)};
+                const float specular = std::pow(std::fmax(0.0f, rz), 12.0f);
+                px = {logo_bevel, clampf(0.08f + 0.78f * diffuse + 0.5f * specular, 0.0f, 1.0f)};
             } else if (d < 1.0f) {
                 px = {logo_outline, 0.0f};
             } else {

@@ -116,7 +116,7 @@ static vec3 shade_sphere(const sphere& s, int index, vec3 p, vec3 d, int depth) 
     const vec3 n = scale(sub(p, s.c), 1.0f / s.r);
     const float cosi = clampf(-dot(d, n), 0.0f, 1.0f);
     const vec3 refl_d = reflect(d, n);
-    const float spec = std::pow(clampf(dot(refl_d, SUN), 0.0f, 1.0f), 60.0f);
+    const float specular = std::pow(clampf(dot(refl_d, SUN), 0.0f, 1.0f), 60.0f);
     if (s.kind == GLASS) {
         // Glass: in through the front, out through the back, a faint green tint.
         vec3 in_d, out_d, colour;
@@ -131,17 +131,17 @@ static vec3 shade_sphere(const sphere& s, int index, vec3 p, vec3 d, int depth) 
             colour = sky(refl_d);
         }
         const vec3 mirror = depth > 0 ? trace(p, refl_d, depth - 1, index) : sky(refl_d);
-        return add(mix3(colour, mirror, f), scale(rgb(1, 1, 1), spec * 1.2f));
+        return add(mix3(colour, mirror, f), scale(rgb(1, 1, 1), specular * 1.2f));
     }
     const vec3 mirror = depth > 0 ? trace(p, refl_d, depth - 1, index) : sky(refl_d);
     if (s.kind == MIRROR) {
         const float f = fresnel(cosi, 0.62f);
-        return add(scale(mirror, f * 0.95f), scale(rgb(1, 1, 1), spec * 1.4f));
+        return add(scale(mirror, f * 0.95f), scale(rgb(1, 1, 1), specular * 1.4f));
     }
     const float diffuse = clampf(dot(n, SUN), 0.0f, 1.0f) * 0.6f + 0.22f;
     const vec3 body = scale(GOLD_BODY, diffuse);
     const vec3 tinted = mul3(mirror, scale(GOLD_BODY, 0.75f));
-    return add(add(scale(body, 0.6f), tinted), scale(rgb(1.0f, 0.95f, 0.8f), spec * 1.3f));
+    return add(add(scale(body, 0.6f), tinted), scale(rgb(1.0f, 0.95f, 0.8f), specular * 1.3f));
 }
 
 static vec3 trace(vec3 o, vec3 d, int depth, int skip) {

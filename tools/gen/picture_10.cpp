@@ -55,8 +55,8 @@ void paint_velmarik_10(picture& pic) {
                 if (zz <= depth[y * 320 + x]) continue;
                 depth[y * 320 + x] = zz;
                 const float nz = std::sqrt(1.0f - u * u);
-                const float spec = std::pow(std::fmax(0.0f, nz * 0.8f - u * 0.6f), 24.0f);
-                const float s = (0.12f + 0.62f * nz * (0.7f + 0.3f * z) + 0.5f * spec) * (0.78f + 0.22f * z);
+                const float specular = std::pow(std::fmax(0.0f, nz * 0.8f - u * 0.6f), 24.0f);
+                const float s = (0.12f + 0.62f * nz * (0.7f + 0.3f * z) + 0.5f * specular) * (0.78f + 0.22f * z);
                 pic.pixels[y * 320 + x] = dither_ramp(s, x, y, BARS + b * BAR_N, BAR_N);
             }
         }

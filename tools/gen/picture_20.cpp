@@ -101,8 +101,8 @@ static void lamp(picture& pic, int cx, int cy, int first, int count) {
             const float r = std::sqrt(float(x * x + y * y));
             if (r > 3.6f) continue;
             const float hot = 1.0f - r / 3.6f;
-            const float spec = (x == -1 && y == -1) ? 0.35f : 0.0f;
-            put_pixel(pic, cx + x, cy + y, dither_ramp(0.25f + 0.6f * hot + spec, cx + x, cy + y, first, count));
+            const float specular = (x == -1 && y == -1) ? 0.35f : 0.0f;
+            put_pixel(pic, cx + x, cy + y, dither_ramp(0.25f + 0.6f * hot + specular, cx + x, cy + y, first, count));
         }
     bevel(pic, cx - 3, cy - 3, cx + 4, cy + 4, 1, false);
 }

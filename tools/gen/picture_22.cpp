@@ -64,8 +64,8 @@ void paint_velmarik_22(picture& pic) {
             const vec3 n = normalize({-gx, -gy, 1.0f});
             const float diffuse = std::fmax(0.0f, dot(n, light));
             const float rz = 2.0f * dot(n, light) * n.z - light.z;
-            const float spec = std::pow(std::fmax(0.0f, rz), 16.0f);
-            const float shade = clampf(0.06f + 0.7f * diffuse + 0.45f * spec, 0.0f, 1.0f);
+            const float specular = std::pow(std::fmax(0.0f, rz), 16.0f);
+            const float shade = clampf(0.06f + 0.7f * diffuse + 0.45f * specular, 0.0f, 1.0f);
             // Gold where the relief rises high, lapis on the low slopes.
             const float metal = smoothstep(2.95f, 3.0f, h);
             const bool gold = metal > bayer8(x + 3, y + 1);
