@@ -4,7 +4,9 @@
 // Needs: nothing of the host but its clock (and only for --clock real).
 // Cannot: show anything or take real keys; the key script is the keyboard,
 // and a key read with no scripted key left ends the run (status 3). The
-// sound is rendered along the clock, sample-exactly, into --record-audio.
+// sound is rendered along the clock, sample-exactly, into --record-audio,
+// and the recorders take a video frame at every refresh the clock passes;
+// on the virtual clock both run far faster than real time.
 // Ctrl+C (or SIGTERM) ends the run at the next platform call (status 130).
 #include <csignal>
 #include <ctime>

@@ -6,13 +6,23 @@
 //
 // Needs: a display (X11 or Wayland) and, for sound, an audio device; without
 // an audio device it runs silent after one warning.
-// Cannot: run on the virtual clock or record the sound (--record-audio);
-// scripted keys work, but once the script is used up it waits for real keys.
+// Cannot: run on the virtual clock; scripted keys work, but once the script
+// is used up it waits for real keys.
+//
+// Recording: the recorders follow the emulated clock (here the host's) on
+// the program's thread, as in headless runs. While the sound is recorded it
+// is rendered along the clock there too, and the device plays that
+// rendering a fixed 100 ms behind the clock instead of pulling the source
+// itself (a music source can only be played once), so the file and the
+// loudspeaker get the same samples and the file is exact to the sample.
+// Focus changes nothing: the clock and the sound run on.
 //
 // Keys: Alt+Enter and F11 toggle full screen and are not delivered. While
 // the window has focus it grabs the keyboard so that Alt+Esc reaches the
 // program; where a desktop still takes Alt+Esc, Ctrl+F12 delivers the same
-// codes (0, 1). Closing the window or Ctrl+C ends the run (status 130); when
+// codes (0, 1). F12 writes a screenshot into the current directory (see
+// screenshot.h) and is not delivered either. Closing the window or Ctrl+C
+// ends the run (status 130); when
 // the program has ended, its last screen stays until a key or the close
 // button.
 #include <SDL.h>
@@ -33,6 +43,7 @@
 #include "platform/internal.h"
 #include "platform/machine.h"
 #include "platform/render.h"
+#include "platform/screenshot.h"
 #include "platform/sdl_keymap.h"
 #include "platform/sound.h"
 
@@ -42,6 +53,13 @@ namespace {
 constexpr int64_t PUBLISH_INTERVAL_NS = 4000000;
 // How long the program may take to unwind after the window closed.
 constexpr int64_t UNWIND_LIMIT_NS = 2000000000;
+// While the sound is recorded: how far behind the clock the device plays
+// the rendered sound, how far its position may drift from that before it
+// is set right, and how often a sleeping program's thread wakes to render.
+constexpr int64_t PLAY_DELAY_NS = 100000000;
+constexpr int64_t PLAY_DRIFT_FRAMES = SOUND_RATE / 25;
+constexpr int64_t FOLLOW_INTERVAL_NS = 10000000;
+constexpr int RING_FRAMES = 1 << 16;
 
 // Wakes the program's thread when a key comes or the run is interrupted.
 std::mutex wake_mutex;
@@ -59,6 +77,14 @@ Uint32 redraw_event = 0;
 SDL_AudioDeviceID audio_device = 0;
 // Pictures presented so far (tests look at it).
 std::atomic<uint64_t> presented{0};
+// True while the device plays the sound rendered along the clock.
+bool sound_from_clock = false;
+// That sound's last RING_FRAMES frames, the count rendered so far and the
+// device's next frame (under ring_mutex).
+std::mutex ring_mutex;
+int16_t ring[2 * RING_FRAMES];
+int64_t ring_end = 0;
+int64_t play_position = 0;
 
 class window_machine final : public platform_backend {
 public:
@@ -83,19 +109,32 @@ public:
 
     void sleep_until(int64_t deadline_ns) override
     {
-        std::unique_lock<std::mutex> lock(wake_mutex);
-        const std::chrono::steady_clock::time_point deadline{std::chrono::nanoseconds(deadline_ns)};
-        wake.wait_until(lock, deadline, [] { return run_interrupted.load(); });
+        wait_while_following([] { return run_interrupted.load(); }, deadline_ns);
     }
 
     void wait_for_key(std::optional<int64_t> deadline_ns) override
     {
-        std::unique_lock<std::mutex> lock(wake_mutex);
         auto ready = [] { return run_interrupted.load() || keyboard_has_code(); };
-        if (deadline_ns)
-            wake.wait_until(lock, std::chrono::steady_clock::time_point{std::chrono::nanoseconds(*deadline_ns)}, ready);
-        else
+        if (deadline_ns) {
+            wait_while_following(ready, *deadline_ns);
+            return;
+        }
+        if (!sound_from_clock) {
+            std::unique_lock<std::mutex> lock(wake_mutex);
             wake.wait(lock, ready);
+            return;
+        }
+        while (!ready()) wait_while_following(ready, host_now_ns() + FOLLOW_INTERVAL_NS);
+    }
+
+    void play_rendered_sound(const int16_t* samples, int frames) override
+    {
+        std::lock_guard<std::mutex> lock(ring_mutex);
+        for (int i = 0; i < frames; ++i, ++ring_end) {
+            const int64_t at = 2 * (ring_end % RING_FRAMES);
+            ring[at] = samples[2 * i];
+            ring[at + 1] = samples[2 * i + 1];
+        }
     }
 
     void lock_audio() override
@@ -109,6 +148,24 @@ public:
     bool sound_on() const override { return audio_device != 0; }
 
 private:
+    // Waits until `ready` or the host's steady clock reads `deadline_ns`.
+    // While the device plays the rendered sound, the thread wakes every
+    // FOLLOW_INTERVAL_NS to render more (and take the video frames due).
+    template <class predicate>
+    void wait_while_following(predicate ready, int64_t deadline_ns)
+    {
+        for (;;) {
+            const int64_t until = sound_from_clock ? std::min(deadline_ns, host_now_ns() + FOLLOW_INTERVAL_NS)
+                                                   : deadline_ns;
+            {
+                std::unique_lock<std::mutex> lock(wake_mutex);
+                wake.wait_until(lock, std::chrono::steady_clock::time_point{std::chrono::nanoseconds(until)}, ready);
+            }
+            if (ready() || host_now_ns() >= deadline_ns) return;
+            recorders_follow_clock(clock_now_ns());
+        }
+    }
+
     int64_t last_publish = 0;
 };
 
@@ -120,7 +177,26 @@ void wake_program()
     wake.notify_all();
 }
 
-void audio_callback(void*, Uint8* stream, int len) { sound_pull(reinterpret_cast<int16_t*>(stream), len / 4); }
+void audio_callback(void*, Uint8* stream, int len)
+{
+    int16_t* out = reinterpret_cast<int16_t*>(stream);
+    const int frames = len / 4;
+    if (!sound_from_clock) {
+        sound_pull(out, frames);
+        return;
+    }
+    // The rendered sound PLAY_DELAY_NS behind the clock; played on without a
+    // jump unless the device's own clock drifted too far from ours.
+    const int64_t due = mul_div_floor(std::max<int64_t>(0, clock_now_ns() - PLAY_DELAY_NS), SOUND_RATE, 1000000000);
+    std::lock_guard<std::mutex> lock(ring_mutex);
+    if (play_position < due - PLAY_DRIFT_FRAMES || play_position > due + PLAY_DRIFT_FRAMES) play_position = due;
+    for (int i = 0; i < frames; ++i, ++play_position) {
+        const bool held = play_position < ring_end && play_position >= ring_end - RING_FRAMES;
+        const int64_t at = 2 * (play_position % RING_FRAMES);
+        out[2 * i] = held ? ring[at] : 0;
+        out[2 * i + 1] = held ? ring[at + 1] : 0;
+    }
+}
 
 // Opens the sound device. ALSA writes several lines of its own to standard
 // error when there is no sound card; they are kept back while the device
@@ -295,6 +371,8 @@ struct event_loop {
     bool key_after_end = false; // a key pressed after the program ended
     bool program_ended = false;
     bool dirty = true;
+    // The picture on the screen (for screenshots).
+    const screen_view* shown = nullptr;
 
     void handle(const SDL_Event& e)
     {
@@ -336,6 +414,10 @@ struct event_loop {
             return;
         }
         if (is_modifier(sc)) return;
+        if (sc == SDL_SCANCODE_F12 && !(mod & KMOD_CTRL)) {
+            if (!k.repeat) screenshot();
+            return;
+        }
         if (program_ended) {
             key_after_end = true;
             return;
@@ -347,6 +429,16 @@ struct event_loop {
             return;
         keyboard_push(key.ascii, key.scan);
         wake_program();
+    }
+
+    void screenshot()
+    {
+        std::string names;
+        std::string error;
+        if (write_screenshot(".", *shown, blink_phase_at(clock_now_ns()), names, error))
+            std::fprintf(stderr, "velmarik: screenshot %s\n", names.c_str());
+        else
+            std::fprintf(stderr, "%s\n", error.c_str());
     }
 
     // Waits for events, at most until the text cursor's next blink.
@@ -417,6 +509,9 @@ int run_window(dos_entry entry, int argc, char** argv)
         return 1;
     }
     redraw_event = SDL_RegisterEvents(1);
+    sound_from_clock = recording_sound();
+    ring_end = 0;
+    play_position = 0;
     open_audio();
 
     active_backend = &window_instance;
@@ -437,6 +532,7 @@ int run_window(dos_entry entry, int argc, char** argv)
     event_loop loop{w};
     static screen_view view;
     machine_capture(view);
+    loop.shown = &view;
     uint64_t generation = 0;
     blink_phase blink{};
     int64_t unwind_deadline = 0;

@@ -8,12 +8,19 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <map>
+#include <vector>
 
 #include "platform/internal.h"
 
 #ifndef VELMARIK_DATADIR
 #define VELMARIK_DATADIR "/usr/share/velmarik"
+#endif
+// The installed data folder seen from the installed program's folder, so
+// that a staged (DESTDIR) or moved installation finds its data too.
+#ifndef VELMARIK_DATADIR_FROM_BINDIR
+#define VELMARIK_DATADIR_FROM_BINDIR "../share/velmarik"
 #endif
 
 // The folder the data files are read from.
@@ -24,6 +31,10 @@ static std::string data_dir = ".";
 static std::map<int, int> open_files;
 // The next handle to give out.
 static int next_handle = 5;
+// The folders searched in vain when none held the data (empty otherwise),
+// and whether a failed open has said so yet.
+static std::string searched;
+static bool search_reported = false;
 
 static bool is_file(const std::string& path)
 {
@@ -31,8 +42,8 @@ static bool is_file(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// <the executable's folder>/data, or "" when the executable is unknown.
-static std::string data_dir_beside_executable()
+// The executable's folder, or "" when it is unknown.
+static std::string executable_dir()
 {
     char buf[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -41,7 +52,6 @@ static std::string data_dir_beside_executable()
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return "";
     path.resize(slash);
-    path.append("/data");
     return path;
 }
 
@@ -50,16 +60,28 @@ void files_reset(const std::string& option)
     for (const auto& [handle, fd] : open_files) ::close(fd);
     open_files.clear();
     next_handle = 5;
+    searched.clear();
+    search_reported = false;
     if (!option.empty()) {
         data_dir = option;
-    } else if (is_file("VELMARIK.10")) {
-        data_dir = std::string(".");
-    } else if (const std::string beside = data_dir_beside_executable();
-               !beside.empty() && is_file(beside + "/VELMARIK.10")) {
-        data_dir = beside;
-    } else {
-        data_dir = std::string(VELMARIK_DATADIR);
+        return;
     }
+    // The current directory, data/ beside the program (a build), the
+    // installed folder beside the program, the installed folder.
+    std::vector<std::string> candidates = {"."};
+    if (const std::string dir = executable_dir(); !dir.empty()) {
+        candidates.push_back(dir + "/data");
+        candidates.push_back(dir + "/" VELMARIK_DATADIR_FROM_BINDIR);
+    }
+    candidates.push_back(VELMARIK_DATADIR);
+    for (const std::string& c : candidates) {
+        if (is_file(c + "/VELMARIK.10")) {
+            data_dir = c;
+            return;
+        }
+        searched += (searched.empty() ? "" : ", ") + (c == "." ? "the current directory" : c);
+    }
+    data_dir = std::string(VELMARIK_DATADIR);
 }
 
 std::string data_file_path(const char* name) { return data_dir + "/" + name; }
@@ -67,7 +89,14 @@ std::string data_file_path(const char* name) { return data_dir + "/" + name; }
 int file_open(const char* name)
 {
     const int fd = ::open(data_file_path(name).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
+    if (fd < 0) {
+        if (!searched.empty() && !search_reported) {
+            std::fprintf(stderr, "velmarik: no data files found; looked in %s (--data DIR names the folder)\n",
+                         searched.c_str());
+            search_reported = true;
+        }
+        return -1;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);

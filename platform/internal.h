@@ -112,9 +112,11 @@ bool frame_log_close(std::string& error);
 
 // --- files.cpp --------------------------------------------------------------
 
-// Chooses the data folder: `option` (--data) when given, else the current
-// directory when it holds VELMARIK.10, else <executable's folder>/data,
-// else the installed data folder. Closes every open file.
+// Chooses the data folder: `option` (--data) when given, else the first of
+// the current directory, <executable's folder>/data, the installed data
+// folder as seen from the executable's folder (../share/velmarik) and the
+// installed data folder that holds VELMARIK.10. When none does, the first
+// failed file_open names them all. Closes every open file.
 void files_reset(const std::string& option);
 
 // --- platform.cpp -----------------------------------------------------------

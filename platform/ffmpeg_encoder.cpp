@@ -1,0 +1,264 @@
+// Feeding ffmpeg the recording through two pipes.
+#include "platform/ffmpeg_encoder.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/internal.h"
+#include "platform/sound.h"
+#include "platform/y4m_writer.h"
+
+extern char** environ;
+
+// Sound kept for ffmpeg beyond this (about 22 s) is waited for.
+constexpr size_t AUDIO_BACKLOG_LIMIT = 4 << 20;
+
+bool ffmpeg_on_path()
+{
+    const char* env = std::getenv("PATH");
+    const std::string path = env ? env : "/usr/bin:/bin";
+    size_t from = 0;
+    for (;;) {
+        const size_t colon = path.find(':', from);
+        const std::string dir = path.substr(from, colon == std::string::npos ? std::string::npos : colon - from);
+        // An empty entry is the current directory.
+        const std::string file = (dir.empty() ? std::string(".") : dir) + "/ffmpeg";
+        struct stat st {};
+        if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0) return true;
+        if (colon == std::string::npos) return false;
+        from = colon + 1;
+    }
+}
+
+static bool ends_with(const std::string& text, const char* tail)
+{
+    const size_t n = std::strlen(tail);
+    if (text.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - n + i])) != tail[i]) return false;
+    return true;
+}
+
+static std::vector<std::string> ffmpeg_arguments(const std::string& path, int width, int height)
+{
+    std::vector<std::string> args = {
+        "ffmpeg", "-hide_banner", "-nostdin", "-nostats", "-loglevel", "error", "-y",
+        "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", std::to_string(width) + "x" + std::to_string(height),
+        "-framerate", std::to_string(Y4M_RATE_NUM) + "/" + std::to_string(Y4M_RATE_DEN), "-thread_queue_size", "64",
+        "-i", "pipe:3",
+        "-f", "s16le", "-ar", std::to_string(SOUND_RATE), "-ac", "2", "-thread_queue_size", "64", "-i", "pipe:4",
+        "-map", "0:v", "-map", "1:a", "-aspect", "4:3"};
+    const std::vector<std::string> mp4 = {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p",
+                                          "-colorspace", "smpte170m", "-color_range", "tv", "-c:a", "aac", "-b:a",
+                                          "192k", "-movflags", "+faststart", "-f", "mp4"};
+    const std::vector<std::string> mkv = {"-c:v", "ffv1", "-level", "3", "-pix_fmt", "bgr0", "-c:a", "flac", "-f",
+                                          "matroska"};
+    const std::vector<std::string>& codecs = ends_with(path, ".mp4") ? mp4 : mkv;
+    args.insert(args.end(), codecs.begin(), codecs.end());
+    args.push_back("file:" + path);
+    return args;
+}
+
+// A pipe whose ends sit above the descriptors the child is given (3, 4),
+// closed on exec; the write end does not block.
+static bool make_pipe(int& read_end, int& write_end)
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    read_end = ::fcntl(fds[0], F_DUPFD_CLOEXEC, 10);
+    write_end = ::fcntl(fds[1], F_DUPFD_CLOEXEC, 10);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    if (read_end < 0 || write_end < 0 || ::fcntl(write_end, F_SETFL, O_NONBLOCK) != 0) {
+        if (read_end >= 0) ::close(read_end);
+        if (write_end >= 0) ::close(write_end);
+        return false;
+    }
+    return true;
+}
+
+ffmpeg_encoder::~ffmpeg_encoder()
+{
+    std::string ignored;
+    finish(ignored);
+}
+
+void ffmpeg_encoder::close_pipes()
+{
+    if (video_fd >= 0) ::close(video_fd);
+    if (audio_fd >= 0) ::close(audio_fd);
+    video_fd = audio_fd = -1;
+}
+
+bool ffmpeg_encoder::start(const std::string& file_path, int width, int height, std::string& error)
+{
+    std::string ignored;
+    finish(ignored);
+    path = file_path;
+    frame_bytes = static_cast<size_t>(width) * height * 3;
+    finishing = false;
+    audio.clear();
+    audio_sent = 0;
+    int video_read = -1;
+    int audio_read = -1;
+    if (!make_pipe(video_read, video_fd) || !make_pipe(audio_read, audio_fd)) {
+        error = std::string("velmarik: cannot make the pipes to ffmpeg: ") + std::strerror(errno);
+        if (video_read >= 0) ::close(video_read);
+        close_pipes();
+        return false;
+    }
+    const std::vector<std::string> args = ffmpeg_arguments(path, width, height);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, video_read, 3);
+    posix_spawn_file_actions_adddup2(&actions, audio_read, 4);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    const int spawned = posix_spawnp(&pid, "ffmpeg", &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(video_read);
+    ::close(audio_read);
+    if (spawned != 0) {
+        pid = -1;
+        close_pipes();
+        error = std::string("velmarik: cannot start ffmpeg: ") + std::strerror(spawned);
+        return false;
+    }
+    return true;
+}
+
+// Waits for ffmpeg after it stopped reading and says how it ended.
+bool ffmpeg_encoder::stopped(const char* what, std::string& error)
+{
+    const int cause = errno;
+    close_pipes();
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid = -1;
+    std::string how;
+    if (WIFEXITED(status))
+        how = "it exited with status " + std::to_string(WEXITSTATUS(status));
+    else if (WIFSIGNALED(status))
+        how = "it was killed by signal " + std::to_string(WTERMSIG(status));
+    error = "velmarik: ffmpeg stopped reading the " + std::string(what) + " for " + path + " (" +
+            std::strerror(cause) + "; " + how + ")";
+    return false;
+}
+
+// Writes what each pipe takes now; true when nothing failed.
+static bool write_some(int fd, const uint8_t* bytes, size_t size, size_t& sent)
+{
+    while (sent < size) {
+        const ssize_t n = ::write(fd, bytes + sent, size - sent);
+        if (n > 0) {
+            sent += static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return n < 0 && errno == EAGAIN;
+        }
+    }
+    return true;
+}
+
+// Sends the frame (when given) completely, and as much of the sound as
+// ffmpeg takes meanwhile (all of it with `all_audio`). Both pipes are
+// served together, so whichever input ffmpeg reads first, neither side
+// waits for the other.
+bool ffmpeg_encoder::send(const uint8_t* video, size_t video_bytes, bool all_audio, std::string& error)
+{
+    size_t video_sent = 0;
+    for (;;) {
+        if (video_sent < video_bytes && !write_some(video_fd, video, video_bytes, video_sent))
+            return stopped("video", error);
+        if (audio_sent < audio.size() && !write_some(audio_fd, audio.data(), audio.size(), audio_sent))
+            return stopped("sound", error);
+        const bool video_left = video_sent < video_bytes;
+        const bool audio_left = audio_sent < audio.size();
+        if (!video_left && (!all_audio || !audio_left)) break;
+        if (!finishing && run_interrupted.load()) throw platform_ended{130, ""};
+        pollfd fds[2];
+        int n = 0;
+        if (video_left) fds[n++] = {video_fd, POLLOUT, 0};
+        if (audio_left) fds[n++] = {audio_fd, POLLOUT, 0};
+        // Short timeouts, so that Ctrl+C is noticed while ffmpeg is busy.
+        if (::poll(fds, static_cast<nfds_t>(n), 200) < 0 && errno != EINTR) return stopped("recording", error);
+    }
+    if (audio_sent == audio.size()) {
+        audio.clear();
+        audio_sent = 0;
+    }
+    return true;
+}
+
+bool ffmpeg_encoder::write_video(const uint8_t* rgb, std::string& error)
+{
+    if (!running()) return true;
+    return send(rgb, frame_bytes, false, error);
+}
+
+bool ffmpeg_encoder::write_audio(const int16_t* samples, int frames, std::string& error)
+{
+    if (!running()) return true;
+    if (audio_sent > 0 && audio_sent >= audio.size() / 2) {
+        audio.erase(audio.begin(), audio.begin() + static_cast<std::ptrdiff_t>(audio_sent));
+        audio_sent = 0;
+    }
+    for (int i = 0; i < 2 * frames; ++i) {
+        const uint16_t v = static_cast<uint16_t>(samples[i]);
+        audio.push_back(static_cast<uint8_t>(v));
+        audio.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    return send(nullptr, 0, audio.size() - audio_sent > AUDIO_BACKLOG_LIMIT, error);
+}
+
+bool ffmpeg_encoder::finish(std::string& error)
+{
+    if (!running()) return true;
+    // The end of the video first: ffmpeg then reads the sound to its end.
+    finishing = true;
+    ::close(video_fd);
+    video_fd = -1;
+    const bool sent = send(nullptr, 0, true, error);
+    finishing = false;
+    if (!sent) return false;
+    close_pipes();
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid = -1;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    error = "velmarik: ffmpeg could not make " + path + " (" +
+            (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+                               : "killed by signal " + std::to_string(WTERMSIG(status))) +
+            ")";
+    return false;
+}

@@ -1,0 +1,50 @@
+// --record: ffmpeg encodes the recording. It is started without a shell
+// (posix_spawnp with an argument vector, the output given as "file:NAME",
+// so no name is ever read as an option, a protocol or shell syntax), in a
+// process group of its own so that Ctrl+C reaches only us and we end the
+// file cleanly. It reads raw rgb24 frames on its descriptor 3 and raw
+// 16-bit stereo samples at 48000 Hz on its descriptor 4. A .mkv gets FFV1
+// in RGB and FLAC (both lossless), a .mp4 H.264 (CRF 18, 4:2:0, BT.601)
+// and AAC; both are marked for display at 4:3.
+#pragma once
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// True when an executable "ffmpeg" is on the PATH.
+bool ffmpeg_on_path();
+
+class ffmpeg_encoder {
+public:
+    ~ffmpeg_encoder();
+    // Starts ffmpeg for `path` (.mkv or .mp4) and frames of width x height;
+    // false with a message.
+    bool start(const std::string& path, int width, int height, std::string& error);
+    bool running() const { return pid > 0; }
+    // One frame, width * height * 3 bytes of R, G, B. Waits while ffmpeg is
+    // busy; false with a message when ffmpeg stopped reading (it is then
+    // waited for, and the message tells how it ended).
+    bool write_video(const uint8_t* rgb, std::string& error);
+    // Samples to follow the frames; kept while the pipe is full.
+    bool write_audio(const int16_t* samples, int frames, std::string& error);
+    // Ends both streams and waits for ffmpeg; false with a message when it
+    // failed.
+    bool finish(std::string& error);
+
+private:
+    bool send(const uint8_t* video, size_t video_bytes, bool all_audio, std::string& error);
+    bool stopped(const char* what, std::string& error);
+    void close_pipes();
+    pid_t pid = -1;
+    int video_fd = -1;
+    int audio_fd = -1;
+    std::string path;
+    size_t frame_bytes = 0;
+    // Sound not yet taken by ffmpeg, from `audio_sent` on.
+    std::vector<uint8_t> audio;
+    size_t audio_sent = 0;
+    // Set while the last sound goes out: Ctrl+C no longer cuts it short.
+    bool finishing = false;
+};

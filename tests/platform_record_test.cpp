@@ -1,0 +1,785 @@
+// Recording: the Y4M stream (header, frame size, one frame per refresh) and
+// its sync with the WAV, frames equal to snapshots of their time, write
+// errors, --record through ffmpeg, the recording options, screenshots, and
+// recording and F12 in a real window.
+#include <SDL.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/options.h"
+#include "platform/pacing.h"
+#include "platform/platform.h"
+#include "platform/render.h"
+#include "platform/scale.h"
+#include "platform/screenshot.h"
+#include "platform/sound.h"
+#include "platform/textcon.h"
+#include "platform/vga.h"
+#include "platform/y4m_writer.h"
+#include "support/test_machine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct run_result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+run_result run(const platform_config& config, dos_entry entry)
+{
+    std::string name = "velmarik";
+    char* argv[] = {name.data(), nullptr};
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const int status = platform_run(config, entry, 1, argv);
+    run_result r{status, ::testing::internal::GetCapturedStdout(), ::testing::internal::GetCapturedStderr()};
+    return r;
+}
+
+// A fresh empty folder for one test.
+std::string temp_dir(const std::string& name)
+{
+    const fs::path dir = fs::path(::testing::TempDir()) / ("velmarik_rec_" + std::to_string(::getpid()) + "_" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir.string();
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+size_t line_count(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+// One refresh in seconds, and its start.
+constexpr double REFRESH_S = 1796.0 / 125875.0;
+int64_t refresh_start_ns(int64_t k) { return k * 14368000000LL / 1007; }
+// Refresh starts in [0, t_ns].
+int64_t refreshes_until(int64_t t_ns)
+{
+    int64_t k = t_ns * 1007 / 14368000000LL;
+    while (refresh_start_ns(k + 1) <= t_ns) ++k;
+    return k + 1;
+}
+// Samples of the WAV recording of a run that ended at t_ns (sample n lies
+// at n / 48000 s and is due before the end).
+int64_t samples_until(int64_t t_ns) { return (t_ns * 48000 + 999999999) / 1000000000; }
+
+// A Y4M stream taken apart, checking its framing on the way.
+struct y4m_file {
+    std::string header;
+    int width = 0;
+    int height = 0;
+    std::vector<std::string> frames;
+};
+
+y4m_file parse_y4m(const std::string& data)
+{
+    y4m_file f;
+    const size_t eol = data.find('\n');
+    if (eol == std::string::npos) return f;
+    f.header = data.substr(0, eol);
+    std::istringstream words(f.header);
+    std::string w;
+    while (words >> w) {
+        if (w[0] == 'W') f.width = std::stoi(w.substr(1));
+        if (w[0] == 'H') f.height = std::stoi(w.substr(1));
+    }
+    const size_t frame = static_cast<size_t>(f.width) * f.height * 3 / 2;
+    size_t at = eol + 1;
+    while (at < data.size()) {
+        EXPECT_EQ(data.compare(at, 6, "FRAME\n"), 0) << "at byte " << at;
+        EXPECT_LE(at + 6 + frame, data.size()) << "a cut frame";
+        if (data.compare(at, 6, "FRAME\n") != 0 || at + 6 + frame > data.size()) break;
+        f.frames.push_back(data.substr(at + 6, frame));
+        at += 6 + frame;
+    }
+    return f;
+}
+
+// The run's end on its clock, as the program saw it last.
+int64_t end_ns = 0;
+
+TEST(Y4m, HeaderAndOneFramePerRefreshAtEverySize)
+{
+    const struct {
+        int w, h;
+        const char* header;
+    } cases[] = {
+        {640, 400, "YUV4MPEG2 W640 H400 F125875:1796 Ip A5:6 C420jpeg XCOLORRANGE=LIMITED"},
+        {320, 200, "YUV4MPEG2 W320 H200 F125875:1796 Ip A5:6 C420jpeg XCOLORRANGE=LIMITED"},
+        {720, 400, "YUV4MPEG2 W720 H400 F125875:1796 Ip A20:27 C420jpeg XCOLORRANGE=LIMITED"},
+        {1280, 720, "YUV4MPEG2 W1280 H720 F125875:1796 Ip A3:4 C420jpeg XCOLORRANGE=LIMITED"},
+        {32, 20, "YUV4MPEG2 W32 H20 F125875:1796 Ip A5:6 C420jpeg XCOLORRANGE=LIMITED"},
+    };
+    const std::string dir = temp_dir("sizes");
+    for (const auto& c : cases) {
+        platform_config config = test_machine_config();
+        config.record_video = dir + "/v.y4m";
+        config.record_width = c.w;
+        config.record_height = c.h;
+        const run_result r = run(config, [](int, char**) {
+            con_printf("text first");
+            wait_seconds(1);
+            vga_set_mode(0x13);
+            vga_wait_retrace();
+            return 0;
+        });
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string data = read_file(config.record_video);
+        const y4m_file f = parse_y4m(data);
+        EXPECT_EQ(f.header, c.header);
+        EXPECT_EQ(y4m_header(c.w, c.h), std::string(c.header) + "\n");
+        // The run ended at refresh 71's start: frames for refreshes 0 to 71.
+        EXPECT_EQ(f.frames.size(), 72u) << c.w << "x" << c.h;
+        EXPECT_EQ(data.size(), f.header.size() + 1 + 72 * (6 + static_cast<size_t>(c.w) * c.h * 3 / 2));
+    }
+    fs::remove_all(dir);
+}
+
+TEST(Y4m, SoundAndVideoLastTheSameOverLongAndShortRuns)
+{
+    // Each program ends at a different point between refreshes and samples.
+    const struct {
+        const char* name;
+        dos_entry entry;
+    } cases[] = {
+        {"at once", [](int, char**) { end_ns = clock_now_ns(); return 0; }},
+        {"one second", [](int, char**) { wait_seconds(1); end_ns = clock_now_ns(); return 0; }},
+        {"frames", [](int, char**) {
+             vga_set_mode(0x13);
+             for (int f = 0; f < 500; ++f) end_of_frame("f", f, f);
+             end_ns = clock_now_ns();
+             return 0;
+         }},
+        {"ten minutes", [](int, char**) {
+             for (int i = 0; i < 100; ++i) {
+                 wait_seconds(6);
+                 vga_wait_retrace();
+                 bios_ticks();
+             }
+             end_ns = clock_now_ns();
+             return 0;
+         }},
+    };
+    const std::string dir = temp_dir("sync");
+    for (const auto& c : cases) {
+        platform_config config = test_machine_config();
+        config.record_video = dir + "/v.y4m";
+        config.record_audio = dir + "/a.wav";
+        config.record_width = 16;
+        config.record_height = 16;
+        const run_result r = run(config, c.entry);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const int64_t frames = static_cast<int64_t>(parse_y4m(read_file(config.record_video)).frames.size());
+        const int64_t samples = (static_cast<int64_t>(fs::file_size(config.record_audio)) - 44) / 4;
+        EXPECT_EQ(frames, refreshes_until(end_ns)) << c.name;
+        EXPECT_EQ(samples, samples_until(end_ns)) << c.name;
+        // So the two lengths differ by less than one frame.
+        EXPECT_LT(std::abs(static_cast<double>(frames) * REFRESH_S - static_cast<double>(samples) / 48000), REFRESH_S)
+            << c.name;
+    }
+    fs::remove_all(dir);
+}
+
+// A PNG file's pixels as 0x00RRGGBB, with its size.
+std::vector<uint32_t> read_png(const std::string& path, int& w, int& h)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    std::vector<uint32_t> pixels;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return pixels;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return pixels;
+    w = static_cast<int>(image.width);
+    h = static_cast<int>(image.height);
+    for (size_t i = 0; i < rgb.size(); i += 3)
+        pixels.push_back(static_cast<uint32_t>(rgb[i]) << 16 | static_cast<uint32_t>(rgb[i + 1]) << 8 | rgb[i + 2]);
+    return pixels;
+}
+
+TEST(Y4m, AFrameIsTheSnapshotOfItsTimeScaled)
+{
+    // Text with a blinking cursor for 30 refreshes, then graphics that change
+    // at every refresh.
+    const std::string dir = temp_dir("frames");
+    platform_config config = test_machine_config();
+    config.record_video = dir + "/v.y4m";
+    const int64_t wanted[] = {3, 9, 29, 45, 60, 61};
+    for (int64_t k : wanted)
+        config.snapshots.push_back({static_cast<double>(refresh_start_ns(k)) / 1e9, dir + "/s" + std::to_string(k) + ".png"});
+    const run_result r = run(config, [](int, char**) {
+        con_printf("Recorded text\n  second line");
+        for (int i = 0; i < 30; ++i) vga_wait_retrace();
+        vga_set_mode(0x13);
+        uint8_t palette[768];
+        for (int i = 0; i < 768; ++i) palette[i] = static_cast<uint8_t>((i * 7) % 64);
+        vga_set_dac_block(0, 256, palette);
+        for (int f = 0; f < 40; ++f) {
+            for (int i = 0; i < 64000; ++i) vga_memory()[i] = static_cast<uint8_t>(i % 320 + i / 320 * 3 + f * 11);
+            end_of_frame("pattern", f, f);
+        }
+        return 0;
+    });
+    ASSERT_EQ(r.status, 0) << r.err;
+    const y4m_file video = parse_y4m(read_file(config.record_video));
+    for (int64_t k : wanted) {
+        int w = 0, h = 0;
+        const std::vector<uint32_t> shot = read_png(dir + "/s" + std::to_string(k) + ".png", w, h);
+        ASSERT_FALSE(shot.empty()) << k;
+        EXPECT_EQ(w, k < 30 ? 720 : 320);
+        std::vector<uint32_t> scaled(640 * 400);
+        scale_xrgb(shot.data(), w, h, scaled.data(), 640, 400);
+        std::string expected(y4m_frame_bytes(640, 400), '\0');
+        xrgb_to_ycbcr420(scaled.data(), 640, 400, reinterpret_cast<uint8_t*>(expected.data()));
+        ASSERT_LT(static_cast<size_t>(k), video.frames.size());
+        EXPECT_TRUE(video.frames[static_cast<size_t>(k)] == expected) << "frame " << k;
+    }
+    // Neighbouring graphics frames differ: each refresh has its own frame.
+    EXPECT_NE(video.frames[60], video.frames[61]);
+    fs::remove_all(dir);
+}
+
+TEST(Y4m, ColoursAreBt601InLimitedRange)
+{
+    const struct {
+        uint32_t rgb;
+        ycbcr expected;
+    } cases[] = {
+        {0x000000, {16, 128, 128}}, {0xFFFFFF, {235, 128, 128}}, {0xFF0000, {81, 90, 240}},
+        {0x00FF00, {145, 54, 34}},  {0x0000FF, {41, 240, 110}},  {0x808080, {126, 128, 128}},
+    };
+    for (const auto& c : cases) {
+        const ycbcr got = xrgb_to_ycbcr(c.rgb);
+        EXPECT_EQ(got.y, c.expected.y) << std::hex << c.rgb;
+        EXPECT_EQ(got.cb, c.expected.cb) << std::hex << c.rgb;
+        EXPECT_EQ(got.cr, c.expected.cr) << std::hex << c.rgb;
+    }
+    // A 2x2 block's chroma is that of its average colour; luma stays per pixel.
+    const uint32_t block[4] = {0xFF0000, 0x0000FF, 0xFF0000, 0x0000FF};
+    uint8_t planes[6];
+    xrgb_to_ycbcr420(block, 2, 2, planes);
+    const ycbcr mix = xrgb_to_ycbcr(0x800080);
+    EXPECT_EQ(planes[0], 81);
+    EXPECT_EQ(planes[1], 41);
+    EXPECT_NEAR(planes[4], mix.cb, 1);
+    EXPECT_NEAR(planes[5], mix.cr, 1);
+}
+
+TEST(Y4m, ScalingKeepsPixelsAndDropsTheNinthTextColumn)
+{
+    // 3x2 doubled, a 9-pixel cell to 8 and a 2x2 box averaged.
+    const uint32_t small[6] = {1, 2, 3, 4, 5, 6};
+    uint32_t doubled[24];
+    scale_xrgb(small, 3, 2, doubled, 6, 4);
+    const uint32_t want_doubled[24] = {1, 1, 2, 2, 3, 3, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 4, 4, 5, 5, 6, 6};
+    EXPECT_TRUE(std::equal(doubled, doubled + 24, want_doubled));
+    uint32_t cells[18];
+    for (uint32_t i = 0; i < 18; ++i) cells[i] = i;
+    uint32_t narrow[16];
+    scale_xrgb(cells, 18, 1, narrow, 16, 1);
+    const uint32_t want_narrow[16] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16};
+    EXPECT_TRUE(std::equal(narrow, narrow + 16, want_narrow));
+    const uint32_t box[4] = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000};
+    uint32_t one = 0;
+    scale_xrgb(box, 2, 2, &one, 1, 1);
+    EXPECT_EQ(one, 0x404040u);
+}
+
+TEST(Y4m, TheSameRunGivesTheSameBytes)
+{
+    const std::string dir = temp_dir("same");
+    platform_config config = test_machine_config("0.7:a 1.9:b");
+    config.record_video = dir + "/v.y4m";
+    config.record_audio = dir + "/a.wav";
+    config.record_width = 64;
+    config.record_height = 40;
+    auto entry = [](int, char**) {
+        static int16_t next = 0;
+        sound_set_source([](int16_t* out, int frames, void*) {
+            for (int i = 0; i < 2 * frames; ++i) out[i] = next++;
+        }, nullptr);
+        vga_set_mode(0x13);
+        for (int f = 0; !kbhit(); ++f) {
+            vga_memory()[static_cast<unsigned>(bios_ticks()) * 97 % 64000] = static_cast<uint8_t>(f);
+            end_of_frame("same", f, f);
+        }
+        getch();
+        wait_seconds(1);
+        sound_set_source(nullptr, nullptr);
+        return 0;
+    };
+    ASSERT_EQ(run(config, entry).status, 0);
+    const std::string video = read_file(config.record_video);
+    const std::string sound = read_file(config.record_audio);
+    ASSERT_EQ(run(config, entry).status, 0);
+    EXPECT_TRUE(read_file(config.record_video) == video);
+    EXPECT_TRUE(read_file(config.record_audio) == sound);
+    EXPECT_GT(parse_y4m(video).frames.size(), 100u);
+    fs::remove_all(dir);
+}
+
+TEST(Y4m, AFullDeviceIsOneMessageAndStatus1)
+{
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    platform_config config = test_machine_config();
+    config.record_video = "/dev/full";
+    const run_result r = run(config, [](int, char**) {
+        wait_seconds(5);
+        return 0;
+    });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(line_count(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find("/dev/full"), std::string::npos) << r.err;
+}
+
+TEST(Y4m, AClosedPipeEndsTheRunWithOneMessage)
+{
+    const std::string dir = temp_dir("pipe");
+    const std::string fifo = dir + "/v.y4m";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A reader that takes a few frames and goes away.
+    std::thread reader([&] {
+        const int fd = ::open(fifo.c_str(), O_RDONLY);
+        char buf[4096];
+        size_t total = 0;
+        while (total < 3000000) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n <= 0) break;
+            total += static_cast<size_t>(n);
+        }
+        ::close(fd);
+    });
+    platform_config config = test_machine_config();
+    config.record_video = fifo;
+    const run_result r = run(config, [](int, char**) {
+        for (int i = 0; i < 60; ++i) wait_seconds(1);
+        con_printf("not reached");
+        return 0;
+    });
+    reader.join();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.find("not reached"), std::string::npos);
+    EXPECT_EQ(line_count(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find(fifo), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Broken pipe"), std::string::npos) << r.err;
+    // After the run a closed pipe kills again, as it did before.
+    struct sigaction now {};
+    sigaction(SIGPIPE, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+    fs::remove_all(dir);
+}
+
+// Runs the built program in `dir` with `args`, a file size limit (0: none),
+// and SIGXFSZ ignored so that a write past the limit fails as on a full
+// disk. Returns the exit status; standard error goes to `err`.
+int run_binary(const std::string& dir, const std::vector<std::string>& args, std::string& err, rlim_t size_limit = 0)
+{
+    const std::string err_path = dir + "/../stderr.txt";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0) _exit(120);
+        const int out = ::open("/dev/null", O_WRONLY);
+        const int e = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, 1);
+        ::dup2(e, 2);
+        if (size_limit > 0) {
+            const rlimit limit{size_limit, size_limit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, SIG_IGN);
+        }
+        std::vector<char*> argv;
+        std::string binary = VELMARIK_BINARY;
+        argv.push_back(binary.data());
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(binary.c_str(), argv.data());
+        _exit(121);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    err = read_file(err_path);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+const std::vector<std::string> whole_pass = {"--headless", "--clock", "virtual", "--seed", "1",
+                                             "--keys", "5:enter 6:n", "--data", VELMARIK_TEST_DATA_DIR};
+
+TEST(Y4m, AFullDiskLeavesTheFileWithWholeFramesOnly)
+{
+    const std::string dir = temp_dir("limit");
+    std::vector<std::string> args = whole_pass;
+    args.insert(args.end(), {"--record-video", "v.y4m", "--record-size", "320x200"});
+    std::string err;
+    EXPECT_EQ(run_binary(dir, args, err, 3000000), 1);
+    EXPECT_EQ(line_count(err), 1u) << err;
+    EXPECT_NE(err.find("v.y4m"), std::string::npos) << err;
+    const std::string data = read_file(dir + "/v.y4m");
+    const size_t header = y4m_header(320, 200).size();
+    ASSERT_GT(data.size(), header);
+    EXPECT_EQ((data.size() - header) % (6 + 96000), 0u) << data.size();
+    EXPECT_EQ(parse_y4m(data).frames.size(), (data.size() - header) / (6 + 96000));
+    fs::remove_all(dir);
+}
+
+TEST(Y4m, AWholePassStaysInSyncAndARunWithoutRecordingWritesNothing)
+{
+    const std::string dir = temp_dir("pass");
+    std::string err;
+    ASSERT_EQ(run_binary(dir, whole_pass, err), 0) << err;
+    EXPECT_TRUE(fs::is_empty(dir));
+    std::vector<std::string> args = whole_pass;
+    args.insert(args.end(), {"--record-video", "v.y4m", "--record-audio", "a.wav", "--record-size", "16x16"});
+    ASSERT_EQ(run_binary(dir, args, err), 0) << err;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.wav", "v.y4m"}));
+    const double frames = static_cast<double>(parse_y4m(read_file(dir + "/v.y4m")).frames.size());
+    const double samples = static_cast<double>((fs::file_size(dir + "/a.wav") - 44) / 4);
+    // A pass lasts over four minutes.
+    EXPECT_GT(samples / 48000, 240);
+    EXPECT_LT(std::abs(frames * REFRESH_S - samples / 48000), REFRESH_S);
+    fs::remove_all(dir);
+}
+
+bool have_ffmpeg() { return std::system("command -v ffmpeg >/dev/null 2>&1 && command -v ffprobe >/dev/null 2>&1") == 0; }
+
+// A command's standard output.
+std::string output_of(const std::string& command)
+{
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return out;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+    return out;
+}
+
+// Two seconds of graphics changing at every refresh, with a sound source.
+int two_seconds(int, char**)
+{
+    static int16_t next = 0;
+    sound_set_source([](int16_t* out, int frames, void*) {
+        for (int i = 0; i < 2 * frames; ++i) out[i] = static_cast<int16_t>(next++ * 3);
+    }, nullptr);
+    vga_set_mode(0x13);
+    for (int f = 0; f < 140; ++f) {
+        for (int i = 0; i < 64000; ++i) vga_memory()[i] = static_cast<uint8_t>(i / 320 + f);
+        end_of_frame("two", f, f);
+    }
+    sound_set_source(nullptr, nullptr);
+    end_ns = clock_now_ns();
+    return 0;
+}
+
+TEST(Ffmpeg, MkvIsLosslessAndAsLongAsTheRun)
+{
+    if (!have_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    const std::string dir = temp_dir("mkv");
+    platform_config config = test_machine_config();
+    // A name ffmpeg would read as an option and a protocol, were it not
+    // passed as a plain file.
+    config.record = dir + "/-pipe:1.mkv";
+    config.record_audio = dir + "/a.wav";
+    config.record_width = 160;
+    config.record_height = 100;
+    config.snapshots = {{static_cast<double>(refresh_start_ns(50)) / 1e9, dir + "/s50.png"}};
+    const run_result r = run(config, two_seconds);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string file = "'" + config.record + "'";
+    const std::string frames =
+        output_of("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "
+                  "file:" + file);
+    EXPECT_EQ(std::stoll(frames), refreshes_until(end_ns));
+    // The sound is the WAV recording's, sample for sample.
+    const std::string sound = output_of("ffmpeg -v error -i file:" + file + " -map 0:a -f s16le -");
+    EXPECT_TRUE(sound == read_file(config.record_audio).substr(44));
+    EXPECT_EQ(static_cast<int64_t>(sound.size() / 4), samples_until(end_ns));
+    // Frame 50 is the snapshot of its time, scaled, in exact colours.
+    const std::string rgb = output_of("ffmpeg -v error -i file:" + file +
+                                      " -map 0:v -vf select=eq(n\\,50) -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+    int w = 0, h = 0;
+    const std::vector<uint32_t> shot = read_png(dir + "/s50.png", w, h);
+    std::vector<uint32_t> scaled(160 * 100);
+    scale_xrgb(shot.data(), w, h, scaled.data(), 160, 100);
+    ASSERT_EQ(rgb.size(), scaled.size() * 3);
+    size_t differing = 0;
+    for (size_t i = 0; i < scaled.size(); ++i) {
+        const uint32_t p = static_cast<uint32_t>(static_cast<uint8_t>(rgb[3 * i])) << 16 |
+                           static_cast<uint32_t>(static_cast<uint8_t>(rgb[3 * i + 1])) << 8 |
+                           static_cast<uint8_t>(rgb[3 * i + 2]);
+        differing += p != scaled[i];
+    }
+    EXPECT_EQ(differing, 0u);
+    fs::remove_all(dir);
+}
+
+TEST(Ffmpeg, Mp4HasEveryFrame)
+{
+    if (!have_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    const std::string dir = temp_dir("mp4");
+    platform_config config = test_machine_config();
+    config.record = dir + "/v.MP4";
+    config.record_width = 160;
+    config.record_height = 100;
+    const run_result r = run(config, two_seconds);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string info = output_of("ffprobe -v error -count_frames -show_entries stream=codec_name,nb_read_frames "
+                                       "-of csv=p=0 '" + config.record + "'");
+    EXPECT_EQ(info, "h264," + std::to_string(refreshes_until(end_ns)) + "\naac,") << info;
+    fs::remove_all(dir);
+}
+
+TEST(Ffmpeg, ItsFailureIsOneMessageOfOursAndStatus1)
+{
+    if (!have_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    platform_config config = test_machine_config();
+    config.record = "/nonexistent-folder/v.mkv";
+    config.record_width = 32;
+    config.record_height = 20;
+    const run_result r = run(config, two_seconds);
+    EXPECT_EQ(r.status, 1);
+    size_t ours = 0;
+    std::istringstream lines(r.err);
+    for (std::string l; std::getline(lines, l);) ours += l.rfind("velmarik: ", 0) == 0;
+    EXPECT_EQ(ours, 1u) << r.err;
+    EXPECT_NE(r.err.find("velmarik: ffmpeg"), std::string::npos) << r.err;
+}
+
+TEST(Ffmpeg, WithoutFfmpegOneLineAndNoFiles)
+{
+    const std::string dir = temp_dir("noffmpeg");
+    const std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", dir.c_str(), 1);
+    platform_config config = test_machine_config();
+    config.record = dir + "/v.mkv";
+    config.record_video = dir + "/v.y4m";
+    config.record_audio = dir + "/a.wav";
+    const run_result r = run(config, [](int, char**) { return 0; });
+    ::setenv("PATH", saved.c_str(), 1);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(line_count(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find("ffmpeg"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_empty(dir));
+    fs::remove_all(dir);
+}
+
+struct parsed {
+    int status;
+    command_line line;
+    std::string err;
+};
+
+parsed parse(std::vector<const char*> args)
+{
+    args.insert(args.begin(), "velmarik");
+    parsed p{};
+    std::ostringstream out;
+    std::ostringstream err;
+    p.status = parse_command_line(static_cast<int>(args.size()), args.data(), p.line, out, err);
+    p.err = err.str();
+    return p;
+}
+
+TEST(RecordOptions, AcceptedForms)
+{
+    const parsed a = parse({"--record-video", "v.y4m", "--record-audio", "a.wav"});
+    EXPECT_EQ(a.status, -1) << a.err;
+    EXPECT_EQ(a.line.config.record_video, "v.y4m");
+    EXPECT_EQ(a.line.config.record_audio, "a.wav");  // in the window too
+    EXPECT_EQ(a.line.config.record_width, 640);
+    EXPECT_EQ(a.line.config.record_height, 400);
+    const parsed b = parse({"--record=demo.MKV", "--record-size", "1280x800"});
+    EXPECT_EQ(b.status, -1) << b.err;
+    EXPECT_EQ(b.line.config.record, "demo.MKV");
+    EXPECT_EQ(b.line.config.record_width, 1280);
+    EXPECT_EQ(b.line.config.record_height, 800);
+    EXPECT_EQ(parse({"--record", "demo.mp4"}).status, -1);
+}
+
+TEST(RecordOptions, MalformedOnesAreUsageErrors)
+{
+    const struct {
+        std::vector<const char*> args;
+        const char* named;
+    } cases[] = {
+        {{"--record-video", "v.y4m", "--record-size", "641x400"}, "641x400"},
+        {{"--record-video", "v.y4m", "--record-size", "640x401"}, "640x401"},
+        {{"--record-video", "v.y4m", "--record-size", "640"}, "'640'"},
+        {{"--record-video", "v.y4m", "--record-size", "640x"}, "640x"},
+        {{"--record-video", "v.y4m", "--record-size", "x400"}, "x400"},
+        {{"--record-video", "v.y4m", "--record-size", "640X400"}, "640X400"},
+        {{"--record-video", "v.y4m", "--record-size", "-640x400"}, "-640x400"},
+        {{"--record-video", "v.y4m", "--record-size", "0x0"}, "0x0"},
+        {{"--record-video", "v.y4m", "--record-size", "8x8"}, "8x8"},
+        {{"--record-video", "v.y4m", "--record-size", "8000x400"}, "8000x400"},
+        {{"--record-video", "v.y4m", "--record-size"}, "--record-size"},
+        {{"--record-size", "640x400"}, "--record-size"},
+        {{"--record", "demo.avi"}, "demo.avi"},
+        {{"--record", "mkv"}, "'mkv'"},
+        {{"--record-video", ""}, "--record-video"},
+    };
+    for (const auto& c : cases) {
+        const parsed p = parse(c.args);
+        EXPECT_EQ(p.status, 2) << c.named;
+        const std::string first_line = p.err.substr(0, p.err.find('\n'));
+        EXPECT_NE(first_line.find(c.named), std::string::npos) << first_line;
+        EXPECT_NE(p.err.find(usage_text()), std::string::npos);
+    }
+}
+
+screen_view graphics_view()
+{
+    static screen_view view;
+    view = {};
+    view.mode = 0x13;
+    for (int i = 0; i < 64000; ++i) view.memory[i] = static_cast<uint8_t>(i);
+    for (int i = 0; i < 768; ++i) view.dac[i] = static_cast<uint8_t>(i % 64);
+    return view;
+}
+
+TEST(Screenshot, NamesCountOnAndNeverOverwrite)
+{
+    const std::string dir = temp_dir("shots");
+    std::ofstream(dir + "/velmarik-0001.png") << "mine";
+    std::ofstream(dir + "/velmarik-0002-view.png") << "mine too";
+    screen_view view = graphics_view();
+    std::string names;
+    std::string error;
+    ASSERT_TRUE(write_screenshot(dir, view, {true, true}, names, error)) << error;
+    EXPECT_EQ(names, "velmarik-0003.png and velmarik-0003-view.png");
+    view.mode = 0x03;
+    ASSERT_TRUE(write_screenshot(dir, view, {true, true}, names, error)) << error;
+    EXPECT_EQ(names, "velmarik-0004.png and velmarik-0004-view.png");
+    EXPECT_EQ(read_file(dir + "/velmarik-0001.png"), "mine");
+    EXPECT_EQ(read_file(dir + "/velmarik-0002-view.png"), "mine too");
+    EXPECT_FALSE(fs::exists(dir + "/velmarik-0002.png"));
+    const struct {
+        const char* name;
+        int w, h;
+    } sizes[] = {{"velmarik-0003.png", 320, 200}, {"velmarik-0003-view.png", 640, 480},
+                 {"velmarik-0004.png", 720, 400}, {"velmarik-0004-view.png", 720, 540}};
+    for (const auto& s : sizes) {
+        int w = 0, h = 0;
+        const std::vector<uint32_t> pixels = read_png(dir + "/" + s.name, w, h);
+        EXPECT_EQ(w, s.w) << s.name;
+        EXPECT_EQ(h, s.h) << s.name;
+    }
+    // The exact picture holds the screen's own colours.
+    int w = 0, h = 0;
+    const std::vector<uint32_t> pixels = read_png(dir + "/velmarik-0003.png", w, h);
+    uint32_t colours[256];
+    dac_to_xrgb(view.dac, colours);
+    ASSERT_EQ(pixels.size(), 64000u);
+    EXPECT_EQ(pixels[1000], colours[1000 % 256]);
+    EXPECT_FALSE(write_screenshot(dir + "/missing", view, {true, true}, names, error));
+    EXPECT_NE(error.find("missing"), std::string::npos) << error;
+    fs::remove_all(dir);
+}
+
+// The window: the test re-runs this executable under xvfb-run, where the
+// child tests record in a real window.
+std::string self()
+{
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : "";
+}
+
+bool in_child() { return std::getenv("VELMARIK_RECORD_CHILD") != nullptr; }
+
+TEST(WindowRecording, RunsUnderXvfb)
+{
+    if (in_child()) GTEST_SKIP();
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string command = "VELMARIK_RECORD_CHILD=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
+                                "timeout 60 xvfb-run -a '" + self() + "' --gtest_filter='WindowRecordingChild.*' 2>&1";
+    const std::string out = output_of(command);
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+}
+
+// Whether a key code reached the program after F12.
+bool f12_delivered = true;
+
+TEST(WindowRecordingChild, RecordsInSyncAndF12TakesAScreenshot)
+{
+    if (!in_child()) GTEST_SKIP() << "runs under xvfb-run only";
+    const std::string dir = temp_dir("window");
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    platform_config config;
+    config.record_video = "v.y4m";
+    config.record_audio = "a.wav";
+    config.record_width = 32;
+    config.record_height = 20;
+    std::string name = "velmarik";
+    char* argv[] = {name.data(), nullptr};
+    ::testing::internal::CaptureStdout();
+    const int status = platform_run(config, [](int, char**) {
+        static int16_t next = 0;
+        sound_set_source([](int16_t* out, int frames, void*) {
+            for (int i = 0; i < 2 * frames; ++i) out[i] = next++;
+        }, nullptr);
+        vga_set_mode(0x13);
+        for (int f = 0; f < 35; ++f) {
+            vga_memory()[f] = 15;
+            end_of_frame("window", f, f);
+        }
+        // F12 as the window gets it from the desktop.
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = SDL_SCANCODE_F12;
+        e.key.keysym.sym = SDLK_F12;
+        SDL_PushEvent(&e);
+        wait_seconds(1);
+        f12_delivered = kbhit();
+        sound_set_source(nullptr, nullptr);
+        return 0;
+    }, 1, argv);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(f12_delivered);
+    int w = 0, h = 0;
+    EXPECT_FALSE(read_png("velmarik-0001.png", w, h).empty());
+    EXPECT_EQ(w, 320);
+    EXPECT_FALSE(read_png("velmarik-0001-view.png", w, h).empty());
+    EXPECT_EQ(h, 480);
+    // About 1.5 s of real time, sound and video of the same length.
+    const double frames = static_cast<double>(parse_y4m(read_file("v.y4m")).frames.size());
+    const double samples = static_cast<double>((fs::file_size("a.wav") - 44) / 4);
+    EXPECT_GT(frames, 90);
+    EXPECT_LT(std::abs(frames * REFRESH_S - samples / 48000), REFRESH_S);
+    // The window played what was recorded: the source's running count.
+    const std::string wav = read_file("a.wav");
+    EXPECT_NE(wav.substr(44, 400), std::string(400, '\0'));
+    fs::current_path(before);
+    fs::remove_all(dir);
+}
+
+}  // namespace
