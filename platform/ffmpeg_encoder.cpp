@@ -55,8 +55,9 @@ static std::vector<std::string> ffmpeg_arguments(const std::string& path, int wi
         "ffmpeg", "-hide_banner", "-nostdin", "-nostats", "-loglevel", "error", "-y",
         "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", std::to_string(width) + "x" + std::to_string(height),
         "-framerate", std::to_string(Y4M_RATE_NUM) + "/" + std::to_string(Y4M_RATE_DEN), "-thread_queue_size", "64",
-        "-i", "pipe:3",
-        "-f", "s16le", "-ar", std::to_string(SOUND_RATE), "-ac", "2", "-thread_queue_size", "64", "-i", "pipe:4",
+        "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:3",
+        "-f", "s16le", "-ar", std::to_string(SOUND_RATE), "-ac", "2", "-thread_queue_size", "64",
+        "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:4",
         "-map", "0:v", "-map", "1:a", "-aspect", "4:3"};
     const std::vector<std::string> mp4 = {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p",
                                           "-colorspace", "smpte170m", "-color_range", "tv", "-c:a", "aac", "-b:a",

@@ -114,7 +114,7 @@ TEST(Options, UsageErrorsNameTheProblemAndGiveStatus2)
         {{"--headless=yes"}, "--headless"},
         {{"1", "2"}, "'2'"},
         {{"--clock", "virtual"}, "--headless"},
-        {{"--record-audio", "a.wav"}, "--headless"},
+        {{"--record", "a.wav"}, "a.wav"},
     };
     for (const auto& c : cases) {
         const parsed p = parse(c.args);

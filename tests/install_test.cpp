@@ -1,0 +1,156 @@
+// Installing: `cmake --install` of this build into a staging folder
+// (DESTDIR, as packagers do) puts the program, its data, the man page and
+// the desktop entry in their places; the installed program finds its data
+// from any directory, and one without data says where it looked.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs a shell command; its exit status.
+int shell(const std::string& command)
+{
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string quoted(const fs::path& p)
+{
+    std::string q = "'";
+    q += p.string();
+    q += "'";
+    return q;
+}
+
+// An installation directory as configured, below the staging folder.
+fs::path staged(const fs::path& root, const std::string& dir)
+{
+    const fs::path d(dir);
+    return root / (d.is_absolute() ? d : fs::path(VELMARIK_INSTALL_PREFIX) / d).relative_path();
+}
+
+class Install : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        root = fs::path(::testing::TempDir()) / ("velmarik_install_" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root);
+        installed = shell("DESTDIR=" + quoted(root) + " " + quoted(VELMARIK_CMAKE_COMMAND) + " --install " +
+                          quoted(VELMARIK_BUILD_DIR) + " >/dev/null") == 0;
+    }
+    static void TearDownTestSuite() { fs::remove_all(root); }
+
+    void SetUp() override { ASSERT_TRUE(installed) << "cmake --install failed"; }
+
+    static fs::path bin() { return staged(root, VELMARIK_INSTALL_BINDIR) / "velmarik"; }
+    static fs::path data() { return staged(root, VELMARIK_INSTALL_DATADIR) / "velmarik"; }
+
+    // A fresh empty folder in the staging area.
+    static fs::path empty_dir(const std::string& name)
+    {
+        const fs::path dir = root / "elsewhere" / name;
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        return dir;
+    }
+
+    // Runs `program` in `dir` for a reproducible headless pass; its status,
+    // with standard error in `err`.
+    static int run_pass(const fs::path& program, const fs::path& dir, const std::string& extra, std::string& err)
+    {
+        const fs::path err_file = dir.string() + ".stderr";
+        const int status = shell("cd " + quoted(dir) + " && " + quoted(program) +
+                                 " --headless --clock virtual --seed 1 --keys '5:enter 6:n' " + extra +
+                                 " >/dev/null 2>" + quoted(err_file));
+        err = read_file(err_file);
+        fs::remove(err_file);
+        return status;
+    }
+
+    static inline fs::path root;
+    static inline bool installed = false;
+};
+
+TEST_F(Install, PutsEverythingInItsPlace)
+{
+    EXPECT_EQ(::access(bin().c_str(), X_OK), 0) << bin();
+    for (const char* n : {"01", "02", "03", "04", "05", "06", "07", "09", "10", "11", "12", "13", "14", "15", "16",
+                          "17", "18", "19", "20", "21", "22", "23"}) {
+        const fs::path file = data() / (std::string("VELMARIK.") + n);
+        EXPECT_TRUE(fs::is_regular_file(file)) << file;
+        EXPECT_EQ(read_file(file), read_file(fs::path(VELMARIK_TEST_DATA_DIR) / file.filename())) << file;
+    }
+    const fs::path man = staged(root, VELMARIK_INSTALL_MANDIR) / "man6" / "velmarik.6";
+    const fs::path desktop = staged(root, VELMARIK_INSTALL_DATADIR) / "applications" / "velmarik.desktop";
+    ASSERT_TRUE(fs::is_regular_file(man)) << man;
+    ASSERT_TRUE(fs::is_regular_file(desktop)) << desktop;
+    EXPECT_NE(read_file(desktop).find("\nExec=velmarik\n"), std::string::npos);
+    // Checked by the tools that read them, where they are installed.
+    if (shell("command -v desktop-file-validate >/dev/null") == 0) {
+        EXPECT_EQ(shell("desktop-file-validate " + quoted(desktop)), 0);
+    }
+    if (shell("command -v groff >/dev/null") == 0) {
+        EXPECT_EQ(shell("test -z \"$(groff -man -ww -z " + quoted(man) + " 2>&1)\""), 0);
+    }
+}
+
+TEST_F(Install, TheInstalledProgramFindsItsDataFromElsewhere)
+{
+    const fs::path here = empty_dir("pass");
+    std::string err;
+    ASSERT_EQ(run_pass(bin(), here, "--frame-log frames.txt", err), 0) << err;
+    EXPECT_EQ(err, "");
+    // The same pass as the build's program on the build's data.
+    const fs::path there = empty_dir("reference");
+    ASSERT_EQ(run_pass(VELMARIK_BINARY, there, "--frame-log frames.txt --data " + quoted(VELMARIK_TEST_DATA_DIR), err),
+              0)
+        << err;
+    const std::string frames = read_file(here / "frames.txt");
+    EXPECT_GT(frames.size(), 100000u);
+    EXPECT_TRUE(frames == read_file(there / "frames.txt"));
+}
+
+TEST_F(Install, WithoutDataItSaysWhereItLookedAndDataStillWins)
+{
+    const fs::path installed_data = fs::path(VELMARIK_INSTALL_PREFIX) / VELMARIK_INSTALL_DATADIR / "velmarik";
+    if (fs::exists(installed_data / "VELMARIK.10")) GTEST_SKIP() << "a real installation is in " << installed_data;
+    // The program alone, far from any data.
+    const fs::path lonely = empty_dir("lonely");
+    const fs::path program = lonely / "velmarik";
+    fs::copy_file(bin(), program);
+    const fs::path here = empty_dir("nodata");
+    std::string err;
+    run_pass(program, here, "", err);
+    const std::string looked = "velmarik: no data files found; looked in the current directory, " +
+                               (lonely / "data").string() + ", " + (lonely / "../share/velmarik").string() + ", " +
+                               installed_data.string() + " (--data DIR names the folder)\n";
+    EXPECT_NE(err.find(looked), std::string::npos) << err;
+    EXPECT_EQ(err.find("looked in", err.find("looked in") + 1), std::string::npos) << "said once only";
+    // A missing file names where it was looked for.
+    EXPECT_NE(err.find("cannot open " + (installed_data / "VELMARIK.").string()), std::string::npos) << err;
+    // --data wins over the installed data.
+    const fs::path wrong = empty_dir("wrong");
+    run_pass(bin(), here, "--data " + quoted(wrong), err);
+    EXPECT_NE(err.find("cannot open " + (wrong / "VELMARIK.").string()), std::string::npos) << err;
+    EXPECT_EQ(err.find("looked in"), std::string::npos) << err;
+}
+
+}  // namespace
