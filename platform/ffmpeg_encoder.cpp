@@ -8,10 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/internal.h"
@@ -20,8 +22,10 @@
 
 extern char** environ;
 
-// Sound kept for ffmpeg beyond this (about 22 s) is waited for.
+// Sound kept for ffmpeg beyond this (about 22 s) is waited for, and so is
+// video beyond VIDEO_BACKLOG_LIMIT or four frames, whichever is more.
 constexpr size_t AUDIO_BACKLOG_LIMIT = 4 << 20;
+constexpr size_t VIDEO_BACKLOG_LIMIT = 32 << 20;
 
 bool ffmpeg_on_path()
 {
@@ -54,9 +58,9 @@ static std::vector<std::string> ffmpeg_arguments(const std::string& path, int wi
     std::vector<std::string> args = {
         "ffmpeg", "-hide_banner", "-nostdin", "-nostats", "-loglevel", "error", "-y",
         "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", std::to_string(width) + "x" + std::to_string(height),
-        "-framerate", std::to_string(Y4M_RATE_NUM) + "/" + std::to_string(Y4M_RATE_DEN), "-thread_queue_size", "64",
+        "-framerate", std::to_string(Y4M_RATE_NUM) + "/" + std::to_string(Y4M_RATE_DEN),
         "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:3",
-        "-f", "s16le", "-ar", std::to_string(SOUND_RATE), "-ac", "2", "-thread_queue_size", "64",
+        "-f", "s16le", "-ar", std::to_string(SOUND_RATE), "-ac", "2",
         "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:4",
         "-map", "0:v", "-map", "1:a", "-aspect", "4:3"};
     const std::vector<std::string> mp4 = {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p",
@@ -108,6 +112,8 @@ bool ffmpeg_encoder::start(const std::string& file_path, int width, int height, 
     path = file_path;
     frame_bytes = static_cast<size_t>(width) * height * 3;
     finishing = false;
+    video.clear();
+    video_sent = 0;
     audio.clear();
     audio_sent = 0;
     int video_read = -1;
@@ -174,11 +180,12 @@ bool ffmpeg_encoder::stopped(const char* what, std::string& error)
     return false;
 }
 
-// Writes what each pipe takes now; true when nothing failed.
-static bool write_some(int fd, const uint8_t* bytes, size_t size, size_t& sent)
+// Writes what the pipe takes now of `bytes` from `sent` on; true when
+// nothing failed (a full pipe is no failure).
+static bool write_some(int fd, const std::vector<uint8_t>& bytes, size_t& sent)
 {
-    while (sent < size) {
-        const ssize_t n = ::write(fd, bytes + sent, size - sent);
+    while (sent < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + sent, bytes.size() - sent);
         if (n > 0) {
             sent += static_cast<size_t>(n);
         } else if (n < 0 && errno == EINTR) {
@@ -190,65 +197,71 @@ static bool write_some(int fd, const uint8_t* bytes, size_t size, size_t& sent)
     return true;
 }
 
-// Sends the frame (when given) completely, and as much of the sound as
-// ffmpeg takes meanwhile (all of it with `all_audio`). Both pipes are
-// served together, so whichever input ffmpeg reads first, neither side
-// waits for the other.
-bool ffmpeg_encoder::send(const uint8_t* video, size_t video_bytes, bool all_audio, std::string& error)
+// Drops the part of a backlog that has been sent, once it is half of it.
+static void compact(std::vector<uint8_t>& bytes, size_t& sent)
 {
-    size_t video_sent = 0;
+    if (sent == 0 || sent < bytes.size() / 2) return;
+    bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(sent));
+    sent = 0;
+}
+
+// Sends what the pipes take now; then, while more than `max_video` bytes of
+// video or `max_audio` bytes of sound wait, waits for ffmpeg to take
+// more. Both pipes are served together, and a few frames may wait: ffmpeg
+// first reads a little of one input, then of the other, and would
+// otherwise wait for sound that only comes once a frame has gone.
+bool ffmpeg_encoder::send(size_t max_video, size_t max_audio, std::string& error)
+{
     for (;;) {
-        if (video_sent < video_bytes && !write_some(video_fd, video, video_bytes, video_sent))
-            return stopped("video", error);
-        if (audio_sent < audio.size() && !write_some(audio_fd, audio.data(), audio.size(), audio_sent))
-            return stopped("sound", error);
-        const bool video_left = video_sent < video_bytes;
-        const bool audio_left = audio_sent < audio.size();
-        if (!video_left && (!all_audio || !audio_left)) break;
+        if (video_fd >= 0 && !write_some(video_fd, video, video_sent)) return stopped("video", error);
+        if (!write_some(audio_fd, audio, audio_sent)) return stopped("sound", error);
+        const size_t video_left = video.size() - video_sent;
+        const size_t audio_left = audio.size() - audio_sent;
+        if (video_left <= max_video && audio_left <= max_audio) break;
         if (!finishing && run_interrupted.load()) throw platform_ended{130, ""};
         pollfd fds[2];
         int n = 0;
-        if (video_left) fds[n++] = {video_fd, POLLOUT, 0};
-        if (audio_left) fds[n++] = {audio_fd, POLLOUT, 0};
+        if (video_left > 0 && video_fd >= 0) fds[n++] = {video_fd, POLLOUT, 0};
+        if (audio_left > 0) fds[n++] = {audio_fd, POLLOUT, 0};
         // Short timeouts, so that Ctrl+C is noticed while ffmpeg is busy.
         if (::poll(fds, static_cast<nfds_t>(n), 200) < 0 && errno != EINTR) return stopped("recording", error);
     }
-    if (audio_sent == audio.size()) {
-        audio.clear();
-        audio_sent = 0;
-    }
+    compact(video, video_sent);
+    compact(audio, audio_sent);
     return true;
 }
+
+size_t ffmpeg_encoder::video_limit() const { return std::max(VIDEO_BACKLOG_LIMIT, 4 * frame_bytes); }
 
 bool ffmpeg_encoder::write_video(const uint8_t* rgb, std::string& error)
 {
     if (!running()) return true;
-    return send(rgb, frame_bytes, false, error);
+    video.insert(video.end(), rgb, rgb + frame_bytes);
+    return send(video_limit(), AUDIO_BACKLOG_LIMIT, error);
 }
 
 bool ffmpeg_encoder::write_audio(const int16_t* samples, int frames, std::string& error)
 {
     if (!running()) return true;
-    if (audio_sent > 0 && audio_sent >= audio.size() / 2) {
-        audio.erase(audio.begin(), audio.begin() + static_cast<std::ptrdiff_t>(audio_sent));
-        audio_sent = 0;
-    }
     for (int i = 0; i < 2 * frames; ++i) {
         const uint16_t v = static_cast<uint16_t>(samples[i]);
         audio.push_back(static_cast<uint8_t>(v));
         audio.push_back(static_cast<uint8_t>(v >> 8));
     }
-    return send(nullptr, 0, audio.size() - audio_sent > AUDIO_BACKLOG_LIMIT, error);
+    return send(video_limit(), AUDIO_BACKLOG_LIMIT, error);
 }
 
 bool ffmpeg_encoder::finish(std::string& error)
 {
     if (!running()) return true;
-    // The end of the video first: ffmpeg then reads the sound to its end.
+    // The video to its end first; ffmpeg then reads the sound to its end.
     finishing = true;
-    ::close(video_fd);
-    video_fd = -1;
-    const bool sent = send(nullptr, 0, true, error);
+    bool sent = send(0, SIZE_MAX, error);
+    if (sent) {
+        ::close(video_fd);
+        video_fd = -1;
+        sent = send(0, 0, error);
+    }
     finishing = false;
     if (!sent) return false;
     close_pipes();

@@ -23,18 +23,19 @@ public:
     // false with a message.
     bool start(const std::string& path, int width, int height, std::string& error);
     bool running() const { return pid > 0; }
-    // One frame, width * height * 3 bytes of R, G, B. Waits while ffmpeg is
-    // busy; false with a message when ffmpeg stopped reading (it is then
-    // waited for, and the message tells how it ended).
+    // One frame, width * height * 3 bytes of R, G, B. Waits while ffmpeg
+    // is a few frames behind; false with a message when ffmpeg stopped
+    // reading (it is then waited for, and the message tells how it ended).
     bool write_video(const uint8_t* rgb, std::string& error);
-    // Samples to follow the frames; kept while the pipe is full.
+    // The sound up to the next frame's time.
     bool write_audio(const int16_t* samples, int frames, std::string& error);
     // Ends both streams and waits for ffmpeg; false with a message when it
     // failed.
     bool finish(std::string& error);
 
 private:
-    bool send(const uint8_t* video, size_t video_bytes, bool all_audio, std::string& error);
+    bool send(size_t max_video, size_t max_audio, std::string& error);
+    size_t video_limit() const;
     bool stopped(const char* what, std::string& error);
     void close_pipes();
     pid_t pid = -1;
@@ -42,7 +43,10 @@ private:
     int audio_fd = -1;
     std::string path;
     size_t frame_bytes = 0;
-    // Sound not yet taken by ffmpeg, from `audio_sent` on.
+    // Video and sound not yet taken by ffmpeg, from `video_sent` and
+    // `audio_sent` on.
+    std::vector<uint8_t> video;
+    size_t video_sent = 0;
     std::vector<uint8_t> audio;
     size_t audio_sent = 0;
     // Set while the last sound goes out: Ctrl+C no longer cuts it short.
