@@ -66,8 +66,11 @@ static std::vector<std::string> ffmpeg_arguments(const std::string& path, int wi
     const std::vector<std::string> mp4 = {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p",
                                           "-colorspace", "smpte170m", "-color_range", "tv", "-c:a", "aac", "-b:a",
                                           "192k", "-movflags", "+faststart", "-f", "mp4"};
-    const std::vector<std::string> mkv = {"-c:v", "ffv1", "-level", "3", "-pix_fmt", "bgr0", "-c:a", "flac", "-f",
-                                          "matroska"};
+    // FLAC in short blocks: ffmpeg muxes the stream that lags and waits for
+    // it, and a long block would make it wait for sound that only comes
+    // once more frames than it queues have gone.
+    const std::vector<std::string> mkv = {"-c:v", "ffv1", "-level", "3", "-pix_fmt", "bgr0", "-c:a", "flac",
+                                          "-frame_size", "1024", "-f", "matroska"};
     const std::vector<std::string>& codecs = ends_with(path, ".mp4") ? mp4 : mkv;
     args.insert(args.end(), codecs.begin(), codecs.end());
     args.push_back("file:" + path);

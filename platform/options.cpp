@@ -56,15 +56,15 @@ static bool ends_with_ignoring_case(const std::string& text, const std::string& 
     return true;
 }
 
-// WxH with even W from 16 to 7680 and even H from 16 to 4800 (4:2:0 video
+// WxH with even W from 16 to 3840 and even H from 16 to 2400 (4:2:0 video
 // needs even sizes).
 static bool parse_record_size(const std::string& text, int& w, int& h)
 {
     const size_t x = text.find('x');
     unsigned long long a = 0;
     unsigned long long b = 0;
-    if (x == std::string::npos || !parse_unsigned(text.substr(0, x), 7680, a) ||
-        !parse_unsigned(text.substr(x + 1), 4800, b))
+    if (x == std::string::npos || !parse_unsigned(text.substr(0, x), 3840, a) ||
+        !parse_unsigned(text.substr(x + 1), 2400, b))
         return false;
     if (a < 16 || b < 16 || a % 2 != 0 || b % 2 != 0) return false;
     w = static_cast<int>(a);
@@ -157,7 +157,7 @@ int parse_command_line(int argc, const char* const* argv, command_line& result, 
                 c.record = value;
             } else if (arg == "--record-size") {
                 if (!parse_record_size(value, c.record_width, c.record_height))
-                    return usage_error(bad_value + value + "' (WxH, even numbers, 16x16 to 7680x4800)");
+                    return usage_error(bad_value + value + "' (WxH, even numbers, 16x16 to 3840x2400)");
                 record_size_given = true;
             } else if (arg == "--clock") {
                 if (value == "real")

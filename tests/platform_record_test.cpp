@@ -642,7 +642,8 @@ TEST(RecordOptions, MalformedOnesAreUsageErrors)
         {{"--record-video", "v.y4m", "--record-size", "-640x400"}, "-640x400"},
         {{"--record-video", "v.y4m", "--record-size", "0x0"}, "0x0"},
         {{"--record-video", "v.y4m", "--record-size", "8x8"}, "8x8"},
-        {{"--record-video", "v.y4m", "--record-size", "8000x400"}, "8000x400"},
+        {{"--record-video", "v.y4m", "--record-size", "3842x400"}, "3842x400"},
+        {{"--record-video", "v.y4m", "--record-size", "640x2402"}, "640x2402"},
         {{"--record-video", "v.y4m", "--record-size"}, "--record-size"},
         {{"--record-size", "640x400"}, "--record-size"},
         {{"--record", "demo.avi"}, "demo.avi"},
@@ -738,6 +739,8 @@ TEST(WindowRecordingChild, RecordsInSyncAndF12TakesAScreenshot)
     const fs::path before = fs::current_path();
     fs::current_path(dir);
     platform_config config;
+    // The key closes the window after the run.
+    config.keys = "3:space";
     config.record_video = "v.y4m";
     config.record_audio = "a.wav";
     config.record_width = 32;
