@@ -51,8 +51,10 @@ namespace {
 
 // The program publishes at most this often unless it is about to wait.
 constexpr int64_t PUBLISH_INTERVAL_NS = 4000000;
-// How long the program may take to unwind after the window closed.
+// How long the program may take to unwind after the window closed; with
+// --record, ffmpeg may need a while to complete its file.
 constexpr int64_t UNWIND_LIMIT_NS = 2000000000;
+constexpr int64_t RECORD_UNWIND_LIMIT_NS = 60000000000;
 // While the sound is recorded: how far behind the clock the device plays
 // the rendered sound, how far its position may drift from that before it
 // is set right, and how often a sleeping program's thread wakes to render.
@@ -145,7 +147,8 @@ public:
     {
         if (audio_device) SDL_UnlockAudioDevice(audio_device);
     }
-    bool sound_on() const override { return audio_device != 0; }
+    // A recorded sound is produced even without a device.
+    bool sound_on() const override { return audio_device != 0 || sound_from_clock; }
 
 private:
     // Waits until `ready` or the host's steady clock reads `deadline_ns`.
@@ -541,7 +544,8 @@ int run_window(dos_entry entry, int argc, char** argv)
         if (loop.quit && !run_interrupted) {
             run_interrupted = true;
             wake_program();
-            unwind_deadline = host_now_ns() + UNWIND_LIMIT_NS;
+            unwind_deadline =
+                host_now_ns() + (platform_settings().record.empty() ? UNWIND_LIMIT_NS : RECORD_UNWIND_LIMIT_NS);
         }
         if (run_interrupted && host_now_ns() > unwind_deadline && !done) {
             std::fprintf(stderr, "velmarik: the program does not stop; leaving it\n");

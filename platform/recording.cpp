@@ -1,7 +1,7 @@
 // The recordings that follow the emulated clock: at every refresh start the
 // clock passes, one video frame of the screen as it stands, into
 // --record-video (Y4M) and --record (ffmpeg, which also gets the sound).
-// Frames go to their files as they come; nothing is held back.
+// Frames go out as they come; only ffmpeg may keep a few waiting.
 #include <csignal>
 #include <cstring>
 #include <vector>
@@ -37,6 +37,7 @@ static bool sigpipe_ignored = false;
 static screen_view last_view;
 static blink_phase last_blink;
 static bool have_last = false;
+// That picture at the recorded size, as Y4M planes and as RGB for ffmpeg.
 static std::vector<uint32_t> scaled;
 static std::vector<uint8_t> planes;
 static std::vector<uint8_t> rgb;

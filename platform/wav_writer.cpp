@@ -2,6 +2,8 @@
 // "data".
 #include "platform/wav_writer.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -43,7 +45,23 @@ wav_writer::~wav_writer()
 bool wav_writer::fail(const char* what, std::string& error)
 {
     error = "velmarik: cannot " + std::string(what) + " " + path + ": " + std::strerror(errno ? errno : EIO);
-    if (file) std::fclose(file);
+    if (file) {
+        // What reached the file stays playable: cut to whole frames, with
+        // their size in the header (a pipe or a device is left as it is).
+        std::fflush(file);
+        const int fd = fileno(file);
+        const off_t end = ::lseek(fd, 0, SEEK_END);
+        if (end >= 44) {
+            const uint64_t kept = (static_cast<uint64_t>(end) - 44) / 4 * 4;
+            uint8_t header[44];
+            make_header(header, rate, kept);
+            if (::ftruncate(fd, static_cast<off_t>(44 + kept)) == 0) {
+                const ssize_t patched = ::pwrite(fd, header, sizeof header, 0);
+                (void)patched;  // the best that can be done; the message stands
+            }
+        }
+        std::fclose(file);
+    }
     file = nullptr;
     return false;
 }

@@ -81,7 +81,8 @@ bool y4m_writer::fail(std::string& error)
     error = "velmarik: cannot write " + path + ": " + std::strerror(errno ? errno : EIO);
     // A regular file keeps its header and whole frames; on a pipe or a
     // device this fails, and there is nothing to keep anyway.
-    if (::ftruncate(fd, static_cast<off_t>(complete)) != 0) errno = 0;
+    const int cut = ::ftruncate(fd, static_cast<off_t>(complete));
+    (void)cut;
     ::close(fd);
     fd = -1;
     return false;

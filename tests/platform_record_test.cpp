@@ -122,7 +122,7 @@ y4m_file parse_y4m(const std::string& data)
 // The run's end on its clock, as the program saw it last.
 int64_t end_ns = 0;
 
-TEST(Y4m, HeaderAndOneFramePerRefreshAtEverySize)
+TEST(Recording, HeaderAndOneFramePerRefreshAtEverySize)
 {
     const struct {
         int w, h;
@@ -159,7 +159,7 @@ TEST(Y4m, HeaderAndOneFramePerRefreshAtEverySize)
     fs::remove_all(dir);
 }
 
-TEST(Y4m, SoundAndVideoLastTheSameOverLongAndShortRuns)
+TEST(Recording, SoundAndVideoLastTheSameOverLongAndShortRuns)
 {
     // Each program ends at a different point between refreshes and samples.
     const struct {
@@ -221,7 +221,7 @@ std::vector<uint32_t> read_png(const std::string& path, int& w, int& h)
     return pixels;
 }
 
-TEST(Y4m, AFrameIsTheSnapshotOfItsTimeScaled)
+TEST(Recording, AFrameIsTheSnapshotOfItsTimeScaled)
 {
     // Text with a blinking cursor for 30 refreshes, then graphics that change
     // at every refresh.
@@ -263,7 +263,7 @@ TEST(Y4m, AFrameIsTheSnapshotOfItsTimeScaled)
     fs::remove_all(dir);
 }
 
-TEST(Y4m, ColoursAreBt601InLimitedRange)
+TEST(Recording, ColoursAreBt601InLimitedRange)
 {
     const struct {
         uint32_t rgb;
@@ -289,7 +289,7 @@ TEST(Y4m, ColoursAreBt601InLimitedRange)
     EXPECT_NEAR(planes[5], mix.cr, 1);
 }
 
-TEST(Y4m, ScalingKeepsPixelsAndDropsTheNinthTextColumn)
+TEST(Recording, ScalingKeepsPixelsAndDropsTheNinthTextColumn)
 {
     // 3x2 doubled, a 9-pixel cell to 8 and a 2x2 box averaged.
     const uint32_t small[6] = {1, 2, 3, 4, 5, 6};
@@ -309,7 +309,7 @@ TEST(Y4m, ScalingKeepsPixelsAndDropsTheNinthTextColumn)
     EXPECT_EQ(one, 0x404040u);
 }
 
-TEST(Y4m, TheSameRunGivesTheSameBytes)
+TEST(Recording, TheSameRunGivesTheSameBytes)
 {
     const std::string dir = temp_dir("same");
     platform_config config = test_machine_config("0.7:a 1.9:b");
@@ -343,7 +343,7 @@ TEST(Y4m, TheSameRunGivesTheSameBytes)
     fs::remove_all(dir);
 }
 
-TEST(Y4m, AFullDeviceIsOneMessageAndStatus1)
+TEST(Recording, AFullDeviceIsOneMessageAndStatus1)
 {
     if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
     platform_config config = test_machine_config();
@@ -357,7 +357,7 @@ TEST(Y4m, AFullDeviceIsOneMessageAndStatus1)
     EXPECT_NE(r.err.find("/dev/full"), std::string::npos) << r.err;
 }
 
-TEST(Y4m, AClosedPipeEndsTheRunWithOneMessage)
+TEST(Recording, AClosedPipeEndsTheRunWithOneMessage)
 {
     const std::string dir = temp_dir("pipe");
     const std::string fifo = dir + "/v.y4m";
@@ -429,24 +429,55 @@ int run_binary(const std::string& dir, const std::vector<std::string>& args, std
 const std::vector<std::string> whole_pass = {"--headless", "--clock", "virtual", "--seed", "1",
                                              "--keys", "5:enter 6:n", "--data", VELMARIK_TEST_DATA_DIR};
 
-TEST(Y4m, AFullDiskLeavesTheFileWithWholeFramesOnly)
+// The sizes in a WAV file's header, and its data bytes.
+struct wav_sizes {
+    uint32_t riff, data;
+    size_t bytes;
+};
+
+wav_sizes wav_sizes_of(const std::string& wav)
 {
-    const std::string dir = temp_dir("limit");
-    std::vector<std::string> args = whole_pass;
-    args.insert(args.end(), {"--record-video", "v.y4m", "--record-size", "320x200"});
-    std::string err;
-    EXPECT_EQ(run_binary(dir, args, err, 3000000), 1);
-    EXPECT_EQ(line_count(err), 1u) << err;
-    EXPECT_NE(err.find("v.y4m"), std::string::npos) << err;
-    const std::string data = read_file(dir + "/v.y4m");
-    const size_t header = y4m_header(320, 200).size();
-    ASSERT_GT(data.size(), header);
-    EXPECT_EQ((data.size() - header) % (6 + 96000), 0u) << data.size();
-    EXPECT_EQ(parse_y4m(data).frames.size(), (data.size() - header) / (6 + 96000));
-    fs::remove_all(dir);
+    auto le32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(wav[at + static_cast<size_t>(i)]);
+        return v;
+    };
+    return {le32(4), le32(40), wav.size() - 44};
 }
 
-TEST(Y4m, AWholePassStaysInSyncAndARunWithoutRecordingWritesNothing)
+TEST(Recording, AFullDiskLeavesTheFilesWithWholeFramesOnly)
+{
+    const struct {
+        const char* option;
+        const char* file;
+    } cases[] = {{"--record-video", "v.y4m"}, {"--record-audio", "a.wav"}};
+    for (const auto& c : cases) {
+        const std::string dir = temp_dir("limit");
+        std::vector<std::string> args = whole_pass;
+        args.insert(args.end(), {c.option, c.file, "--record-size", "320x200"});
+        if (std::string(c.option) == "--record-audio") args.resize(args.size() - 2);
+        std::string err;
+        EXPECT_EQ(run_binary(dir, args, err, 3000003), 1) << c.file;
+        EXPECT_EQ(line_count(err), 1u) << err;
+        EXPECT_NE(err.find(c.file), std::string::npos) << err;
+        const std::string data = read_file(dir + "/" + c.file);
+        if (std::string(c.option) == "--record-video") {
+            const size_t header = y4m_header(320, 200).size();
+            ASSERT_GT(data.size(), header);
+            EXPECT_EQ((data.size() - header) % (6 + 96000), 0u) << data.size();
+            EXPECT_EQ(parse_y4m(data).frames.size(), (data.size() - header) / (6 + 96000));
+        } else {
+            const wav_sizes w = wav_sizes_of(data);
+            EXPECT_GT(w.bytes, 2000000u);
+            EXPECT_EQ(w.bytes % 4, 0u);
+            EXPECT_EQ(w.data, w.bytes);
+            EXPECT_EQ(w.riff, w.bytes + 36);
+        }
+        fs::remove_all(dir);
+    }
+}
+
+TEST(Recording, AWholePassStaysInSyncAndARunWithoutRecordingWritesNothing)
 {
     const std::string dir = temp_dir("pass");
     std::string err;
