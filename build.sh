@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 
 packages=(build-essential cmake pkg-config libsdl2-dev libxmp-dev libpng-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux)
-test_packages=(xvfb xauth)
+test_packages=(xvfb xauth ffmpeg desktop-file-utils)
 
 install_missing() {
     local missing=()
