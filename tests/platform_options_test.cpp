@@ -115,6 +115,22 @@ TEST(Options, UsageErrorsNameTheProblemAndGiveStatus2)
         {{"1", "2"}, "'2'"},
         {{"--clock", "virtual"}, "--headless"},
         {{"--record", "a.wav"}, "a.wav"},
+        {{"--record-video", "v.y4m", "--record-size", "641x400"}, "641x400"},
+        {{"--record-video", "v.y4m", "--record-size", "640x401"}, "640x401"},
+        {{"--record-video", "v.y4m", "--record-size", "640"}, "'640'"},
+        {{"--record-video", "v.y4m", "--record-size", "640x"}, "640x"},
+        {{"--record-video", "v.y4m", "--record-size", "x400"}, "x400"},
+        {{"--record-video", "v.y4m", "--record-size", "640X400"}, "640X400"},
+        {{"--record-video", "v.y4m", "--record-size", "-640x400"}, "-640x400"},
+        {{"--record-video", "v.y4m", "--record-size", "0x0"}, "0x0"},
+        {{"--record-video", "v.y4m", "--record-size", "8x8"}, "8x8"},
+        {{"--record-video", "v.y4m", "--record-size", "3842x400"}, "3842x400"},
+        {{"--record-video", "v.y4m", "--record-size", "640x2402"}, "640x2402"},
+        {{"--record-video", "v.y4m", "--record-size"}, "--record-size"},
+        {{"--record-size", "640x400"}, "--record-size"},
+        {{"--record", "demo.avi"}, "demo.avi"},
+        {{"--record", "mkv"}, "'mkv'"},
+        {{"--record-video", ""}, "--record-video"},
     };
     for (const auto& c : cases) {
         const parsed p = parse(c.args);
@@ -124,6 +140,22 @@ TEST(Options, UsageErrorsNameTheProblemAndGiveStatus2)
         EXPECT_NE(p.err.find(usage_text()), std::string::npos);
         EXPECT_TRUE(p.out.empty());
     }
+}
+
+TEST(Options, RecordingForms)
+{
+    const parsed a = parse({"--record-video", "v.y4m", "--record-audio", "a.wav"});
+    EXPECT_EQ(a.status, -1) << a.err;
+    EXPECT_EQ(a.line.config.record_video, "v.y4m");
+    EXPECT_EQ(a.line.config.record_audio, "a.wav");  // in the window too
+    EXPECT_EQ(a.line.config.record_width, 640);
+    EXPECT_EQ(a.line.config.record_height, 400);
+    const parsed b = parse({"--record=demo.MKV", "--record-size", "1280x800"});
+    EXPECT_EQ(b.status, -1) << b.err;
+    EXPECT_EQ(b.line.config.record, "demo.MKV");
+    EXPECT_EQ(b.line.config.record_width, 1280);
+    EXPECT_EQ(b.line.config.record_height, 800);
+    EXPECT_EQ(parse({"--record", "demo.mp4"}).status, -1);
 }
 
 // The built program answers before it starts anything.

@@ -37,23 +37,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct run_result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-run_result run(const platform_config& config, dos_entry entry)
-{
-    std::string name = "velmarik";
-    char* argv[] = {name.data(), nullptr};
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const int status = platform_run(config, entry, 1, argv);
-    run_result r{status, ::testing::internal::GetCapturedStdout(), ::testing::internal::GetCapturedStderr()};
-    return r;
-}
-
 // A fresh empty folder for one test.
 std::string temp_dir(const std::string& name)
 {
@@ -140,7 +123,7 @@ TEST(Recording, HeaderAndOneFramePerRefreshAtEverySize)
         config.record_video = dir + "/v.y4m";
         config.record_width = c.w;
         config.record_height = c.h;
-        const run_result r = run(config, [](int, char**) {
+        const run_result r = run_captured(config, [](int, char**) {
             con_printf("text first");
             wait_seconds(1);
             vga_set_mode(0x13);
@@ -191,7 +174,7 @@ TEST(Recording, SoundAndVideoLastTheSameOverLongAndShortRuns)
         config.record_audio = dir + "/a.wav";
         config.record_width = 16;
         config.record_height = 16;
-        const run_result r = run(config, c.entry);
+        const run_result r = run_captured(config, c.entry);
         ASSERT_EQ(r.status, 0) << r.err;
         const int64_t frames = static_cast<int64_t>(parse_y4m(read_file(config.record_video)).frames.size());
         const int64_t samples = (static_cast<int64_t>(fs::file_size(config.record_audio)) - 44) / 4;
@@ -231,7 +214,7 @@ TEST(Recording, AFrameIsTheSnapshotOfItsTimeScaled)
     const int64_t wanted[] = {3, 9, 29, 45, 60, 61};
     for (int64_t k : wanted)
         config.snapshots.push_back({static_cast<double>(refresh_start_ns(k)) / 1e9, dir + "/s" + std::to_string(k) + ".png"});
-    const run_result r = run(config, [](int, char**) {
+    const run_result r = run_captured(config, [](int, char**) {
         con_printf("Recorded text\n  second line");
         for (int i = 0; i < 30; ++i) vga_wait_retrace();
         vga_set_mode(0x13);
@@ -333,10 +316,10 @@ TEST(Recording, TheSameRunGivesTheSameBytes)
         sound_set_source(nullptr, nullptr);
         return 0;
     };
-    ASSERT_EQ(run(config, entry).status, 0);
+    ASSERT_EQ(run_captured(config, entry).status, 0);
     const std::string video = read_file(config.record_video);
     const std::string sound = read_file(config.record_audio);
-    ASSERT_EQ(run(config, entry).status, 0);
+    ASSERT_EQ(run_captured(config, entry).status, 0);
     EXPECT_TRUE(read_file(config.record_video) == video);
     EXPECT_TRUE(read_file(config.record_audio) == sound);
     EXPECT_GT(parse_y4m(video).frames.size(), 100u);
@@ -348,7 +331,7 @@ TEST(Recording, AFullDeviceIsOneMessageAndStatus1)
     if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
     platform_config config = test_machine_config();
     config.record_video = "/dev/full";
-    const run_result r = run(config, [](int, char**) {
+    const run_result r = run_captured(config, [](int, char**) {
         wait_seconds(5);
         return 0;
     });
@@ -376,7 +359,7 @@ TEST(Recording, AClosedPipeEndsTheRunWithOneMessage)
     });
     platform_config config = test_machine_config();
     config.record_video = fifo;
-    const run_result r = run(config, [](int, char**) {
+    const run_result r = run_captured(config, [](int, char**) {
         for (int i = 0; i < 60; ++i) wait_seconds(1);
         con_printf("not reached");
         return 0;
@@ -544,7 +527,7 @@ TEST(Ffmpeg, MkvIsLosslessAndAsLongAsTheRun)
     config.snapshots = {{static_cast<double>(refresh_start_ns(50)) / 1e9, dir + "/s50.png"}};
     const fs::path before = fs::current_path();
     fs::current_path(dir);
-    const run_result r = run(config, two_seconds);
+    const run_result r = run_captured(config, two_seconds);
     fs::current_path(before);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string file = "'" + dir + "/" + config.record + "'";
@@ -583,7 +566,7 @@ TEST(Ffmpeg, Mp4HasEveryFrame)
     config.record = dir + "/v.MP4";
     config.record_width = 160;
     config.record_height = 100;
-    const run_result r = run(config, two_seconds);
+    const run_result r = run_captured(config, two_seconds);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string info = output_of("ffprobe -v error -count_frames -show_entries stream=codec_name,nb_read_frames "
                                        "-of csv=p=0 '" + config.record + "'");
@@ -598,7 +581,7 @@ TEST(Ffmpeg, ItsFailureIsOneMessageOfOursAndStatus1)
     config.record = "/nonexistent-folder/v.mkv";
     config.record_width = 32;
     config.record_height = 20;
-    const run_result r = run(config, two_seconds);
+    const run_result r = run_captured(config, two_seconds);
     EXPECT_EQ(r.status, 1);
     size_t ours = 0;
     std::istringstream lines(r.err);
@@ -616,78 +599,13 @@ TEST(Ffmpeg, WithoutFfmpegOneLineAndNoFiles)
     config.record = dir + "/v.mkv";
     config.record_video = dir + "/v.y4m";
     config.record_audio = dir + "/a.wav";
-    const run_result r = run(config, [](int, char**) { return 0; });
+    const run_result r = run_captured(config, [](int, char**) { return 0; });
     ::setenv("PATH", saved.c_str(), 1);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(line_count(r.err), 1u) << r.err;
     EXPECT_NE(r.err.find("ffmpeg"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::is_empty(dir));
     fs::remove_all(dir);
-}
-
-struct parsed {
-    int status;
-    command_line line;
-    std::string err;
-};
-
-parsed parse(std::vector<const char*> args)
-{
-    args.insert(args.begin(), "velmarik");
-    parsed p{};
-    std::ostringstream out;
-    std::ostringstream err;
-    p.status = parse_command_line(static_cast<int>(args.size()), args.data(), p.line, out, err);
-    p.err = err.str();
-    return p;
-}
-
-TEST(RecordOptions, AcceptedForms)
-{
-    const parsed a = parse({"--record-video", "v.y4m", "--record-audio", "a.wav"});
-    EXPECT_EQ(a.status, -1) << a.err;
-    EXPECT_EQ(a.line.config.record_video, "v.y4m");
-    EXPECT_EQ(a.line.config.record_audio, "a.wav");  // in the window too
-    EXPECT_EQ(a.line.config.record_width, 640);
-    EXPECT_EQ(a.line.config.record_height, 400);
-    const parsed b = parse({"--record=demo.MKV", "--record-size", "1280x800"});
-    EXPECT_EQ(b.status, -1) << b.err;
-    EXPECT_EQ(b.line.config.record, "demo.MKV");
-    EXPECT_EQ(b.line.config.record_width, 1280);
-    EXPECT_EQ(b.line.config.record_height, 800);
-    EXPECT_EQ(parse({"--record", "demo.mp4"}).status, -1);
-}
-
-TEST(RecordOptions, MalformedOnesAreUsageErrors)
-{
-    const struct {
-        std::vector<const char*> args;
-        const char* named;
-    } cases[] = {
-        {{"--record-video", "v.y4m", "--record-size", "641x400"}, "641x400"},
-        {{"--record-video", "v.y4m", "--record-size", "640x401"}, "640x401"},
-        {{"--record-video", "v.y4m", "--record-size", "640"}, "'640'"},
-        {{"--record-video", "v.y4m", "--record-size", "640x"}, "640x"},
-        {{"--record-video", "v.y4m", "--record-size", "x400"}, "x400"},
-        {{"--record-video", "v.y4m", "--record-size", "640X400"}, "640X400"},
-        {{"--record-video", "v.y4m", "--record-size", "-640x400"}, "-640x400"},
-        {{"--record-video", "v.y4m", "--record-size", "0x0"}, "0x0"},
-        {{"--record-video", "v.y4m", "--record-size", "8x8"}, "8x8"},
-        {{"--record-video", "v.y4m", "--record-size", "3842x400"}, "3842x400"},
-        {{"--record-video", "v.y4m", "--record-size", "640x2402"}, "640x2402"},
-        {{"--record-video", "v.y4m", "--record-size"}, "--record-size"},
-        {{"--record-size", "640x400"}, "--record-size"},
-        {{"--record", "demo.avi"}, "demo.avi"},
-        {{"--record", "mkv"}, "'mkv'"},
-        {{"--record-video", ""}, "--record-video"},
-    };
-    for (const auto& c : cases) {
-        const parsed p = parse(c.args);
-        EXPECT_EQ(p.status, 2) << c.named;
-        const std::string first_line = p.err.substr(0, p.err.find('\n'));
-        EXPECT_NE(first_line.find(c.named), std::string::npos) << first_line;
-        EXPECT_NE(p.err.find(usage_text()), std::string::npos);
-    }
 }
 
 screen_view graphics_view()

@@ -20,23 +20,6 @@
 
 namespace {
 
-struct run_result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-run_result run(const platform_config& config, dos_entry entry)
-{
-    std::string name = "velmarik";
-    char* argv[] = {name.data(), nullptr};
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const int status = platform_run(config, entry, 1, argv);
-    run_result r{status, ::testing::internal::GetCapturedStdout(), ::testing::internal::GetCapturedStderr()};
-    return r;
-}
-
 std::string temp_path(const std::string& name)
 {
     return ::testing::TempDir() + "velmarik_" + std::to_string(::getpid()) + "_" + name;
@@ -52,7 +35,7 @@ std::string read_file(const std::string& path)
 
 TEST(Run, NormalEndGivesTheEntrysStatusAndDumpsTheTextScreen)
 {
-    const run_result r = run(test_machine_config(), [](int, char**) {
+    const run_result r = run_captured(test_machine_config(), [](int, char**) {
         con_printf("Thank you\n  for viewing   \n");
         return 0;
     });
@@ -62,7 +45,7 @@ TEST(Run, NormalEndGivesTheEntrysStatusAndDumpsTheTextScreen)
 
 TEST(Run, PlatformExitEndsWithItsStatusAndStillDumps)
 {
-    const run_result r = run(test_machine_config(), [](int, char**) -> int {
+    const run_result r = run_captured(test_machine_config(), [](int, char**) -> int {
         con_printf("aborted");
         platform_exit(255);
     });
@@ -72,7 +55,7 @@ TEST(Run, PlatformExitEndsWithItsStatusAndStillDumps)
 
 TEST(Run, ExhaustedKeyScriptEndsWithStatus3AndOneLine)
 {
-    const run_result r = run(test_machine_config("1:y"), [](int, char**) {
+    const run_result r = run_captured(test_machine_config("1:y"), [](int, char**) {
         getch();
         con_printf("asked again");
         getch();
@@ -95,7 +78,7 @@ TEST(Run, FrameLogHasOneLinePerFrame)
 {
     platform_config c = test_machine_config();
     c.frame_log = temp_path("frames.log");
-    const run_result r = run(c, [](int, char**) {
+    const run_result r = run_captured(c, [](int, char**) {
         vga_set_mode(0x13);
         for (int f = 0; f < 3; ++f) {
             vga_memory()[f] = 1;
@@ -130,7 +113,7 @@ TEST(Run, FrameLogCrcsAreZlibCrc32)
 {
     platform_config c = test_machine_config();
     c.frame_log = temp_path("crc.log");
-    run(c, [](int, char**) {
+    run_captured(c, [](int, char**) {
         vga_set_mode(0x13);
         uint8_t black[768] = {};
         vga_set_dac_block(0, 256, black);
@@ -158,7 +141,7 @@ TEST(Run, SnapshotsShowTheScreenAtTheirTime)
 {
     platform_config c = test_machine_config();
     c.snapshots = {{0.5, temp_path("text.png")}, {1.5, temp_path("graphics.png")}, {9, temp_path("never.png")}};
-    const run_result r = run(c, [](int, char**) {
+    const run_result r = run_captured(c, [](int, char**) {
         con_printf("text mode");
         wait_seconds(1);
         vga_set_mode(0x13);
@@ -177,7 +160,7 @@ TEST(Run, RecordedSoundLastsAsLongAsTheRun)
 {
     platform_config c = test_machine_config();
     c.record_audio = temp_path("sound.wav");
-    const run_result r = run(c, [](int, char**) {
+    const run_result r = run_captured(c, [](int, char**) {
         // A source that counts its samples, installed after 1 s.
         static int16_t next = 0;
         wait_seconds(1);
@@ -225,7 +208,7 @@ TEST(Run, RecordingWriteErrorEndsTheRunWithAMessage)
     if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
     platform_config c = test_machine_config();
     c.record_audio = "/dev/full";
-    const run_result r = run(c, [](int, char**) {
+    const run_result r = run_captured(c, [](int, char**) {
         for (int i = 0; i < 600; ++i) wait_seconds(1);
         con_printf("not reached");
         return 0;
@@ -239,7 +222,7 @@ TEST(Run, UnwritableFrameLogIsReportedBeforeTheRun)
 {
     platform_config c = test_machine_config();
     c.frame_log = "/nonexistent-folder/frames.log";
-    const run_result r = run(c, [](int, char**) { return 0; });
+    const run_result r = run_captured(c, [](int, char**) { return 0; });
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("/nonexistent-folder/frames.log"), std::string::npos);
 }
@@ -257,9 +240,9 @@ TEST(Run, SameSeedAndKeysGiveTheSameRun)
         getch();
         return 0;
     };
-    run(c, entry);
+    run_captured(c, entry);
     const std::string first = read_file(c.frame_log);
-    run(c, entry);
+    run_captured(c, entry);
     EXPECT_EQ(read_file(c.frame_log), first);
     EXPECT_GT(std::count(first.begin(), first.end(), '\n'), 15);
     std::remove(c.frame_log.c_str());

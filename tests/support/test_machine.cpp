@@ -1,6 +1,8 @@
 // Test helpers around the emulated PC.
 #include "support/test_machine.h"
 
+#include <gtest/gtest.h>
+
 platform_config test_machine_config(const std::string& keys, const std::string& data_dir)
 {
     platform_config config;
@@ -24,4 +26,14 @@ int exit_status_of(const std::function<void()>& body)
         return e.status;
     }
     return -1;
+}
+
+run_result run_captured(const platform_config& config, dos_entry entry)
+{
+    std::string name = "velmarik";
+    char* argv[] = {name.data(), nullptr};
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const int status = platform_run(config, entry, 1, argv);
+    return {status, ::testing::internal::GetCapturedStdout(), ::testing::internal::GetCapturedStderr()};
 }

@@ -16,3 +16,13 @@ void reset_test_machine(const std::string& keys = "", const std::string& data_di
 // Runs `body`; the status of the platform_ended it throws (platform_exit,
 // a key read with no key left), or -1 when it returns normally.
 int exit_status_of(const std::function<void()>& body);
+
+// What a whole run printed on the host, and its exit status.
+struct run_result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs `entry` as the host's main would, capturing standard output and error.
+run_result run_captured(const platform_config& config, dos_entry entry);
