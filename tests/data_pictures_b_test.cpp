@@ -33,10 +33,7 @@ TEST(DataPicturesB, EveryPictureOfTheSetPaintsWithManyOfItsOwnEntries) {
         SCOPED_TRACE(std::string("VELMARIK.") + number);
         const loaded pic = load(number);
         ASSERT_EQ(pic.image.size(), 64000u);
-        std::set<uint8_t> own;
-        for (uint8_t p : pic.image)
-            if (p >= 64) own.insert(p);
-        EXPECT_GE(own.size(), 64u);
+        EXPECT_GE(own_entries(pic.image), 64);
     }
 }
 

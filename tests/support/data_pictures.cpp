@@ -20,6 +20,18 @@ loaded_picture load_data_picture(const std::string& name)
     return out;
 }
 
+int own_entries(const bytes& image)
+{
+    bool used[256] = {};
+    int count = 0;
+    for (uint8_t p : image) {
+        if (p < 64 || used[p]) continue;
+        used[p] = true;
+        ++count;
+    }
+    return count;
+}
+
 int luma(const bytes& palette, int i)
 {
     return (30 * palette[i * 3] + 59 * palette[i * 3 + 1] + 11 * palette[i * 3 + 2]) / 100;

@@ -16,5 +16,9 @@ struct loaded_picture {
 // on a fresh test machine, and leaves the picture slot empty again.
 loaded_picture load_data_picture(const std::string& name);
 
+// How many distinct entries of its own (64..255, above the shared block) a
+// picture paints with.
+int own_entries(const bytes& image);
+
 // 6-bit luminance of palette entry `i`.
 int luma(const bytes& palette, int i);

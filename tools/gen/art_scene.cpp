@@ -8,6 +8,14 @@ vec3 mix3(vec3 a, vec3 b, float t) { return {lerp(a.x, b.x, t), lerp(a.y, b.y, t
 vec3 mul3(vec3 a, vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 vec3 rgb(float r, float g, float b) { return {r, g, b}; }
 
+vec3 cyclic_colour(const vec3* stops, int count, float u)
+{
+    u -= std::floor(u);
+    const float pos = u * float(count - 1);
+    const int i = int(pos);
+    return mix3(stops[i], stops[i + 1 < count ? i + 1 : i], pos - float(i));
+}
+
 // Channel weights of the colour distance: brightness matters most to the eye.
 static constexpr float WR = 3.0f, WG = 4.0f, WB = 2.0f;
 

@@ -10,6 +10,9 @@
 vec3 mix3(vec3 a, vec3 b, float t);
 vec3 mul3(vec3 a, vec3 b);  // channel by channel
 vec3 rgb(float r, float g, float b);
+// The colour at cyclic position u (one loop per unit) of a smooth loop
+// through `count` colour stops, the last meeting the first.
+vec3 cyclic_colour(const vec3* stops, int count, float u);
 
 // ---- true-colour canvas ----
 // Pictures that blend many materials (reflections, fog, glows) are rendered

@@ -16,12 +16,7 @@ static const vec3 STOPS[] = {
 constexpr int STOP_COUNT = int(sizeof STOPS / sizeof STOPS[0]);
 
 // The palette colour at cyclic position u (0..1, one full loop).
-static vec3 cycle_colour(float u) {
-    u -= std::floor(u);
-    const float pos = u * float(STOP_COUNT - 1);
-    const int i = int(pos);
-    return mix3(STOPS[i], STOPS[i + 1 < STOP_COUNT ? i + 1 : i], pos - float(i));
-}
+static vec3 cycle_colour(float u) { return cyclic_colour(STOPS, STOP_COUNT, u); }
 
 // Smoothed escape time of c, or -1 inside the set.
 static float escape(double cr, double ci) {

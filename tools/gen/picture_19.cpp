@@ -21,12 +21,7 @@ static const vec3 PLASMA_STOPS[] = {{0.02f, 0.03f, 0.16f}, {0.05f, 0.16f, 0.44f}
                                     {0.16f, 0.04f, 0.30f}, {0.02f, 0.03f, 0.16f}};
 constexpr int PLASMA_STOP_COUNT = int(sizeof PLASMA_STOPS / sizeof PLASMA_STOPS[0]);
 
-static vec3 plasma_colour(float u) {
-    u -= std::floor(u);
-    const float pos = u * float(PLASMA_STOP_COUNT - 1);
-    const int i = int(pos);
-    return mix3(PLASMA_STOPS[i], PLASMA_STOPS[i + 1 < PLASMA_STOP_COUNT ? i + 1 : i], pos - float(i));
-}
+static vec3 plasma_colour(float u) { return cyclic_colour(PLASMA_STOPS, PLASMA_STOP_COUNT, u); }
 
 // The classic sum of sines, on a loop of the palette.
 static float plasma(float x, float y) {
