@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/textcon.h"
 #include "platform/vga.h"
+#include "support/test_machine.h"
 
 namespace {
 
@@ -21,11 +22,7 @@ protected:
     // A machine in mode 13h with a bright palette and `keys` waiting.
     static void start(const std::string& keys)
     {
-        platform_config config;
-        config.headless = true;
-        config.clock = clock_kind::virtual_clock;
-        config.keys = keys;
-        platform_reset_for_tests(config);
+        reset_test_machine(keys);
         driver_reset_for_tests();
         setgmode(0x13);
         uint8_t bright[768];

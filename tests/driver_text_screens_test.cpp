@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/textcon.h"
+#include "support/test_machine.h"
 
 namespace {
 
@@ -19,9 +20,7 @@ protected:
     // A fresh machine whose keyboard holds `keys` (names as in --keys) at once.
     static void start(const std::string& keys)
     {
-        platform_config config;
-        config.headless = true;
-        config.clock = clock_kind::virtual_clock;
+        platform_config config = test_machine_config();
         for (size_t from = 0; from < keys.size();) {
             size_t to = keys.find(' ', from);
             if (to == std::string::npos) to = keys.size();

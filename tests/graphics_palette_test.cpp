@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "platform/sound.h"
 #include "platform/vga.h"
+#include "support/test_machine.h"
 
 namespace {
 
@@ -37,10 +38,7 @@ class PaletteTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform_config config;
-        config.headless = true;
-        config.clock = clock_kind::virtual_clock;
-        platform_reset_for_tests(config);
+        reset_test_machine();
     }
 };
 

@@ -12,6 +12,7 @@
 #include "graphics/screenc.h"
 #include "platform/platform.h"
 #include "platform/vga.h"
+#include "support/test_machine.h"
 
 namespace {
 
@@ -21,10 +22,7 @@ class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform_config config;
-        config.headless = true;
-        config.clock = clock_kind::virtual_clock;
-        platform_reset_for_tests(config);
+        reset_test_machine();
         setgfxbuffer(nullptr);
         screen = vga_memory();
     }
