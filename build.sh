@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # ./build.sh run [OPTIONS] [START]  installs what is missing, builds in Release, starts the demo
 # ./build.sh test                   installs what is missing, builds, runs every test (also under sanitizers)
+#                                   and fuzzes each fuzz target briefly
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(build-essential cmake pkg-config libsdl2-dev libxmp-dev libpng-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux)
 test_packages=(xvfb xauth ffmpeg desktop-file-utils)
+# libFuzzer and the sanitizer runtimes live in libclang-rt-14-dev, which clang only recommends.
+fuzz_packages=(clang libclang-rt-14-dev)
 
 install_missing() {
     local missing=()
@@ -32,17 +35,20 @@ run)
     shift
     install_missing "${packages[@]}"
     build build -DCMAKE_BUILD_TYPE=Release -DVELMARIK_TESTS=OFF
-    exec ./build/velmarik --data build/data "$@"
+    exec ./build/velmarik "$@"
     ;;
 test)
-    install_missing "${packages[@]}" "${test_packages[@]}"
+    install_missing "${packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}"
     build build-test -DCMAKE_BUILD_TYPE=Release
     ctest --test-dir build-test --output-on-failure -j"$(nproc)"
     build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVELMARIK_SANITIZE=ON
     ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
+    CC=clang CXX=clang++ build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARIK_FUZZ=ON -DVELMARIK_TESTS=OFF
+    ctest --test-dir build-fuzz --output-on-failure -j"$(nproc)"
+    fuzz/run.sh build-fuzz 25
     ;;
 *)
-    sed -n '2,3p' "$0" | sed 's/^# //'
+    sed -n '2,4p' "$0" | sed 's/^# //'
     exit 2
     ;;
 esac

@@ -28,6 +28,13 @@ static constexpr int32_t stream_limit = 2 * image_size;
 static uint8_t read_buffer[read_chunk];
 static uint8_t data_byte;
 static uint8_t run_count;
+// What the last load found: the header bytes read, the pixels decoded, the
+// data bytes they took and the file's size; and what load_pic warns of.
+static int header_bytes;
+static int32_t pixels_decoded;
+static long data_bytes_taken;
+static long file_size;
+static const char* load_problem;
 
 // A new, all-black image block. Without one the picture cannot be shown at
 // all, so the program ends the way the driver does for its own buffer.
@@ -42,15 +49,33 @@ static uint8_t* new_image() {
     return block;
 }
 
+// True when the header starts as a 256-colour PCX file's does: the PCX
+// mark, run-length coding, 8 bits a pixel. The size fields are left alone:
+// the reader takes every picture as 320x200 whatever they say.
+static bool header_fits(const uint8_t* h) { return h[0] == 0x0A && h[2] == 1 && h[3] == 8; }
+
+// The reader takes any file as it comes; this names, for a warning, the
+// first way in which the last one read was not a whole picture.
+static const char* problem_of(const uint8_t* header) {
+    if (file_size <= 0) return " is empty; showing a black picture instead";
+    if (header_bytes < 128) return " ends inside its header; showing a black picture instead";
+    if (!header_fits(header)) return " is not a 256-colour PCX picture; showing what it decodes to";
+    if (pixels_decoded < image_size) return " ends inside its pixel data; the rest of the picture is black";
+    if (file_size - 128 - data_bytes_taken < 769)
+        return " ends inside its palette; its colours come from its last 768 bytes";
+    return nullptr;
+}
+
 int16_t pcx::load(const char* filename, pcx_struct* pic) {
     handle = file_open(filename);
     if (handle == -1) return -1;
     file_seek(handle, 0, SEEK_SET);
     std::memset(pic->header, 0, sizeof pic->header);
-    file_read(handle, pic->header, sizeof pic->header);
+    header_bytes = file_read(handle, pic->header, sizeof pic->header);
     load_image(handle, pic);
     load_palette(handle, pic);
     file_close(handle);
+    load_problem = problem_of(pic->header);
     return 0;
 }
 
@@ -60,6 +85,7 @@ void pcx::load_image(int handle, pcx_struct* pic) {
     run_count = 0;
     int32_t buffer_pos = 0;
     int32_t buffer_len = 0;
+    long bytes_read = 0;
 
     // The next data byte, refilling the buffer when it is used up; false at
     // the end of the data (or a read error).
@@ -67,6 +93,7 @@ void pcx::load_image(int handle, pcx_struct* pic) {
         if (buffer_pos == buffer_len) {
             const int got = file_read(handle, read_buffer, read_chunk);
             if (got <= 0) return false;
+            bytes_read += got;
             buffer_len = got;
             buffer_pos = 0;
         }
@@ -81,17 +108,19 @@ void pcx::load_image(int handle, pcx_struct* pic) {
             continue;
         }
         uint8_t b;
-        if (!next_byte(b)) return;
+        if (!next_byte(b)) break;
         if (b >= 0xC0) {
             // A count of 0 wraps to 255 more repetitions: 256 pixels.
             run_count = uint8_t(b & 0x3F);
-            if (!next_byte(data_byte)) return;
+            if (!next_byte(data_byte)) break;
             pic->image[count++] = data_byte;
             --run_count;
         } else {
             pic->image[count++] = b;
         }
     }
+    pixels_decoded = count;
+    data_bytes_taken = bytes_read - (buffer_len - buffer_pos);
 }
 
 void pcx::load_palette(int handle, pcx_struct* pic) {
@@ -99,6 +128,7 @@ void pcx::load_palette(int handle, pcx_struct* pic) {
     // before the file's start stay 0.
     std::memset(pic->palette, 0, sizeof pic->palette);
     const long size = file_seek(handle, 0, SEEK_END);
+    file_size = size;
     if (size > 0) {
         const long missing = size < 768 ? 768 - size : 0;
         file_seek(handle, size - (768 - missing), SEEK_SET);
@@ -160,7 +190,8 @@ void load_pic(const char* filename) {
         // The slot never holds a released block: the parts draw a black
         // picture with the palette of the picture before it.
         pcxbuf.image = new_image();
-        std::fprintf(stderr, "velmarik: cannot open %s; showing a black picture instead\n",
-                     data_file_path(filename).c_str());
+        data_file_warning(filename, "cannot open " + data_file_path(filename) + "; showing a black picture instead");
+    } else if (load_problem != nullptr) {
+        data_file_warning(filename, data_file_path(filename) + load_problem);
     }
 }

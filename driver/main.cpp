@@ -13,6 +13,7 @@ int main(int argc, char** argv)
     command_line line;
     const int status = parse_command_line(argc, argv, line, std::cout, std::cerr);
     if (status >= 0) return status;
+    if (const int checked = check_command_line(line, std::cerr); checked >= 0) return checked;
     std::string program = "velmarik";
     char* dos_argv[] = {program.data(), line.start.data(), nullptr};
     if (!line.has_start) dos_argv[1] = nullptr;

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "modplayer/sound_card.h"
@@ -27,8 +29,9 @@
 #include "platform/sound.h"
 
 constexpr int16_t MOD_STATUS_NO_FILE = 1;     // missing or unreadable
-constexpr int16_t MOD_STATUS_NOT_MODULE = 2;  // empty, garbage or a format libxmp does not play
+constexpr int16_t MOD_STATUS_NOT_MODULE = 2;  // empty, cut short, garbage or a format libxmp does not play
 constexpr int16_t MOD_STATUS_NO_PLAYER = 3;   // libxmp could not start
+constexpr int16_t MOD_STATUS_NOT_FOUR_CHANNELS = 4;  // the volumes and the mixing are for four channels
 
 // No module of the era came near this size; a larger file is refused.
 constexpr long MAX_MODULE_BYTES = 16L << 20;
@@ -82,6 +85,28 @@ static bool read_module_file(const char* name, std::vector<uint8_t>& bytes) {
     return ok;
 }
 
+// The full size of a four-channel module with 31 samples ("M.K." and its
+// kin): header, patterns (as many as the highest in the order list) and
+// samples; 0 for any other file. libxmp plays such a module cut short in its
+// samples with them missing, which is no longer the music.
+static long four_channel_mod_size(const std::vector<uint8_t>& b) {
+    if (b.size() < 1084) return 0;
+    const char* const tags[] = {"M.K.", "M!K!", "4CHN", "FLT4"};
+    if (std::none_of(std::begin(tags), std::end(tags), [&](const char* t) { return std::memcmp(&b[1080], t, 4) == 0; }))
+        return 0;
+    int patterns = 0;
+    for (int i = 0; i < 128; ++i) patterns = std::max(patterns, b[952 + i] + 1);
+    long size = 1084 + 1024L * patterns;
+    for (int i = 0; i < 31; ++i) size += 2L * (b[42 + 30 * i] << 8 | b[43 + 30 * i]);
+    return size;
+}
+
+static int module_channels() {
+    xmp_module_info info{};
+    xmp_get_module_info(player, &info);
+    return info.mod ? info.mod->chn : 0;
+}
+
 void modinit() {
     if (!player) player = xmp_create_context();
 }
@@ -103,17 +128,35 @@ void modsetup(const char* filename, int16_t option1, int16_t option2, int16_t mi
     modstop();
     modinit();
     std::vector<uint8_t> bytes;
+    const std::string path = data_file_path(filename);
+    const std::string without = "; going on without this music";
     if (!player) {
         result = MOD_STATUS_NO_PLAYER;
+        data_file_warning(filename, "cannot start the music player for " + path + without);
     } else if (!read_module_file(filename, bytes)) {
         result = MOD_STATUS_NO_FILE;
-    } else if (bytes.empty() || xmp_load_module_from_memory(player, bytes.data(), long(bytes.size())) != 0) {
+        data_file_warning(filename, "cannot read " + path + without);
+    } else if (bytes.empty()) {
         result = MOD_STATUS_NOT_MODULE;
+        data_file_warning(filename, path + " is empty" + without);
+    } else if (const long full = four_channel_mod_size(bytes); long(bytes.size()) < full) {
+        result = MOD_STATUS_NOT_MODULE;
+        data_file_warning(filename, path + " is cut short (" + std::to_string(bytes.size()) + " of " +
+                                        std::to_string(full) + " bytes)" + without);
+    } else if (xmp_load_module_from_memory(player, bytes.data(), long(bytes.size())) != 0) {
+        result = MOD_STATUS_NOT_MODULE;
+        data_file_warning(filename, path + " is not a module the music player can play" + without);
+    } else if (const int channels = module_channels(); channels != 4) {
+        xmp_release_module(player);
+        result = MOD_STATUS_NOT_FOUR_CHANNELS;
+        data_file_warning(filename, path + " has " + std::to_string(channels) +
+                                        " channels; the music player plays four-channel modules only" + without);
     } else {
         card_output_reset(card, sound_card_for_device(device), mixing_rate);
         if (xmp_start_player(player, card.rate, XMP_FORMAT_MONO) != 0) {
             xmp_release_module(player);
             result = MOD_STATUS_NO_PLAYER;
+            data_file_warning(filename, "cannot start the music player for " + path + without);
         } else {
             // The era's mixers did not interpolate; their grain is part of the sound.
             xmp_set_player(player, XMP_PLAYER_INTERP, XMP_INTERP_NEAREST);

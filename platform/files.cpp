@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/internal.h"
@@ -35,6 +36,8 @@ static int next_handle = 5;
 // and whether a failed open has said so yet.
 static std::string searched;
 static bool search_reported = false;
+// The data files warned about in this run.
+static std::set<std::string> warned;
 
 static bool is_file(const std::string& path)
 {
@@ -62,6 +65,7 @@ void files_reset(const std::string& option)
     next_handle = 5;
     searched.clear();
     search_reported = false;
+    warned.clear();
     if (!option.empty()) {
         data_dir = option;
         return;
@@ -86,9 +90,16 @@ void files_reset(const std::string& option)
 
 std::string data_file_path(const char* name) { return data_dir + "/" + name; }
 
+void data_file_warning(const char* name, const std::string& text)
+{
+    if (warned.insert(name).second) std::fprintf(stderr, "velmarik: %s\n", text.c_str());
+}
+
 int file_open(const char* name)
 {
-    const int fd = ::open(data_file_path(name).c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO in a file's place must not hang the open (regular
+    // files ignore the flag).
+    const int fd = ::open(data_file_path(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (!searched.empty() && !search_reported) {
             std::fprintf(stderr, "velmarik: no data files found; looked in %s (--data DIR names the folder)\n",
@@ -98,7 +109,7 @@ int file_open(const char* name)
         return -1;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return -1;
     }

@@ -16,3 +16,8 @@ void file_close(int handle);
 // Where data file `name` is looked for: the full path (for messages and for
 // libraries that want a path).
 std::string data_file_path(const char* name);
+
+// Writes "velmarik: " and `text` as one line to standard error, the first
+// time only for data file `name` in a run: pictures and modules are loaded
+// again on every pass, and one line per bad file is enough.
+void data_file_warning(const char* name, const std::string& text);

@@ -100,9 +100,17 @@ bool parse_key_script(const std::string& text, std::vector<scripted_key>& keys, 
     while (items >> item) {
         const size_t colon = item.find(':');
         scripted_key k{};
-        if (colon == std::string::npos || !parse_seconds(item.substr(0, colon), k.time_ns) ||
-            !parse_key(item.substr(colon + 1), k.key)) {
+        if (colon == std::string::npos) {
             error = "bad key script item '" + item + "' (expected TIME:KEY, e.g. 2.5:space)";
+            return false;
+        }
+        if (!parse_seconds(item.substr(0, colon), k.time_ns)) {
+            error = "bad time in key script item '" + item + "' (seconds, e.g. 2.5)";
+            return false;
+        }
+        if (!parse_key(item.substr(colon + 1), k.key)) {
+            error = "unknown key in key script item '" + item +
+                    "' (a character, or space enter esc tab backspace up down left right f1..f12 alt+esc alt+a..alt+z)";
             return false;
         }
         keys.push_back(k);

@@ -3,7 +3,9 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
+#include <set>
 
 #include "platform/keyscript.h"
 
@@ -77,16 +79,21 @@ static bool is_negative_number(const std::string& arg)
     return arg.size() >= 2 && arg[0] == '-' && std::isdigit(static_cast<unsigned char>(arg[1]));
 }
 
+static int write_usage_error(std::ostream& err, const std::string& line)
+{
+    err << "velmarik: " << line << "\n" << usage_text();
+    return 2;
+}
+
 int parse_command_line(int argc, const char* const* argv, command_line& result, std::ostream& out, std::ostream& err)
 {
     result = command_line{};
     platform_config& c = result.config;
-    auto usage_error = [&](const std::string& line) {
-        err << "velmarik: " << line << "\n" << usage_text();
-        return 2;
-    };
+    auto usage_error = [&](const std::string& line) { return write_usage_error(err, line); };
     bool options_done = false;
     bool record_size_given = false;
+    // Options seen so far: each may be given once, --snapshot as often as wanted.
+    std::set<std::string> given;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (options_done || arg.empty() || arg[0] != '-' || arg == "-" || is_negative_number(arg)) {
@@ -107,9 +114,12 @@ int parse_command_line(int argc, const char* const* argv, command_line& result, 
             arg = arg.substr(0, eq);
             has_value = true;
         }
+        if (arg != "--snapshot" && !given.insert(arg).second) return usage_error(arg + " given twice");
+        // An option in the value's place means the value was left out
+        // (--name=--value passes such a value on purpose).
         auto take_value = [&]() -> bool {
             if (has_value) return true;
-            if (i + 1 >= argc) return false;
+            if (i + 1 >= argc || std::string(argv[i + 1]).rfind("--", 0) == 0) return false;
             value = argv[++i];
             return true;
         };
@@ -198,5 +208,18 @@ int parse_command_line(int argc, const char* const* argv, command_line& result, 
     if (c.clock == clock_kind::virtual_clock && !c.headless) return usage_error("--clock virtual needs --headless");
     if (record_size_given && c.record_video.empty() && c.record.empty())
         return usage_error("--record-size needs --record-video or --record");
+    return -1;
+}
+
+int check_command_line(const command_line& line, std::ostream& err)
+{
+    const std::string& dir = line.config.data_dir;
+    if (dir.empty()) return -1;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(dir, error);
+    if (!std::filesystem::exists(status))
+        return write_usage_error(err, "bad value for --data: '" + dir + "' (no such folder)");
+    if (!std::filesystem::is_directory(status))
+        return write_usage_error(err, "bad value for --data: '" + dir + "' (not a folder)");
     return -1;
 }

@@ -17,5 +17,10 @@ struct command_line {
 // `err`). A negative number is START, not an option; "--" ends the options.
 int parse_command_line(int argc, const char* const* argv, command_line& result, std::ostream& out, std::ostream& err);
 
+// What the parse leaves to the host: that --data names an existing folder.
+// Returns -1 when it does or --data was not given, else 2 after a usage
+// error written to `err`.
+int check_command_line(const command_line& line, std::ostream& err);
+
 // The usage text.
 std::string usage_text();

@@ -1,7 +1,9 @@
 // Starting, running and ending the emulated PC; the settings in force.
 #include "platform/platform.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/backend.h"
@@ -93,9 +95,14 @@ static int finish_run(int status)
         std::fprintf(stderr, "%s\n", error.c_str());
         if (status == 0) status = 1;
     }
+    // With SIGPIPE ignored, a reader that has gone shows here, as a failed
+    // write; it fails a run that had not failed already.
     const std::string dump = text_dump();
-    std::fwrite(dump.data(), 1, dump.size(), stdout);
-    std::fflush(stdout);
+    const bool written = std::fwrite(dump.data(), 1, dump.size(), stdout) == dump.size();
+    if ((std::fflush(stdout) != 0 || !written) && status == 0) {
+        std::fprintf(stderr, "velmarik: cannot write the text screen to standard output: %s\n", std::strerror(errno));
+        status = 1;
+    }
     return status;
 }
 

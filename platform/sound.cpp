@@ -48,6 +48,12 @@ void sound_render_until(int64_t now_ns)
 {
     // Sample n lies at n / 48000 s: every sample before `now_ns` is due.
     const int64_t due = static_cast<int64_t>((static_cast<__int128>(now_ns) * SOUND_RATE + 999999999) / 1000000000);
+    // Silence that nobody hears or records costs nothing: a key scripted
+    // hours ahead must not make the virtual clock render every sample.
+    if (!source && !recording_sound()) {
+        if (rendered_frames < due) rendered_frames = due;
+        return;
+    }
     static int16_t chunk[2 * 4096];
     while (rendered_frames < due) {
         const int frames = due - rendered_frames < 4096 ? static_cast<int>(due - rendered_frames) : 4096;

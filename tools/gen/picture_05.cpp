@@ -90,7 +90,11 @@ static void build_board(board& b) {
     for (int i = 0; i < 150; ++i) {
         const int col = next_int(r, 0, COLS - 1), row = next_int(r, 0, ROWS - 1);
         if (b.used[row][col]) continue;
-        lay_track(b, r, col, row, next_int(r, 0, 7), next_int(r, 2, 14));
+        // The length is drawn before the direction: two draws in one
+        // argument list would leave their order to the compiler.
+        const int length = next_int(r, 2, 14);
+        const int dir = next_int(r, 0, 7);
+        lay_track(b, r, col, row, dir, length);
         b.pad[row][col] = true;
     }
 }

@@ -23,7 +23,6 @@ static const blob BLOBS[] = {
     {{0.6f, 0.62f, 0.55f}, 0.45f},   {{-0.5f, 2.45f, -0.3f}, 0.48f}, {{2.1f, 1.35f, -0.2f}, 0.4f},
     {{-2.2f, 2.05f, -0.4f}, 0.34f},  {{1.55f, 2.95f, -0.6f}, 0.28f},
 };
-constexpr int BLOB_COUNT = int(sizeof BLOBS / sizeof BLOBS[0]);
 constexpr float FLOOR_Y = 0.0f;
 static const vec3 KEY = normalize({-0.6f, 0.7f, 0.45f}), FILL = normalize({0.8f, 0.35f, 0.3f});
 
