@@ -484,8 +484,8 @@ TEST(NoAudioDevice, MusicRunsUnheardAfterOneWarning)
     if (in_child()) GTEST_SKIP();
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const std::string command = "VELMARIK_NO_AUDIO_CHILD=1 SDL_AUDIODRIVER=velmarik-no-such-driver "
-                                "ASAN_OPTIONS=detect_leaks=0 timeout 60 xvfb-run -a '" +
-                                self() + "' --gtest_filter=NoAudioDeviceChild.* 2>&1";
+                                "ASAN_OPTIONS=detect_leaks=0 timeout 60 " +
+                                xvfb_run() + " '" + self() + "' --gtest_filter=NoAudioDeviceChild.* 2>&1";
     FILE* p = ::popen(command.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string output;

@@ -673,7 +673,7 @@ TEST(WindowRecording, RunsUnderXvfb)
     if (in_child()) GTEST_SKIP();
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const std::string command = "VELMARIK_RECORD_CHILD=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
-                                "timeout 60 xvfb-run -a '" + self() + "' --gtest_filter='WindowRecordingChild.*' 2>&1";
+                                "timeout 60 " + xvfb_run() + " '" + self() + "' --gtest_filter='WindowRecordingChild.*' 2>&1";
     const std::string out = output_of(command);
     EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
 }

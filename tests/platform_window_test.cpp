@@ -18,6 +18,7 @@
 #include "platform/sound.h"
 #include "platform/textcon.h"
 #include "platform/vga.h"
+#include "support/test_machine.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ struct child_result {
 child_result run_child(const std::string& filter)
 {
     const std::string command = "VELMARIK_WINDOW_CHILD=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
-                                "timeout 60 xvfb-run -a '" + self() +
+                                "timeout 60 " + xvfb_run() + " '" + self() +
                                 "' --gtest_filter=" + filter + " 2>&1";
     child_result r{-1, ""};
     FILE* p = ::popen(command.c_str(), "r");

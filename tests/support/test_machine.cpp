@@ -2,6 +2,7 @@
 #include "support/test_machine.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 platform_config test_machine_config(const std::string& keys, const std::string& data_dir)
 {
@@ -37,3 +38,5 @@ run_result run_captured(const platform_config& config, dos_entry entry)
     const int status = platform_run(config, entry, 1, argv);
     return {status, ::testing::internal::GetCapturedStdout(), ::testing::internal::GetCapturedStderr()};
 }
+
+std::string xvfb_run() { return "xvfb-run -a -n " + std::to_string(1000 + ::getpid() % 30000); }

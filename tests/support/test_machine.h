@@ -26,3 +26,9 @@ struct run_result {
 
 // Runs `entry` as the host's main would, capturing standard output and error.
 run_result run_captured(const platform_config& config, dos_entry entry);
+
+// The xvfb-run command line for a child under its own X server. xvfb-run -a
+// takes the first free display number without a lock, so servers started
+// together may pick the same one: each process starts its search at a
+// number of its own.
+std::string xvfb_run();

@@ -1,0 +1,662 @@
+// Ending a run from outside, in every phase: Ctrl+C typed on its terminal,
+// SIGTERM, and in a window the close button. Each case is a real velmarik
+// process on the real clock, on a pseudo-terminal of its own. The test
+// watches the run reach the phase, ends it there, and checks that it was gone
+// within half a second with its documented status, its sound stopped cleanly
+// and its terminal left as it found it.
+//
+// Headless runs record their sound: the recording grows at every platform
+// call, so its length is the run's clock up to the last call, and it stops
+// growing while the program sleeps through a wait. That tells the test when
+// a phase has come, and afterwards where the run really was. Window runs
+// re-run this executable under xvfb-run (skipped where it is missing), three
+// windows at a time.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/test_machine.h"
+
+// Last: Xlib's macros (None, Bool, True) would break the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace {
+
+// The documented ending of an interrupted run.
+constexpr int INTERRUPTED = 130;
+// How long a run may take to end once told to.
+constexpr double PROMPT_SECONDS = 0.5;
+// The sound recording: 48000 stereo frames of 4 bytes a second after a
+// 44-byte header.
+constexpr double SOUND_BYTES_PER_SECOND = 48000.0 * 4;
+constexpr long WAV_HEADER = 44;
+
+// Setup: the spacebar three times (Sound Blaster, normal quality), Enter,
+// and N to the loop question; the first card then fades in at 4.6 s.
+constexpr const char* SETUP_KEYS = "4.2:space 4.3:space 4.4:space 4.5:enter 4.6:n";
+// The same, and a key at 34 s that ends the credits.
+constexpr const char* SETUP_AND_END_CREDITS = "4.2:space 4.3:space 4.4:space 4.5:enter 4.6:n 34:x";
+
+// One phase of a run, on the run's own clock (seconds from its start). The
+// pass, with music: the greeting until 4 s; the setup screen until its keys;
+// three quote cards (each a 0.9 s fade in, 2 s, a fade out) until 16.1 s,
+// when the first module starts; the three opening slides, the second held
+// from 19.8 s to 22.8 s; then, from 26.6 s, the space trip (START 1) or the
+// music credit card and from 32.4 s the credits (START 8). A key at 34 s
+// ends the credits: picture 22 for 2 s, then the advertisement card held
+// from 36.9 s to 41.9 s, and the end of the program at 42.9 s.
+struct phase {
+    const char* name;
+    const char* start = "";              // the START argument, "" for none
+    const char* keys = SETUP_KEYS;
+    double signal_at = 0;                // the ending is sent no earlier
+    double from = 0;                     // the phase's span
+    double to = 0;
+    bool wait = false;                   // the program sleeps through it, making no platform call
+    const char* part = nullptr;          // the timed part of the frame log's last frame
+    int course = 0;                      // that part's frames when nothing cuts it short
+    bool in_part = false;                // the phase is that part's animation
+    const char* screen = nullptr;        // text on the screen; none: graphics
+    bool after_end = false;              // the program has ended; only the window stays
+    const char* window_keys = nullptr;   // the window's keys, when they differ
+};
+
+const phase phases[] = {
+    {.name = "greeting", .signal_at = 2.0, .from = 0.0, .to = 4.0, .wait = true,
+     .screen = "Velmarik (C) Copyright 1994"},
+    // Headless, the setup screen waits for a key to come from the script; in
+    // the window, as for a viewer, for a key with none scripted.
+    {.name = "setup_screen", .keys = "60:enter 61:n", .signal_at = 5.5, .from = 4.0, .to = 60.0, .wait = true,
+     .screen = "Use the spacebar to change selection", .window_keys = ""},
+    {.name = "fade", .signal_at = 5.05, .from = 4.6, .to = 5.5},
+    {.name = "slide_wait", .signal_at = 21.3, .from = 19.8, .to = 22.8, .wait = true},
+    {.name = "timed_part", .start = "1", .signal_at = 30.0, .from = 26.6, .to = 44.0, .part = "space_trip",
+     .course = 1226, .in_part = true},
+    {.name = "credits", .start = "8", .signal_at = 35.0, .from = 32.4, .to = 130.0, .part = "credits",
+     .course = 6990, .in_part = true},
+    {.name = "last_card", .start = "8", .keys = SETUP_AND_END_CREDITS, .signal_at = 39.4, .from = 36.9, .to = 41.9,
+     .wait = true, .part = "credits", .course = 6990},
+    {.name = "end_screen", .start = "8", .keys = SETUP_AND_END_CREDITS, .from = 42.9, .to = 1e9,
+     .part = "credits", .course = 6990, .screen = "Thank you for viewing Velmarik.", .after_end = true},
+};
+
+// The statistics are written when the program ends; the window then shows
+// its last screen until it is closed.
+constexpr const char* PROGRAM_ENDED = "Thank you for viewing Velmarik.";
+
+double now_s()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+struct temp_dir {
+    std::string path;
+    temp_dir()
+    {
+        char name[] = "/tmp/velmarik-faults-XXXXXX";
+        if (::mkdtemp(name)) path = name;
+    }
+    ~temp_dir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+long file_size(const std::string& path)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    return ec ? -1 : static_cast<long>(size);
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+uint32_t le(const std::string& b, size_t at, int bytes)
+{
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[at + i]);
+    return v;
+}
+
+// A recording as the run left it: a WAV file whose header gives the sizes
+// it really has.
+struct wav_check {
+    std::string problem;  // empty when the file is complete and valid
+    double seconds = 0;
+    bool sound_at_end = false;  // a sample other than 0 in its last quarter second
+};
+
+bool any_sound(const std::string& samples, size_t from)
+{
+    for (size_t i = from; i < samples.size(); ++i)
+        if (samples[i] != 0) return true;
+    return false;
+}
+
+wav_check check_wav(const std::string& path)
+{
+    wav_check c;
+    const std::string b = read_file(path);
+    if (b.size() < WAV_HEADER) {
+        c.problem = "shorter than its header (" + std::to_string(b.size()) + " bytes)";
+        return c;
+    }
+    const size_t data = b.size() - WAV_HEADER;
+    if (b.compare(0, 4, "RIFF") != 0 || b.compare(8, 8, "WAVEfmt ") != 0 || b.compare(36, 4, "data") != 0)
+        c.problem = "not a RIFF WAVE file with its data chunk after the format";
+    else if (le(b, 16, 4) != 16 || le(b, 20, 2) != 1 || le(b, 22, 2) != 2 || le(b, 24, 4) != 48000 ||
+             le(b, 28, 4) != 192000 || le(b, 32, 2) != 4 || le(b, 34, 2) != 16)
+        c.problem = "not 48000 Hz 16-bit stereo PCM";
+    else if (le(b, 4, 4) != b.size() - 8 || le(b, 40, 4) != data)
+        c.problem = "header sizes " + std::to_string(le(b, 4, 4)) + "/" + std::to_string(le(b, 40, 4)) +
+                    " for " + std::to_string(b.size()) + " bytes";
+    else if (data % 4 != 0)
+        c.problem = "data is not whole frames";
+    c.seconds = data / SOUND_BYTES_PER_SECOND;
+    const size_t quarter = static_cast<size_t>(SOUND_BYTES_PER_SECOND / 4);
+    c.sound_at_end = any_sound(b, data > quarter ? b.size() - quarter : WAV_HEADER);
+    return c;
+}
+
+// The frame log's last complete line: its part and frame.
+struct last_frame {
+    std::string part;
+    int frame = -1;
+};
+
+last_frame read_last_frame(const std::string& path)
+{
+    last_frame f;
+    const std::string log = read_file(path);
+    const size_t end = log.rfind('\n');
+    if (end == std::string::npos) return f;
+    const size_t before = end == 0 ? std::string::npos : log.rfind('\n', end - 1);
+    const size_t begin = before == std::string::npos ? 0 : before + 1;
+    std::istringstream line(log.substr(begin, end - begin));
+    line >> f.part >> f.frame;
+    return f;
+}
+
+bool same_termios(const termios& a, const termios& b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
+           cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+enum class ending { ctrl_c, sigterm, close_button };
+
+const char* ending_name(ending e)
+{
+    switch (e) {
+    case ending::ctrl_c: return "Ctrl+C";
+    case ending::sigterm: return "SIGTERM";
+    case ending::close_button: return "the close button";
+    }
+    return "";
+}
+
+// One velmarik process on a pseudo-terminal, and what the test saw of it.
+struct run {
+    std::string label;
+    ending how = ending::sigterm;
+    std::string dir;
+    std::string clock_file;  // created when the run's clock starts
+    pid_t pid = -1;
+    int master = -1;
+    int slave = -1;  // kept open, so the terminal's settings can be read after the end
+    termios before{};
+    termios after{};
+    std::string out;  // what reached the terminal
+    double t_zero = -1;
+    double t_ready = -1;
+    double t_signal = -1;
+    double t_exit = -1;
+    double signal_clock = -1;  // the run's clock when the ending was sent
+    double sound = -1;         // the recording's length as last seen
+    double sound_since = 0;    // since when it has not changed
+    int status = -1;
+    std::string failure;
+
+    ~run()
+    {
+        if (pid > 0 && t_exit < 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (master >= 0) ::close(master);
+        if (slave >= 0) ::close(slave);
+    }
+
+    double clock(double t) const { return t - t_zero; }
+    std::string err() const { return read_file(dir + "/stderr.txt"); }
+};
+
+std::vector<char*> pointers(std::vector<std::string>& strings)
+{
+    std::vector<char*> p;
+    for (std::string& s : strings) p.push_back(s.data());
+    p.push_back(nullptr);
+    return p;
+}
+
+// Starts velmarik with `args` on a new terminal whose controlling process it
+// is, as a shell starts a command; standard error goes to a file. `env` adds
+// to or replaces variables of this process's environment.
+bool start(run& r, std::vector<std::string> args, const std::vector<std::string>& env)
+{
+    winsize size{25, 80, 0, 0};
+    if (::openpty(&r.master, &r.slave, nullptr, nullptr, &size) != 0) return false;
+    ::fcntl(r.master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(r.slave, F_SETFD, FD_CLOEXEC);
+    ::fcntl(r.master, F_SETFL, O_NONBLOCK);
+    ::tcgetattr(r.slave, &r.before);
+
+    args.insert(args.begin(), VELMARIK_BINARY);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string var = *e;
+        bool replaced = false;
+        for (const std::string& mine : env)
+            if (var.compare(0, var.find('=') + 1, mine, 0, mine.find('=') + 1) == 0) replaced = true;
+        if (!replaced) environment.push_back(var);
+    }
+    environment.insert(environment.end(), env.begin(), env.end());
+    std::vector<char*> argv = pointers(args);
+    std::vector<char*> envp = pointers(environment);
+    const std::string err_path = r.dir + "/stderr.txt";
+
+    r.pid = ::fork();
+    if (r.pid < 0) return false;
+    if (r.pid == 0) {
+        ::setsid();
+        ::ioctl(r.slave, TIOCSCTTY, 0);
+        ::dup2(r.slave, STDIN_FILENO);
+        ::dup2(r.slave, STDOUT_FILENO);
+        const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err >= 0) ::dup2(err, STDERR_FILENO);
+        // As a shell leaves them for a foreground command.
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    return true;
+}
+
+void drain(run& r)
+{
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(r.master, buf, sizeof buf)) > 0) r.out.append(buf, static_cast<size_t>(n));
+}
+
+// What reached the terminal, without the echo of a typed Ctrl+C and the
+// line ends.
+std::string printed(const run& r)
+{
+    std::string s;
+    for (size_t i = 0; i < r.out.size(); ++i) {
+        if (r.out.compare(i, 2, "^C") == 0) {
+            ++i;
+            continue;
+        }
+        if (r.out[i] != '\r' && r.out[i] != '\n') s += r.out[i];
+    }
+    return s;
+}
+
+// Watches the runs side by side: sends each its ending once `ready` says
+// its phase has come, and collects its end. Runs that never get there, or do
+// not end, are killed and marked failed.
+void watch(std::vector<run*>& runs, const phase& p, const std::function<bool(run&, double)>& ready,
+           const std::function<bool(run&)>& send)
+{
+    const double started = now_s();
+    for (;;) {
+        bool busy = false;
+        const double t = now_s();
+        for (run* rp : runs) {
+            run& r = *rp;
+            if (r.t_exit >= 0) continue;
+            busy = true;
+            drain(r);
+            int status = 0;
+            if (::waitpid(r.pid, &status, WNOHANG) == r.pid) {
+                r.t_exit = now_s();
+                r.status = status;
+                drain(r);
+                ::tcgetattr(r.slave, &r.after);
+                if (r.t_signal < 0 && r.failure.empty())
+                    r.failure = "ended before the phase was reached, status " + std::to_string(status);
+                continue;
+            }
+            if (r.t_signal >= 0) {
+                if (t - r.t_signal > 10) {
+                    r.failure = "still running 10 s after " + std::string(ending_name(r.how));
+                    ::kill(r.pid, SIGKILL);
+                }
+                continue;
+            }
+            if (r.t_zero < 0) {
+                if (file_size(r.clock_file) >= 0) r.t_zero = t;
+                else if (t - started > 60) {
+                    r.failure = "its clock never started";
+                    ::kill(r.pid, SIGKILL);
+                }
+                continue;
+            }
+            if (ready(r, t)) {
+                r.signal_clock = r.clock(t);
+                r.t_signal = now_s();
+                if (!send(r)) {
+                    r.failure = "could not send " + std::string(ending_name(r.how));
+                    ::kill(r.pid, SIGKILL);
+                }
+            } else if (r.clock(t) > p.to + 15) {
+                r.failure = "the phase was never reached";
+                ::kill(r.pid, SIGKILL);
+            }
+        }
+        if (!busy) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+bool send_signal(run& r)
+{
+    if (r.how == ending::ctrl_c) return ::write(r.master, "\x03", 1) == 1;
+    return ::kill(r.pid, SIGTERM) == 0;
+}
+
+std::vector<std::string> run_args(const phase& p, const char* keys, const std::vector<std::string>& extra)
+{
+    std::vector<std::string> args = extra;
+    args.insert(args.end(), {"--seed", "1", "--keys", keys, "--data", VELMARIK_TEST_DATA_DIR});
+    if (*p.start) args.push_back(p.start);
+    return args;
+}
+
+// What every ending must leave: the status, the time it took, the terminal,
+// what the screen showed, and no sanitizer report. False when the run did
+// not get as far as its ending.
+bool check_common(const run& r, const phase& p, int expected_status)
+{
+    SCOPED_TRACE(r.label);
+    EXPECT_EQ(r.failure, "") << r.err();
+    if (!r.failure.empty()) return false;
+    std::printf("%s: sent at %.2f s of its clock, gone %.3f s later\n", r.label.c_str(), r.signal_clock,
+                r.t_exit - r.t_signal);
+    EXPECT_TRUE(WIFEXITED(r.status)) << "status " << r.status;
+    EXPECT_EQ(WEXITSTATUS(r.status), expected_status) << r.err();
+    EXPECT_LE(r.t_exit - r.t_signal, PROMPT_SECONDS) << "after " << ending_name(r.how);
+    EXPECT_TRUE(same_termios(r.before, r.after)) << "the terminal's settings changed";
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << "escape sequences on the terminal";
+    if (p.screen) {
+        EXPECT_NE(printed(r).find(p.screen), std::string::npos) << r.out;
+    } else {
+        EXPECT_EQ(printed(r), "") << "the screen was in graphics mode";
+    }
+    const std::string log = read_file(r.dir + "/frames.txt");
+    EXPECT_TRUE(log.empty() || log.back() == '\n') << "the frame log ends inside a line";
+    if (p.part) {
+        const last_frame f = read_last_frame(r.dir + "/frames.txt");
+        EXPECT_EQ(f.part, p.part);
+        EXPECT_LT(f.frame + 1, p.course) << "the part ran its whole course";
+    }
+    // An interruption is not an error: the program has nothing to report
+    // (what else is there comes from the libraries).
+    const std::string err = r.err();
+    EXPECT_EQ(err.find("velmarik:"), std::string::npos) << err;
+    for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error"})
+        EXPECT_EQ(err.find(report), std::string::npos) << err;
+    return true;
+}
+
+// --- headless ---------------------------------------------------------------
+
+const phase& phase_named(const std::string& name)
+{
+    for (const phase& p : phases)
+        if (name == p.name) return p;
+    throw std::invalid_argument(name);
+}
+
+// Ctrl+C and SIGTERM, each in a run of its own, side by side.
+void end_headless_run_in(const phase& p)
+{
+    temp_dir tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    std::vector<run> storage(2);
+    std::vector<run*> runs;
+    for (size_t i = 0; i < storage.size(); ++i) {
+        run& r = storage[i];
+        r.how = i == 0 ? ending::ctrl_c : ending::sigterm;
+        r.label = std::string(p.name) + ", headless, " + ending_name(r.how);
+        r.dir = tmp.path + "/" + std::to_string(i);
+        std::filesystem::create_directory(r.dir);
+        r.clock_file = r.dir + "/sound.wav";
+        ASSERT_TRUE(start(r,
+                          run_args(p, p.keys, {"--headless", "--clock", "real", "--record-audio", r.clock_file,
+                                       "--frame-log", r.dir + "/frames.txt"}),
+                          {}))
+            << std::strerror(errno);
+        runs.push_back(&r);
+    }
+
+    auto ready = [&p](run& r, double t) {
+        const double sound = (file_size(r.clock_file) - WAV_HEADER) / SOUND_BYTES_PER_SECOND;
+        if (sound != r.sound) {
+            r.sound = sound;
+            r.sound_since = t;
+        }
+        if (r.clock(t) < p.signal_at || sound < p.from - 0.4) return false;
+        if (p.wait && t - r.sound_since < 0.15) return false;
+        return !p.in_part || read_last_frame(r.dir + "/frames.txt").part == p.part;
+    };
+    watch(runs, p, ready, send_signal);
+
+    for (const run& r : storage) {
+        if (!check_common(r, p, INTERRUPTED)) continue;
+        SCOPED_TRACE(r.label);
+        const wav_check wav = check_wav(r.clock_file);
+        EXPECT_EQ(wav.problem, "");
+        // Where the run was: its last platform call lay in the phase; in a
+        // wait, well before the ending came (each is sent at least 1.5 s into
+        // its wait); otherwise right before it (a fade or a part calls at
+        // every refresh).
+        EXPECT_GE(wav.seconds, p.from - 0.4);
+        EXPECT_LE(wav.seconds, p.to);
+        if (p.wait) {
+            EXPECT_GE(r.signal_clock - wav.seconds, 0.5) << "the program was not in its wait";
+        } else {
+            EXPECT_LE(r.signal_clock - wav.seconds, 0.3) << "the program was not running";
+        }
+        // The music plays from 16.1 s: it was sounding up to the end.
+        if (p.from > 17) {
+            EXPECT_TRUE(wav.sound_at_end);
+        }
+    }
+}
+
+TEST(HeadlessFaults, Greeting) { end_headless_run_in(phase_named("greeting")); }
+TEST(HeadlessFaults, SetupScreen) { end_headless_run_in(phase_named("setup_screen")); }
+TEST(HeadlessFaults, Fade) { end_headless_run_in(phase_named("fade")); }
+TEST(HeadlessFaults, SlideWait) { end_headless_run_in(phase_named("slide_wait")); }
+TEST(HeadlessFaults, TimedPart) { end_headless_run_in(phase_named("timed_part")); }
+TEST(HeadlessFaults, Credits) { end_headless_run_in(phase_named("credits")); }
+TEST(HeadlessFaults, LastCard) { end_headless_run_in(phase_named("last_card")); }
+
+// --- window -----------------------------------------------------------------
+
+bool in_window_child() { return std::getenv("VELMARIK_FAULTS_WINDOW_CHILD") != nullptr; }
+
+std::string self()
+{
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : "";
+}
+
+// The top-level window of process `pid`, or 0.
+Window window_of(Display* display, pid_t pid)
+{
+    const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", True);
+    if (pid_atom == None) return 0;
+    Window root = DefaultRootWindow(display);
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long left = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                               &left, &data) == Success &&
+            data) {
+            if (type == XA_CARDINAL && format == 32 && items == 1 &&
+                *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid))
+                found = children[i];
+            XFree(data);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// What a window manager sends when the user clicks the close button.
+bool request_close(Display* display, Window window)
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display, window, False, NoEventMask, &e) != 0;
+    XFlush(display);
+    return sent;
+}
+
+// Ctrl+C, SIGTERM and the close button, each in a window of its own, side
+// by side; run in a child of this executable under xvfb-run.
+void end_window_run_in(const phase& p)
+{
+    if (!in_window_child()) {
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+        const ::testing::TestInfo* me = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string command = "VELMARIK_FAULTS_WINDOW_CHILD=1 timeout 300 " + xvfb_run() + " '" + self() + "' --gtest_filter='" + me->test_suite_name() + "." + me->name() +
+                                    "' 2>&1";
+        FILE* child = ::popen(command.c_str(), "r");
+        ASSERT_NE(child, nullptr);
+        std::string output;
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, child)) > 0) output.append(buf, n);
+        const int status = ::pclose(child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        return;
+    }
+
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    temp_dir tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    std::vector<run> storage(3);
+    std::vector<run*> runs;
+    for (size_t i = 0; i < storage.size(); ++i) {
+        run& r = storage[i];
+        r.how = static_cast<ending>(i);
+        r.label = std::string(p.name) + ", window, " + ending_name(r.how);
+        r.dir = tmp.path + "/" + std::to_string(i);
+        std::filesystem::create_directory(r.dir);
+        r.clock_file = r.dir + "/frames.txt";
+        // The disk driver plays into a file at the device's pace. Leaks are
+        // not looked for: the software OpenGL driver keeps allocations past
+        // exit in libraries that suppressions cannot name.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        ASSERT_TRUE(start(r, run_args(p, p.window_keys ? p.window_keys : p.keys, {"--frame-log", r.clock_file}),
+                          {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + r.dir + "/device.raw",
+                           "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"}))
+            << std::strerror(errno);
+        runs.push_back(&r);
+    }
+
+    auto ready = [&p](run& r, double t) {
+        if (p.after_end) {
+            if (r.t_ready < 0 && r.out.find(PROGRAM_ENDED) != std::string::npos) r.t_ready = t;
+            return r.t_ready >= 0 && t - r.t_ready >= 0.5;
+        }
+        if (r.clock(t) < p.signal_at) return false;
+        return !p.in_part || read_last_frame(r.dir + "/frames.txt").part == p.part;
+    };
+    auto send = [display](run& r) {
+        if (r.how != ending::close_button) return send_signal(r);
+        const Window w = window_of(display, r.pid);
+        return w != 0 && request_close(display, w);
+    };
+    watch(runs, p, ready, send);
+    XCloseDisplay(display);
+
+    for (const run& r : storage) {
+        // Once the program has ended, ending the window ends nothing more:
+        // the run keeps its own status.
+        if (!check_common(r, p, p.after_end ? 0 : INTERRUPTED)) continue;
+        SCOPED_TRACE(r.label);
+        const std::string device = read_file(r.dir + "/device.raw");
+        EXPECT_GT(device.size(), 0u) << "no sound device was open";
+        // The music plays from 16.1 s until the program ends.
+        if (p.from > 17 && !p.after_end) {
+            const size_t quarter = static_cast<size_t>(SOUND_BYTES_PER_SECOND / 4);
+            EXPECT_TRUE(any_sound(device, device.size() > quarter ? device.size() - quarter : 0));
+        }
+    }
+}
+
+TEST(WindowFaults, Greeting) { end_window_run_in(phase_named("greeting")); }
+TEST(WindowFaults, SetupScreen) { end_window_run_in(phase_named("setup_screen")); }
+TEST(WindowFaults, Fade) { end_window_run_in(phase_named("fade")); }
+TEST(WindowFaults, SlideWait) { end_window_run_in(phase_named("slide_wait")); }
+TEST(WindowFaults, TimedPart) { end_window_run_in(phase_named("timed_part")); }
+TEST(WindowFaults, Credits) { end_window_run_in(phase_named("credits")); }
+TEST(WindowFaults, LastCard) { end_window_run_in(phase_named("last_card")); }
+TEST(WindowFaults, EndScreen) { end_window_run_in(phase_named("end_screen")); }
+
+}  // namespace

@@ -1,0 +1,304 @@
+// A looping run: twenty passes on the virtual clock, with music, answered Y
+// and stopped with Esc after the credits of the twentieth. The statistics
+// must count past 16 bits correctly, and resident memory must stay where it
+// was after the second pass.
+//
+// The run's frame log is read through a FIFO as it plays: it gives each
+// pass's frames, and a point in every pass at which to look at the process's
+// memory. The run blocks on the FIFO while the test looks, so every sample is
+// taken at the same point of its pass.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int PASSES = 20;
+// The setup screen: the spacebar three times (Sound Blaster, normal
+// quality), Enter; the loop question is answered at 6 s.
+constexpr const char* MUSIC_KEYS = "5:space 5.1:space 5.2:space 5.3:enter";
+constexpr double ANSWER_AT = 6.0;
+// The Esc comes this long before the twentieth pass is due to end: within
+// its last cards, after the credits (picture 22 and the advertisement card
+// take 8.8 s), with room for passes a few frames longer than the first.
+constexpr double ESC_BEFORE_END = 4.0;
+constexpr double LAST_CARDS = 8.8;
+// Where in each pass the memory is looked at: late in the credits, after
+// every picture and module of the pass but the last two cards. The run
+// blocks some 1900 frames further on, once the FIFO and its own buffer are
+// full, still inside the credits (about 7000 frames).
+constexpr const char* SAMPLE_PART = "credits";
+constexpr int SAMPLE_FRAME = 4000;
+// Resident memory may differ by this many pages between the samples of the
+// second and the twentieth pass. Measured here it does not differ at all
+// (also under AddressSanitizer with its quarantine off); one leaked picture
+// buffer a pass would add 280 pages, one leaked kilobyte a pass 4.5.
+constexpr long PAGE_NOISE = 8;
+// The BIOS clock: 1193182 / 65536 ticks a second, which the demo divides by
+// 18.2.
+constexpr double TICKS_PER_SECOND = 1193182.0 / 65536.0;
+
+struct temp_dir {
+    std::string path;
+    temp_dir()
+    {
+        char name[] = "/tmp/velmarik-soak-XXXXXX";
+        if (::mkdtemp(name)) path = name;
+    }
+    ~temp_dir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Starts velmarik with `args`, its output into `out` and `err`. Under
+// AddressSanitizer the quarantine of freed blocks is off: it would hold them
+// back from reuse, and resident memory would grow by what each pass frees.
+pid_t spawn_velmarik(std::vector<std::string> args, const std::string& out, const std::string& err)
+{
+    args.insert(args.begin(), VELMARIK_BINARY);
+    std::vector<std::string> env;
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0) env.push_back(*e);
+    env.push_back("ASAN_OPTIONS=" + std::string(asan ? asan : "") +
+                  ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&files);
+    return pid;
+}
+
+// The statistics report's four values.
+struct report {
+    long animation_seconds = -1;
+    long frames = -1;
+    long fps = -1;
+    long demo_seconds = -1;
+};
+
+// "N seconds" or "M minutes, S seconds" after `label`.
+long read_time(const std::string& text, const std::string& label)
+{
+    const size_t at = text.find(label);
+    if (at == std::string::npos) return -1;
+    long a = 0;
+    long b = 0;
+    const char* p = text.c_str() + at + label.size();
+    if (std::sscanf(p, "%ld minutes, %ld seconds", &a, &b) == 2) return a * 60 + b;
+    if (std::sscanf(p, "%ld seconds", &a) == 1) return a;
+    return -1;
+}
+
+long read_number(const std::string& text, const std::string& label)
+{
+    const size_t at = text.find(label);
+    long v = -1;
+    if (at != std::string::npos) std::sscanf(text.c_str() + at + label.size(), "%ld", &v);
+    return v;
+}
+
+report read_report(const std::string& text)
+{
+    report r;
+    r.animation_seconds = read_time(text, "Total animation run time:  ");
+    r.frames = read_number(text, "# frames run:  ");
+    r.fps = read_number(text, "Frames/sec:  ");
+    r.demo_seconds = read_time(text, "Total demo run time:  ");
+    return r;
+}
+
+void expect_no_sanitizer_report(const std::string& err)
+{
+    for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error"})
+        EXPECT_EQ(err.find(report), std::string::npos) << err;
+}
+
+// Resident pages of `pid`, once it has stopped running (blocked on the
+// FIFO): its CPU time no longer moves.
+long resident_pages_when_blocked(pid_t pid)
+{
+    const std::string stat_path = "/proc/" + std::to_string(pid) + "/stat";
+    std::string last;
+    for (int i = 0; i < 500; ++i) {
+        const std::string stat = read_file(stat_path);
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos) return -1;
+        std::istringstream fields(stat.substr(close + 2));
+        std::string state;
+        std::string skip;
+        fields >> state;
+        for (int f = 0; f < 10; ++f) fields >> skip;
+        std::string utime;
+        std::string stime;
+        fields >> utime >> stime;
+        const std::string now = state + " " + utime + " " + stime;
+        if (state == "S" && now == last) break;
+        last = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    long size = 0;
+    long resident = -1;
+    std::istringstream statm(read_file("/proc/" + std::to_string(pid) + "/statm"));
+    statm >> size >> resident;
+    return resident;
+}
+
+int wait_status(pid_t pid)
+{
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(Soak, TwentyPassesCountPast16BitsAndKeepTheirMemory)
+{
+    temp_dir tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    const std::vector<std::string> common = {"--headless", "--clock", "virtual", "--seed", "1",
+                                             "--data", VELMARIK_TEST_DATA_DIR};
+
+    // One pass alone gives the pass's length (its recorded sound runs to the
+    // end of the run) and its animation seconds.
+    std::vector<std::string> one = common;
+    one.insert(one.end(), {"--keys", std::string(MUSIC_KEYS) + " 6:n", "--record-audio", tmp.path + "/one.wav"});
+    const pid_t single = spawn_velmarik(one, tmp.path + "/one.out", tmp.path + "/one.err");
+    ASSERT_GT(single, 0);
+    ASSERT_EQ(wait_status(single), 0) << read_file(tmp.path + "/one.err");
+    const report first = read_report(read_file(tmp.path + "/one.out"));
+    ASSERT_GT(first.animation_seconds, 0);
+    const double pass_seconds =
+        (std::filesystem::file_size(tmp.path + "/one.wav") - 44) / (48000.0 * 4) - ANSWER_AT;
+    std::filesystem::remove(tmp.path + "/one.wav");
+    const double esc_at = ANSWER_AT + PASSES * pass_seconds - ESC_BEFORE_END;
+
+    const std::string fifo = tmp.path + "/frames";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Opened first, so that the run's opening of its end does not wait.
+    const int log = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(log, 0);
+    char esc[64];
+    std::snprintf(esc, sizeof esc, " 6:y %.3f:esc", esc_at);
+    std::vector<std::string> loop = common;
+    loop.insert(loop.end(), {"--keys", std::string(MUSIC_KEYS) + esc, "--frame-log", fifo});
+    const pid_t pid = spawn_velmarik(loop, tmp.path + "/loop.out", tmp.path + "/loop.err");
+    ASSERT_GT(pid, 0);
+
+    std::vector<long> pass_frames;  // frames of each pass
+    std::vector<long> resident;     // resident pages at each pass's sample point
+    long lines = 0;
+    long last_d_frames = 0;
+    std::string partial;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(8);
+    bool gave_up = false;
+    for (;;) {
+        pollfd p{log, POLLIN, 0};
+        ::poll(&p, 1, 100);
+        char buf[4096];
+        const ssize_t n = ::read(log, buf, sizeof buf);
+        if (n > 0) {
+            partial.append(buf, static_cast<size_t>(n));
+            size_t begin = 0;
+            for (size_t end; (end = partial.find('\n', begin)) != std::string::npos; begin = end + 1) {
+                std::istringstream line(partial.substr(begin, end - begin));
+                std::string part;
+                int frame = -1;
+                line >> part >> frame >> last_d_frames;
+                ++lines;
+                if (part == "space_trip" && frame == 0) pass_frames.push_back(0);
+                if (!pass_frames.empty()) ++pass_frames.back();
+                if (part == SAMPLE_PART && frame == SAMPLE_FRAME) resident.push_back(resident_pages_when_blocked(pid));
+            }
+            partial.erase(0, begin);
+        } else if (n == 0 || errno == EAGAIN) {
+            // No writer (not yet, or no more): the run may have ended.
+            if (n == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                gave_up = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+                if (gave_up) ADD_FAILURE() << "the run ended with status " << status << read_file(tmp.path + "/loop.err");
+                break;
+            }
+        }
+        if (pass_frames.size() > PASSES || std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "the Esc did not stop the loop after " << PASSES << " passes";
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            gave_up = true;
+            break;
+        }
+    }
+    ::close(log);
+    if (gave_up) return;
+    expect_no_sanitizer_report(read_file(tmp.path + "/loop.err"));
+
+    ASSERT_EQ(pass_frames.size(), static_cast<size_t>(PASSES));
+    // Every pass runs each part's whole course: only the credits, timed by
+    // the clock, may run a few frames more or less.
+    std::string counts;
+    for (long f : pass_frames) counts += " " + std::to_string(f);
+    for (long f : pass_frames) EXPECT_LE(std::labs(f - pass_frames[0]), 8) << "frames of each pass:" << counts;
+
+    const report r = read_report(read_file(tmp.path + "/loop.out"));
+    EXPECT_GT(lines, 65535) << "the run stayed within 16 bits";
+    EXPECT_EQ(r.frames, lines);
+    EXPECT_EQ(last_d_frames, lines);
+    // Each pass adds the whole seconds of its parts, the same as the single
+    // pass's: the few frames of difference move no part across a second.
+    EXPECT_EQ(r.animation_seconds, PASSES * first.animation_seconds);
+    EXPECT_EQ(r.fps, r.frames / r.animation_seconds);
+    // From the answer to the end of the last pass, which came after the Esc
+    // and within the last cards.
+    const double start_ticks = std::floor(ANSWER_AT * TICKS_PER_SECOND);
+    const double earliest = std::floor((std::floor(esc_at * TICKS_PER_SECOND) - start_ticks) / 18.2);
+    const double latest = std::floor((std::floor((esc_at + LAST_CARDS) * TICKS_PER_SECOND) - start_ticks) / 18.2);
+    EXPECT_GE(r.demo_seconds, earliest);
+    EXPECT_LE(r.demo_seconds, latest);
+
+    ASSERT_EQ(resident.size(), static_cast<size_t>(PASSES));
+    std::string pages;
+    for (long p : resident) pages += " " + std::to_string(p);
+    EXPECT_GT(resident[1], 0);
+    EXPECT_LE(resident[PASSES - 1] - resident[1], PAGE_NOISE) << "resident pages at each pass:" << pages;
+    std::printf("frames of each pass:%s\nresident pages at each pass:%s\n", counts.c_str(), pages.c_str());
+}
+
+}  // namespace
