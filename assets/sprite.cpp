@@ -31,19 +31,22 @@ void sprite::grab(const uint8_t* src, int16_t frame, int16_t x, int16_t y) {
         for (int32_t c = 0; c < width; ++c) cell[r * width + c] = src[(y + r) * 320 + x + c];
 }
 
+// One row of a put. A transparent pixel is stored back unchanged, so that
+// the row has no branch and the compiler moves it in vectors; the scroller
+// puts fourteen glyphs every frame.
+static void put_row(uint8_t* __restrict dest, const uint8_t* __restrict cell, uint8_t* __restrict saved,
+                    int32_t width) {
+    for (int32_t c = 0; c < width; ++c) {
+        const uint8_t under = dest[c];
+        saved[c] = under;
+        dest[c] = cell[c] != 0 ? cell[c] : under;
+    }
+}
+
 void sprite::put(int16_t frame, int16_t x, int16_t y, uint8_t* dest) {
     const uint8_t* cell = frames[frame];
-    int32_t pos = int32_t(y) * 320 + x;
-    int32_t i = 0;
-    for (int16_t r = 0; r < height; ++r) {
-        for (int16_t c = 0; c < width; ++c) {
-            background[i] = dest[pos];
-            if (cell[i] != 0) dest[pos] = cell[i];
-            ++i;
-            ++pos;
-        }
-        pos += 320 - width;
-    }
+    uint8_t* row = dest + (int32_t(y) * 320 + x);
+    for (int32_t r = 0; r < height; ++r, row += 320) put_row(row, cell + r * width, background + r * width, width);
     last_x = x;
     last_y = y;
 }

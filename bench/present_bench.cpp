@@ -1,15 +1,18 @@
 // The window's present path per frame: the publish copy on the program's
-// thread, the DAC conversion of 64000 indexed pixels (the conversion alone
-// should run near memory speed, about 20 us), the text-screen rendering,
-// and conversion + texture upload + present through an SDL renderer (the
-// real display under Xvfb or X; SDL's offscreen driver otherwise).
+// thread, the DAC conversion of 64000 indexed pixels (about 20 us: a
+// palette load and a store per pixel), the text-screen rendering, the
+// picture scaled on the CPU as a window without a GPU draws it, and
+// conversion + texture upload + present through an SDL renderer (the real
+// display under Xvfb or X; SDL's offscreen driver otherwise).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/machine.h"
 #include "platform/render.h"
+#include "platform/surface_scale.h"
 
 namespace {
 
@@ -59,6 +62,34 @@ void BM_TextToXrgb(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TextToXrgb);
+
+// The picture scaled on the CPU into a window surface, as the window does
+// without a GPU: state.range(0) x range(1) pixels from the 320x200 frame
+// (sharp or, with range(2), nearest), or from the 720x400 text screen
+// with range(3).
+void BM_DrawScaled(benchmark::State& state)
+{
+    const int dw = static_cast<int>(state.range(0));
+    const int dh = static_cast<int>(state.range(1));
+    const bool sharp = state.range(2) == 0;
+    const bool text = state.range(3) != 0;
+    const screen_view& view = sample_view(text ? 0x03 : 0x13);
+    std::vector<uint32_t> pixels(TEXT_WIDTH * TEXT_HEIGHT);
+    view_to_xrgb(view, {true, true}, pixels.data());
+    std::vector<uint32_t> surface(static_cast<size_t>(dw) * dh);
+    for (auto _ : state) {
+        draw_scaled(pixels.data(), view_width(view), view_height(view), surface.data(), dw, dw, dh, sharp);
+        benchmark::DoNotOptimize(surface.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(std::string(text ? "text " : "graphics ") + (sharp ? "sharp" : "nearest"));
+}
+BENCHMARK(BM_DrawScaled)
+    ->Args({960, 720, 0, 0})
+    ->Args({960, 720, 1, 0})
+    ->Args({960, 720, 0, 1})
+    ->Args({1440, 1080, 0, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 // Conversion and upload into a streaming texture, copied to a 960x720
 // window; with state.range(0) also presented.

@@ -65,11 +65,6 @@ void driver_reset_for_tests()
     random_state = 1;
 }
 
-void write_pixel(int16_t x, int16_t y, int16_t color, uint8_t* buffer)
-{
-    if (x >= 0 && x < 320 && y >= 0 && y < 200) buffer[y * 320 + x] = static_cast<uint8_t>(color);
-}
-
 void write_time(int32_t seconds)
 {
     if (seconds < 60) {

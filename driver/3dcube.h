@@ -18,7 +18,12 @@ void check_demo_abort();
 void write_time(int32_t seconds);
 // The statistics report of a normal end (times in whole seconds).
 void write_statistics(int32_t animation_seconds, int32_t demo_seconds);
-void write_pixel(int16_t x, int16_t y, int16_t color, uint8_t* buffer);
+// The clipped plot: the low byte of `color` at (x, y) of a 320x200 frame,
+// nothing outside it. Inline, as the parts plot every point through it.
+inline void write_pixel(int16_t x, int16_t y, int16_t color, uint8_t* buffer)
+{
+    if (x >= 0 && x < 320 && y >= 0 && y < 200) buffer[y * 320 + x] = static_cast<uint8_t>(color);
+}
 
 // Tests: the driver's globals and the random generator as at program start
 // (the frame buffer released).

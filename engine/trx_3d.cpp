@@ -4,6 +4,9 @@
 #include "engine/trx_3d.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 namespace trx {
 
@@ -76,17 +79,56 @@ void motion_3d(point_type_3d* points, int16_t count) {
     }
 }
 
+// One vector compare: is any of eight depths greater than `held`? From the
+// previous frame's order few are, so the sort passes over most blocks.
+typedef int16_t depth_block __attribute__((vector_size(16)));
+static constexpr int32_t BLOCK = 8;
+
+static bool any_deeper(const int16_t* depths, int16_t held) {
+    depth_block block;
+    std::memcpy(&block, depths, sizeof block);
+    const depth_block deeper = block > held;
+    uint64_t halves[2];
+    std::memcpy(halves, &deeper, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
 // An exchange sort, not a stable one: parts that sort every frame start from
 // the previous frame's order, and equal depths may swap places through a
-// third record, which shows on the screen.
+// third record, which shows on the screen. The exchanges run on the depths
+// with each record's place beside them, and the records move once at the
+// end; the entry at i is held while j runs on. Program thread only: the
+// buffers are kept between calls.
 void z_sort(point_type_3d* points, int16_t count) {
-    for (int16_t i = 0; i < count; ++i) {
-        for (int16_t j = i; j < count; ++j) {
-            if (points[i].depth < points[j].depth) {
-                const point_type_3d held = points[i];
-                points[i] = points[j];
-                points[j] = held;
-            }
-        }
+    static std::vector<int16_t> depths;
+    static std::vector<int16_t> places;
+    static std::vector<point_type_3d> records;
+    if (count <= 0) return;
+    depths.resize(static_cast<size_t>(count));
+    places.resize(static_cast<size_t>(count));
+    records.assign(points, points + count);
+    int16_t* depth = depths.data();
+    int16_t* place = places.data();
+    for (int16_t k = 0; k < count; ++k) {
+        depth[k] = points[k].depth;
+        place[k] = k;
     }
+    for (int32_t i = 0; i < count; ++i) {
+        int16_t held_depth = depth[i];
+        int16_t held_place = place[i];
+        const auto exchange = [&](int32_t j) {
+            if (held_depth < depth[j]) {
+                std::swap(held_depth, depth[j]);
+                std::swap(held_place, place[j]);
+            }
+        };
+        int32_t j = i + 1;
+        for (; j + BLOCK <= count; j += BLOCK)
+            if (any_deeper(depth + j, held_depth))
+                for (int32_t m = j; m < j + BLOCK; ++m) exchange(m);
+        for (; j < count; ++j) exchange(j);
+        depth[i] = held_depth;
+        place[i] = held_place;
+    }
+    for (int16_t k = 0; k < count; ++k) points[k] = records[static_cast<size_t>(place[k])];
 }

@@ -41,6 +41,16 @@ int16_t z_tunnel()
     trx::bounce = 0;
     const uint32_t start_ticks = bios_ticks();
 
+    // A ring's dots around its centre, at angles 0, 16, .., 240: the same
+    // offsets in every frame.
+    constexpr int DOTS = 16;
+    int16_t dot_dx[DOTS];
+    int16_t dot_dy[DOTS];
+    for (int16_t k = 0; k < DOTS; ++k) {
+        dot_dx[k] = scaled(40, trx::cos(static_cast<int16_t>(16 * k)));
+        dot_dy[k] = scaled(40, trx::sin(static_cast<int16_t>(16 * k)));
+    }
+
     int16_t f = 0;
     int16_t a = 0;
     int16_t s = 20;
@@ -64,13 +74,11 @@ int16_t z_tunnel()
         const int16_t y_angle = f < 256 ? 0 : a;
         for (point_type_3d& r : rings) {
             const int16_t sway = static_cast<int16_t>(r.z + s);
-            for (int16_t t = 0; t <= 240; t = static_cast<int16_t>(t + 16)) {
-                int16_t dot_x = static_cast<int16_t>(scaled(40, trx::cos(t)) + r.x);
-                int16_t dot_y = static_cast<int16_t>(scaled(40, trx::sin(t)) + r.y);
-                if (f < FLASH_FRAME) {
-                    dot_x = static_cast<int16_t>(dot_x + scaled(s, trx::cos(sway)));
-                    dot_y = static_cast<int16_t>(dot_y + scaled(s, trx::sin(sway)));
-                }
+            const int16_t sway_x = f < FLASH_FRAME ? scaled(s, trx::cos(sway)) : 0;
+            const int16_t sway_y = f < FLASH_FRAME ? scaled(s, trx::sin(sway)) : 0;
+            for (int k = 0; k < DOTS; ++k) {
+                const int16_t dot_x = static_cast<int16_t>(dot_dx[k] + r.x + sway_x);
+                const int16_t dot_y = static_cast<int16_t>(dot_dy[k] + r.y + sway_y);
                 r.depth = calc_3d_persp(dot_x, dot_y, r.z, 160, 100, 100, y_angle, 0, 0, &r.sx, &r.sy);
                 r.depth = static_cast<int16_t>(std::abs(int32_t(r.depth)) / 7);
                 write_pixel(r.sx, r.sy, static_cast<int16_t>(NEAR_COLOR + r.depth), screenbuf);

@@ -1,0 +1,180 @@
+// Every timed part over its whole course on the test machine (headless,
+// virtual clock, unthrottled as with --fps 0), against the memory traffic
+// its frame cannot avoid: its clears and copies as one memset and memcpy
+// each, timed between its frames. Reported: the mean frame as the time,
+// "fps" (frames per second at --fps 0), "memory_ns" and "ratio" (frame over
+// memory traffic). The credits run their course on the clock (99 seconds
+// of text), so they keep the default pacing, which costs nothing on the
+// virtual clock but moves it on.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "assets/pcx.h"
+#include "assets/sprite.h"
+#include "driver/3dcube.h"
+#include "engine/trx_3d.h"
+#include "parts/parts.h"
+#include "platform/backend.h"
+#include "platform/platform.h"
+#include "platform/vga.h"
+
+namespace {
+
+constexpr int FRAME_BYTES = 64000;
+
+// Bytes per frame that a part cannot avoid moving: cleared in screenbuf,
+// copied from the picture into it, copied from it to the screen.
+struct frame_traffic {
+    int cleared;
+    int from_picture;
+    int to_screen;
+};
+
+// The headless machine, timing each frame from the end of the one before
+// (the first platform call after d_frames counted it) and, right after it,
+// the frame's memory traffic as plain memset and memcpy calls on buffers of
+// its own: both see the same moment of a shared machine.
+class frame_clock final : public platform_backend {
+public:
+    std::vector<int64_t> frame_ns;
+    std::vector<int64_t> memory_ns;
+
+    bool headless() const override { return true; }
+    void publish(bool) override
+    {
+        if (d_frames == counted) return;
+        counted = d_frames;
+        const int64_t end = host_now_ns();
+        if (resumed) frame_ns.push_back(end - resumed);
+        move_traffic();
+        resumed = host_now_ns();
+        memory_ns.push_back(resumed - end);
+    }
+    void sleep_until(int64_t deadline_ns) override { headless_backend().sleep_until(deadline_ns); }
+    void wait_for_key(std::optional<int64_t> deadline_ns) override { headless_backend().wait_for_key(deadline_ns); }
+    void lock_audio() override {}
+    void unlock_audio() override {}
+    bool sound_on() const override { return true; }
+
+    void reset(const frame_traffic& part_traffic)
+    {
+        traffic = part_traffic;
+        frame_ns.clear();
+        memory_ns.clear();
+        frame_ns.reserve(16384);
+        memory_ns.reserve(16384);
+        counted = d_frames;
+        resumed = 0;
+    }
+
+private:
+    void move_traffic()
+    {
+        for (int left = traffic.cleared; left > 0; left -= FRAME_BYTES)
+            std::memset(frame, 0, static_cast<size_t>(left < FRAME_BYTES ? left : FRAME_BYTES));
+        if (traffic.from_picture) std::memcpy(frame, pcxbuf.image, static_cast<size_t>(traffic.from_picture));
+        std::memcpy(screen, frame, static_cast<size_t>(traffic.to_screen));
+        benchmark::ClobberMemory();
+    }
+
+    frame_traffic traffic{};
+    int64_t counted = 0;
+    int64_t resumed = 0;
+    uint8_t frame[FRAME_BYTES] = {};
+    uint8_t screen[FRAME_BYTES] = {};
+};
+
+frame_clock timer;
+
+struct timed_part {
+    const char* name;
+    int16_t (*run)();
+    const char* picture;  // loaded before the part, as the driver does; or null
+    int fps;              // 0 unthrottled; the credits keep the refresh pacing
+    frame_traffic traffic;
+};
+
+const timed_part parts[] = {
+    {"space_trip", space_trip, nullptr, 0, {FRAME_BYTES + 104 * 10, 0, 320 * 120 + 104 * 10}},
+    {"flying_carpet", flying_carpet, "VELMARIK.20", 0, {FRAME_BYTES, 0, 280 * 160}},
+    {"z_tunnel", z_tunnel, "VELMARIK.20", 0, {FRAME_BYTES, 0, 280 * 140}},
+    {"vector_balls", vector_balls, "VELMARIK.14", 0, {FRAME_BYTES, 0, 280 * 160}},
+    {"vball_tarnex", vball_tarnex, "VELMARIK.14", 0, {FRAME_BYTES, 0, 320 * 120}},
+    {"light_cube", light_cube, nullptr, 0, {0, FRAME_BYTES, FRAME_BYTES}},
+    {"wire_cube", wire_cube, "VELMARIK.03", 0, {0, 57920, 320 * 120}},
+    {"wire_pyramid", wire_pyramid, "VELMARIK.05", 0, {0, 57920, 320 * 120}},
+    {"credits", credits, nullptr, 70, {FRAME_BYTES, 0, 280 * 15 + 320 * 140}},
+};
+
+// A fresh test machine as the parts' tests make it, the frame clock in place.
+void restart(const timed_part& part)
+{
+    platform_config config;
+    config.data_dir = VELMARIK_TEST_DATA_DIR;
+    config.has_seed = true;
+    config.seed = 1;
+    config.fps = part.fps;
+    platform_reset_for_tests(config);
+    get_pcx_sprites();
+    std::free(screenbuf);
+    screenbuf = static_cast<uint8_t*>(std::calloc(FRAME_BYTES, 1));
+    d_frames = 0;
+    trx::_3d_clipping = 0;
+    trx::bounce = 0;
+    demo::randomize();
+    poll_intro_scroll(1);
+    write_credits(1);
+    timer.reset(part.traffic);
+    active_backend = &timer;
+}
+
+double median(std::vector<int64_t> v)
+{
+    std::nth_element(v.begin(), v.begin() + static_cast<ptrdiff_t>(v.size() / 2), v.end());
+    return static_cast<double>(v[v.size() / 2]);
+}
+
+// "fps" comes from the mean frame time; "ratio" compares the medians of the
+// frames and of their traffic, which a busy machine disturbs less.
+void BM_part(benchmark::State& state)
+{
+    const timed_part& part = parts[state.range(0)];
+    state.SetLabel(part.name);
+    std::vector<int64_t> frames;
+    std::vector<int64_t> traffic;
+    for (auto _ : state) {
+        restart(part);
+        if (part.picture) load_pic(part.picture);
+        part.run();
+        if (timer.frame_ns.empty()) {
+            state.SkipWithError("the part drew fewer than two frames");
+            break;
+        }
+        int64_t course_ns = 0;
+        for (int64_t ns : timer.frame_ns) course_ns += ns;
+        state.SetIterationTime(static_cast<double>(course_ns) / static_cast<double>(timer.frame_ns.size()) * 1e-9);
+        frames.insert(frames.end(), timer.frame_ns.begin(), timer.frame_ns.end());
+        traffic.insert(traffic.end(), timer.memory_ns.begin(), timer.memory_ns.end());
+    }
+    active_backend = &headless_backend();
+    if (frames.empty()) return;
+    int64_t total_ns = 0;
+    for (int64_t ns : frames) total_ns += ns;
+    state.counters["frames"] = static_cast<double>(timer.frame_ns.size() + 1);
+    state.counters["fps"] = 1e9 * static_cast<double>(frames.size()) / static_cast<double>(total_ns);
+    state.counters["frame_median_ns"] = median(frames);
+    state.counters["memory_ns"] = median(traffic);
+    state.counters["ratio"] = median(frames) / median(traffic);
+}
+// Each iteration is a whole course; the reported time is the mean frame.
+BENCHMARK(BM_part)->DenseRange(0, 8)->Iterations(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

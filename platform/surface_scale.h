@@ -1,0 +1,15 @@
+// The window's picture scaled on the CPU, for a window without a GPU (a
+// software OpenGL rasteriser would spend most of a core on it): the same
+// looks as the renderer path, into a 0x00RRGGBB window surface.
+#pragma once
+#include <cstdint>
+
+// Draws the src_w x src_h picture `src` into the dest_w x dest_h rectangle
+// whose top-left pixel is `dest`, rows `dest_pitch` pixels apart. Pixels
+// are sampled at their centres, as OpenGL does: nearest neighbour, or with
+// `sharp` the picture is first enlarged by the whole multiples that fit
+// (dest_w / src_w across, dest_h / src_h down, at least 1) and that is
+// filtered linearly to the rectangle, with weights in 1/256 steps; where no
+// multiple above 1 fits, sharp is nearest too.
+void draw_scaled(const uint32_t* src, int src_w, int src_h, uint32_t* dest, int dest_pitch, int dest_w, int dest_h,
+                 bool sharp);
