@@ -220,6 +220,9 @@ std::string case_name(const ::testing::TestParamInfo<data_case>& info)
     return name;
 }
 
+// The case by its name in test listings, not as raw bytes.
+void PrintTo(const data_case& c, std::ostream* os) { *os << case_name({c, 0}); }
+
 // The one line the program must say about the damaged file.
 std::string expected_warning(const data_case& c, const fs::path& path)
 {
