@@ -110,20 +110,6 @@ double now_s()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-struct temp_dir {
-    std::string path;
-    temp_dir()
-    {
-        char name[] = "/tmp/velmarik-faults-XXXXXX";
-        if (::mkdtemp(name)) path = name;
-    }
-    ~temp_dir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
 long file_size(const std::string& path)
 {
     std::error_code ec;
@@ -456,7 +442,7 @@ const phase& phase_named(const std::string& name)
 // Ctrl+C and SIGTERM, each in a run of its own, side by side.
 void end_headless_run_in(const phase& p)
 {
-    temp_dir tmp;
+    scratch_folder tmp("faults");
     ASSERT_FALSE(tmp.path.empty());
     std::vector<run> storage(2);
     std::vector<run*> runs;
@@ -597,7 +583,7 @@ void end_window_run_in(const phase& p)
 
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    temp_dir tmp;
+    scratch_folder tmp("faults");
     ASSERT_FALSE(tmp.path.empty());
     std::vector<run> storage(3);
     std::vector<run*> runs;

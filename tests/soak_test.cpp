@@ -28,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/test_machine.h"
+
 extern char** environ;
 
 namespace {
@@ -56,20 +58,6 @@ constexpr long PAGE_NOISE = 8;
 // The BIOS clock: 1193182 / 65536 ticks a second, which the demo divides by
 // 18.2.
 constexpr double TICKS_PER_SECOND = 1193182.0 / 65536.0;
-
-struct temp_dir {
-    std::string path;
-    temp_dir()
-    {
-        char name[] = "/tmp/velmarik-soak-XXXXXX";
-        if (::mkdtemp(name)) path = name;
-    }
-    ~temp_dir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
 
 std::string read_file(const std::string& path)
 {
@@ -191,7 +179,7 @@ int wait_status(pid_t pid)
 
 TEST(Soak, TwentyPassesCountPast16BitsAndKeepTheirMemory)
 {
-    temp_dir tmp;
+    scratch_folder tmp("soak");
     ASSERT_FALSE(tmp.path.empty());
     const std::vector<std::string> common = {"--headless", "--clock", "virtual", "--seed", "1",
                                              "--data", VELMARIK_TEST_DATA_DIR};
