@@ -112,8 +112,15 @@ int platform_run_entry(dos_entry entry, int argc, char** argv)
     try {
         status = entry(argc, argv);
     } catch (const platform_ended& e) {
-        if (!e.message.empty()) std::fprintf(stderr, "%s\n", e.message.c_str());
-        status = e.status;
+        // An interrupt also breaks off a write the program was blocked in
+        // (a pipe nobody reads, a paused terminal): the run ends as
+        // interrupted, not with that write's error.
+        if (run_interrupted.load()) {
+            status = 130;
+        } else {
+            if (!e.message.empty()) std::fprintf(stderr, "%s\n", e.message.c_str());
+            status = e.status;
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "velmarik: %s\n", e.what());
         status = 1;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -503,6 +504,46 @@ TEST(HeadlessFaults, SlideWait) { end_headless_run_in(phase_named("slide_wait"))
 TEST(HeadlessFaults, TimedPart) { end_headless_run_in(phase_named("timed_part")); }
 TEST(HeadlessFaults, Credits) { end_headless_run_in(phase_named("credits")); }
 TEST(HeadlessFaults, LastCard) { end_headless_run_in(phase_named("last_card")); }
+
+// SIGTERM while the program is blocked writing its frame log into a pipe
+// that nobody reads: the write breaks off, and the run must end as
+// interrupted, not with that write's error.
+TEST(HeadlessFaults, BlockedInAWrite)
+{
+    scratch_folder tmp("faults");
+    const std::string fifo = tmp.path + "/frames";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // held open, never read
+    ASSERT_GE(reader, 0);
+    const std::string err_path = tmp.path + "/stderr";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(err, 2);
+        ::execl(VELMARIK_BINARY, VELMARIK_BINARY, "--headless", "--clock", "virtual", "--seed", "1", "--keys",
+                "5:enter 6:n", "--frame-log", fifo.c_str(), "--data", VELMARIK_TEST_DATA_DIR, nullptr);
+        ::_exit(127);
+    }
+    // The pipe holds 64 KiB, a few seconds of frame lines: the program
+    // blocks within moments of the first part.
+    std::string wchan;
+    const auto blocked = [&] { return wchan.find("pipe_write") != std::string::npos; };
+    for (int i = 0; i < 500 && !blocked(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in("/proc/" + std::to_string(pid) + "/wchan");
+        std::getline(in, wchan);
+    }
+    EXPECT_TRUE(blocked()) << wchan;
+    ::kill(pid, SIGTERM);
+    int raw = 0;
+    ::waitpid(pid, &raw, 0);
+    ::close(reader);
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 130);
+    EXPECT_EQ(read_file(err_path), "");
+}
 
 // --- window -----------------------------------------------------------------
 
