@@ -23,6 +23,7 @@
 #include "platform/backend.h"
 #include "platform/platform.h"
 #include "platform/vga.h"
+#include "tests/support/parts_machine.h"
 
 namespace {
 
@@ -120,15 +121,7 @@ void restart(const timed_part& part)
     config.has_seed = true;
     config.seed = 1;
     config.fps = part.fps;
-    platform_reset_for_tests(config);
-    get_pcx_sprites();
-    std::free(screenbuf);
-    screenbuf = static_cast<uint8_t*>(std::calloc(FRAME_BYTES, 1));
-    d_frames = 0;
-    trx::_3d_clipping = 0;
-    trx::bounce = 0;
-    demo::randomize();
-    poll_intro_scroll(1);
+    start_parts_machine(config);
     write_credits(1);
     timer.reset(part.traffic);
     active_backend = &timer;

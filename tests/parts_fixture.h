@@ -20,6 +20,7 @@
 #include "parts/parts.h"
 #include "platform/platform.h"
 #include "platform/vga.h"
+#include "support/parts_machine.h"
 
 namespace parts_test {
 
@@ -73,15 +74,7 @@ protected:
         config.keys = keys;
         log_path = log ? ::testing::TempDir() + "velmarik_parts_" + test_name() + ".frames" : "";
         config.frame_log = log_path;
-        platform_reset_for_tests(config);
-        get_pcx_sprites();
-        std::free(screenbuf);
-        screenbuf = static_cast<uint8_t*>(std::calloc(FRAME_BYTES, 1));
-        d_frames = 0;
-        trx::_3d_clipping = 0;
-        trx::bounce = 0;
-        demo::randomize();
-        poll_intro_scroll(1);
+        start_parts_machine(config);
     }
 
     // The frame log written since restart(keys, true); closes it.
