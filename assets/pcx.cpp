@@ -9,10 +9,10 @@
 #include <new>
 
 #include "graphics/screen.h"
-#include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/files.h"
 #include "platform/platform.h"
-#include "platform/textcon.h"
+#include "platform/pc/textcon.h"
 
 pcx_struct pcxbuf;
 pcx pcx_loader;

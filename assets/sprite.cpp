@@ -5,7 +5,7 @@
 
 #include "assets/pcx.h"
 #include "driver/3dcube.h"
-#include "platform/textcon.h"
+#include "platform/pc/textcon.h"
 
 // Built before main in this order: font2, font3, font4, balls.
 sprite font2(55, 8, 10);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "graphics/screen.h"
-#include "platform/vga.h"
+#include "platform/pc/vga.h"
 
 namespace {
 

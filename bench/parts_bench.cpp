@@ -22,7 +22,7 @@
 #include "parts/parts.h"
 #include "platform/backend.h"
 #include "platform/platform.h"
-#include "platform/vga.h"
+#include "platform/pc/vga.h"
 #include "tests/support/parts_machine.h"
 
 namespace {

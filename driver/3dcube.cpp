@@ -11,11 +11,11 @@
 #include "graphics/screenc.h"
 #include "modplayer/modplayer.h"
 #include "parts/parts.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/keyboard.h"
 #include "platform/platform.h"
-#include "platform/textcon.h"
-#include "platform/vga.h"
+#include "platform/pc/textcon.h"
+#include "platform/pc/vga.h"
 
 uint8_t* screenbuf = nullptr;
 int16_t music_on = 0;

@@ -3,9 +3,9 @@
 
 #include "driver/3dcube.h"
 #include "modplayer/modplayer.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/textcon.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/textcon.h"
 
 static constexpr int KEY_ENTER = 13;
 static constexpr int KEY_SPACE = 32;

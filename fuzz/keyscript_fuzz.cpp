@@ -14,8 +14,8 @@
 
 #include "fuzz_machine.h"
 #include "platform/internal.h"
-#include "platform/keyboard.h"
-#include "platform/keyscript.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/keyscript.h"
 
 // Keystrokes the BIOS buffer holds.
 static constexpr size_t BUFFER_KEYS = 15;

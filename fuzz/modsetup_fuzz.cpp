@@ -10,7 +10,7 @@
 
 #include "fuzz_machine.h"
 #include "modplayer/modplayer.h"
-#include "platform/clock.h"
+#include "platform/pc/clock.h"
 #include "platform/internal.h"
 
 // The setup screen's music choices: device and mixing rate.

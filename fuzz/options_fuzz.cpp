@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "driver/3dcube.h"
-#include "platform/keyscript.h"
+#include "platform/pc/keyscript.h"
 #include "platform/options.h"
 
 static void fail(const char* what)

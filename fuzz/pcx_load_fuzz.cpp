@@ -11,7 +11,7 @@
 
 #include "assets/pcx.h"
 #include "fuzz_machine.h"
-#include "platform/files.h"
+#include "platform/pc/files.h"
 
 static constexpr size_t IMAGE_BYTES = 64000;
 

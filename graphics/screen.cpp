@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/vga.h"
+#include "platform/pc/vga.h"
 
 static constexpr int FRAME_BYTES = 64000;
 static constexpr int ROW = 320;

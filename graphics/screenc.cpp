@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "graphics/screen.h"
-#include "platform/vga.h"
+#include "platform/pc/vga.h"
 
 static constexpr int ROW = 320;
 

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "modplayer/sound_card.h"
-#include "platform/files.h"
-#include "platform/sound.h"
+#include "platform/pc/files.h"
+#include "platform/pc/sound.h"
 
 constexpr int16_t MOD_STATUS_NO_FILE = 1;     // missing or unreadable
 constexpr int16_t MOD_STATUS_NOT_MODULE = 2;  // empty, cut short, garbage or a format libxmp does not play

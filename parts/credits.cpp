@@ -13,9 +13,9 @@
 #include "parts/part_timer.h"
 #include "parts/parts.h"
 #include "parts/point_sets.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/pacing.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/pacing.h"
 
 // One page of credit text: the writer (3 for write3, 4 for write4) and its
 // line.

@@ -10,9 +10,9 @@
 #include "graphics/screenc.h"
 #include "parts/part_timer.h"
 #include "parts/parts.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/pacing.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/pacing.h"
 
 static constexpr int16_t COURSE_FRAMES = 639;
 static constexpr int16_t CARPET_COLOR = 3;

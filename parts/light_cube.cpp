@@ -9,9 +9,9 @@
 #include "graphics/screen.h"
 #include "parts/part_timer.h"
 #include "parts/parts.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/pacing.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/pacing.h"
 
 static constexpr int16_t FIRST_COLOR = 208;
 static constexpr int16_t LAST_COLOR = 223;

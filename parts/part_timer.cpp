@@ -1,8 +1,8 @@
 // Key clearing and tick arithmetic for the timed parts.
 #include "parts/part_timer.h"
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/keyboard.h"
 
 void discard_waiting_keys()
 {

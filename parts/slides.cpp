@@ -7,7 +7,7 @@
 #include "graphics/screen.h"
 #include "graphics/screenc.h"
 #include "parts/parts.h"
-#include "platform/clock.h"
+#include "platform/pc/clock.h"
 
 void show_pic(const char* name, int16_t seconds)
 {

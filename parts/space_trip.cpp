@@ -12,9 +12,9 @@
 #include "parts/part_timer.h"
 #include "parts/parts.h"
 #include "parts/point_sets.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/pacing.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/pacing.h"
 
 // 19 blanks, the 280-character greeting, 67 blanks: the scroller's timing
 // depends on this shape.

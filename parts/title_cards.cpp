@@ -9,7 +9,7 @@
 #include "graphics/screen.h"
 #include "graphics/screenc.h"
 #include "parts/parts.h"
-#include "platform/clock.h"
+#include "platform/pc/clock.h"
 
 static constexpr int PALETTE_BYTES = 768;
 static constexpr uint8_t DAC_MAX = 63;

@@ -12,9 +12,9 @@
 #include "parts/part_timer.h"
 #include "parts/parts.h"
 #include "parts/point_sets.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/pacing.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/pacing.h"
 
 static constexpr int GRID_BALLS = 25;
 static constexpr int16_t GRID_FRAMES = 768;

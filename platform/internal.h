@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyscript.h"
+#include "platform/pc/keyscript.h"
 #include "platform/platform.h"
 
 // --- clock.cpp --------------------------------------------------------------

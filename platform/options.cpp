@@ -7,7 +7,7 @@
 #include <ostream>
 #include <set>
 
-#include "platform/keyscript.h"
+#include "platform/pc/keyscript.h"
 
 #ifndef VELMARIK_VERSION
 #define VELMARIK_VERSION "0"

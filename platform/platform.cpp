@@ -8,9 +8,9 @@
 
 #include "platform/backend.h"
 #include "platform/internal.h"
-#include "platform/machine.h"
-#include "platform/sound.h"
-#include "platform/textcon.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/sound.h"
+#include "platform/pc/textcon.h"
 
 // The settings of the run or test in progress.
 static platform_config settings;

@@ -22,10 +22,10 @@
 
 #include "driver/3dcube.h"
 #include "modplayer/modplayer.h"
-#include "platform/clock.h"
+#include "platform/pc/clock.h"
 #include "platform/options.h"
 #include "platform/platform.h"
-#include "platform/sound.h"
+#include "platform/pc/sound.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -23,7 +23,7 @@
 
 #include "assets/pcx.h"
 #include "modplayer/modplayer.h"
-#include "platform/clock.h"
+#include "platform/pc/clock.h"
 #include "platform/platform.h"
 #include "support/test_machine.h"
 

@@ -7,10 +7,10 @@
 #include "driver/3dcube.h"
 #include "graphics/screen.h"
 #include "modplayer/modplayer.h"
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
 #include "platform/platform.h"
-#include "platform/textcon.h"
-#include "platform/vga.h"
+#include "platform/pc/textcon.h"
+#include "platform/pc/vga.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "driver/3dcube.h"
 #include "platform/platform.h"
-#include "platform/textcon.h"
+#include "platform/pc/textcon.h"
 
 namespace {
 

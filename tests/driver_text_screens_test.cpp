@@ -5,9 +5,9 @@
 #include <string>
 
 #include "driver/3dcube.h"
-#include "platform/clock.h"
+#include "platform/pc/clock.h"
 #include "platform/platform.h"
-#include "platform/textcon.h"
+#include "platform/pc/textcon.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -9,10 +9,10 @@
 
 #include "graphics/screen.h"
 #include "graphics/screenc.h"
-#include "platform/clock.h"
+#include "platform/pc/clock.h"
 #include "platform/platform.h"
-#include "platform/sound.h"
-#include "platform/vga.h"
+#include "platform/pc/sound.h"
+#include "platform/pc/vga.h"
 #include "support/test_machine.h"
 
 namespace {

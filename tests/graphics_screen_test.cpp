@@ -11,7 +11,7 @@
 #include "graphics/screen.h"
 #include "graphics/screenc.h"
 #include "platform/platform.h"
-#include "platform/vga.h"
+#include "platform/pc/vga.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "modplayer/modplayer.h"
-#include "platform/clock.h"
+#include "platform/pc/clock.h"
 #include "platform/platform.h"
 #include "support/test_machine.h"
 

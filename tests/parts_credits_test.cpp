@@ -5,8 +5,8 @@
 #include <set>
 
 #include "parts/point_sets.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/keyboard.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "engine/trx_3d.h"
 #include "parts/parts.h"
 #include "platform/platform.h"
-#include "platform/vga.h"
+#include "platform/pc/vga.h"
 #include "support/parts_machine.h"
 
 namespace parts_test {

@@ -4,7 +4,7 @@
 // later ends the part after the frame on the screen and stays waiting.
 #include "parts_fixture.h"
 
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "assets/pcx.h"
-#include "platform/files.h"
+#include "platform/pc/files.h"
 #include "platform/platform.h"
 
 namespace {

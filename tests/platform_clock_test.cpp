@@ -2,9 +2,9 @@
 // and frame pacing.
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
-#include "platform/pacing.h"
-#include "platform/vga.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/pacing.h"
+#include "platform/pc/vga.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "platform/files.h"
+#include "platform/pc/files.h"
 #include "support/test_machine.h"
 
 namespace {

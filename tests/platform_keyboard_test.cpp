@@ -2,8 +2,8 @@
 // the next key, extended keys come as two codes, the script can run out.
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/keyboard.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The key script: times, key names, order and errors.
 #include <gtest/gtest.h>
 
-#include "platform/keyscript.h"
+#include "platform/pc/keyscript.h"
 
 namespace {
 

@@ -19,18 +19,18 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/keyboard.h"
 #include "platform/options.h"
-#include "platform/pacing.h"
+#include "platform/pc/pacing.h"
 #include "platform/platform.h"
-#include "platform/render.h"
-#include "platform/scale.h"
-#include "platform/screenshot.h"
-#include "platform/sound.h"
-#include "platform/textcon.h"
-#include "platform/vga.h"
-#include "platform/y4m_writer.h"
+#include "platform/pc/render.h"
+#include "platform/record/picture_resize.h"
+#include "platform/record/screenshot.h"
+#include "platform/pc/sound.h"
+#include "platform/pc/textcon.h"
+#include "platform/pc/vga.h"
+#include "platform/record/y4m_writer.h"
 #include "support/test_machine.h"
 
 namespace fs = std::filesystem;
@@ -235,7 +235,7 @@ TEST(Recording, AFrameIsTheSnapshotOfItsTimeScaled)
         ASSERT_FALSE(shot.empty()) << k;
         EXPECT_EQ(w, k < 30 ? 720 : 320);
         std::vector<uint32_t> scaled(640 * 400);
-        scale_xrgb(shot.data(), w, h, scaled.data(), 640, 400);
+        resize_xrgb(shot.data(), w, h, scaled.data(), 640, 400);
         std::string expected(y4m_frame_bytes(640, 400), '\0');
         xrgb_to_ycbcr420(scaled.data(), 640, 400, reinterpret_cast<uint8_t*>(expected.data()));
         ASSERT_LT(static_cast<size_t>(k), video.frames.size());
@@ -277,18 +277,18 @@ TEST(Recording, ScalingKeepsPixelsAndDropsTheNinthTextColumn)
     // 3x2 doubled, a 9-pixel cell to 8 and a 2x2 box averaged.
     const uint32_t small[6] = {1, 2, 3, 4, 5, 6};
     uint32_t doubled[24];
-    scale_xrgb(small, 3, 2, doubled, 6, 4);
+    resize_xrgb(small, 3, 2, doubled, 6, 4);
     const uint32_t want_doubled[24] = {1, 1, 2, 2, 3, 3, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 4, 4, 5, 5, 6, 6};
     EXPECT_TRUE(std::equal(doubled, doubled + 24, want_doubled));
     uint32_t cells[18];
     for (uint32_t i = 0; i < 18; ++i) cells[i] = i;
     uint32_t narrow[16];
-    scale_xrgb(cells, 18, 1, narrow, 16, 1);
+    resize_xrgb(cells, 18, 1, narrow, 16, 1);
     const uint32_t want_narrow[16] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16};
     EXPECT_TRUE(std::equal(narrow, narrow + 16, want_narrow));
     const uint32_t box[4] = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000};
     uint32_t one = 0;
-    scale_xrgb(box, 2, 2, &one, 1, 1);
+    resize_xrgb(box, 2, 2, &one, 1, 1);
     EXPECT_EQ(one, 0x404040u);
 }
 
@@ -545,7 +545,7 @@ TEST(Ffmpeg, MkvIsLosslessAndAsLongAsTheRun)
     int w = 0, h = 0;
     const std::vector<uint32_t> shot = read_png(dir + "/s50.png", w, h);
     std::vector<uint32_t> scaled(160 * 100);
-    scale_xrgb(shot.data(), w, h, scaled.data(), 160, 100);
+    resize_xrgb(shot.data(), w, h, scaled.data(), 160, 100);
     ASSERT_EQ(rgb.size(), scaled.size() * 3);
     size_t differing = 0;
     for (size_t i = 0; i < scaled.size(); ++i) {

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "platform/render.h"
-#include "platform/text_font.h"
-#include "platform/textcon.h"
-#include "platform/vga.h"
+#include "platform/pc/render.h"
+#include "platform/pc/text_font.h"
+#include "platform/pc/textcon.h"
+#include "platform/pc/vga.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include <regex>
 #include <sstream>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/pacing.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/pacing.h"
 #include "platform/platform.h"
-#include "platform/sound.h"
-#include "platform/textcon.h"
-#include "platform/vga.h"
+#include "platform/pc/sound.h"
+#include "platform/pc/textcon.h"
+#include "platform/pc/vga.h"
 #include "support/test_machine.h"
 
 namespace {

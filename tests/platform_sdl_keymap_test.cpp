@@ -1,7 +1,7 @@
 // The window's keyboard table: SDL key presses as the PC console gives them.
 #include <gtest/gtest.h>
 
-#include "platform/sdl_keymap.h"
+#include "platform/window/sdl_keymap.h"
 
 namespace {
 

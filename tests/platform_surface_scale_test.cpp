@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/surface_scale.h"
+#include "platform/window/cpu_scale.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // the plain-text dump.
 #include <gtest/gtest.h>
 
-#include "platform/textcon.h"
-#include "platform/vga.h"
+#include "platform/pc/textcon.h"
+#include "platform/pc/vga.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/vga.h"
+#include "platform/pc/vga.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -10,14 +10,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/backend_sdl.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/pacing.h"
+#include "platform/window/sdl_backend.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/pacing.h"
 #include "platform/platform.h"
-#include "platform/sound.h"
-#include "platform/textcon.h"
-#include "platform/vga.h"
+#include "platform/pc/sound.h"
+#include "platform/pc/textcon.h"
+#include "platform/pc/vga.h"
 #include "support/test_machine.h"
 
 namespace {

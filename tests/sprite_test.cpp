@@ -15,7 +15,7 @@
 #include "assets/pcx.h"
 #include "assets/sprite.h"
 #include "platform/platform.h"
-#include "platform/textcon.h"
+#include "platform/pc/textcon.h"
 
 namespace {
 

@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     FILE* out = std::fopen(argv[2], "w");
     if (!out) return fail("cannot write", argv[2]) ? 0 : 1;
     std::fprintf(out, "// Generated from %s by psf2cpp; code page 437 order.\n", argv[1]);
-    std::fprintf(out, "#include \"platform/text_font.h\"\n\nconst unsigned char text_font_8x16[256][16] = {\n");
+    std::fprintf(out, "#include \"platform/pc/text_font.h\"\n\nconst unsigned char text_font_8x16[256][16] = {\n");
     for (int c = 0; c < 256; ++c) {
         auto it = unicode.find(cp437[c]);
         if (c == 0) it = unicode.end();  // code 0 shows as a blank

@@ -1,12 +1,12 @@
 // The BIOS keyboard buffer, the console's two-code reading of extended keys,
 // and the scripted keys that fill the buffer as the clock reaches them.
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
 
 #include <deque>
 #include <mutex>
 
 #include "platform/backend.h"
-#include "platform/clock.h"
+#include "platform/pc/clock.h"
 #include "platform/internal.h"
 
 // The BIOS buffer holds 15 keystrokes; further keys are dropped, as the PC

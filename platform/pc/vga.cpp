@@ -1,14 +1,14 @@
 // The emulated VGA card: mode set, display combination, the ports the
 // system touches, the planar write path, the BIOS DAC block services and
 // the retrace wait.
-#include "platform/vga.h"
+#include "platform/pc/vga.h"
 
 #include <cstring>
 
 #include "platform/backend.h"
-#include "platform/clock.h"
+#include "platform/pc/clock.h"
 #include "platform/internal.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 // The BIOS's default DAC for mode 13h: the sixteen text colours, a grey
 // ramp, nine 24-step hue circles (three brightnesses, three saturations),

@@ -1,5 +1,5 @@
 // The recorders' and screenshots' resizing.
-#include "platform/scale.h"
+#include "platform/record/picture_resize.h"
 
 #include <cstddef>
 #include <vector>
@@ -17,7 +17,7 @@ static std::vector<int> axis_map(int src, int dst, int& box)
     return first;
 }
 
-void scale_xrgb(const uint32_t* src, int src_w, int src_h, uint32_t* dst, int dst_w, int dst_h)
+void resize_xrgb(const uint32_t* src, int src_w, int src_h, uint32_t* dst, int dst_w, int dst_h)
 {
     int box_w = 1;
     int box_h = 1;

@@ -1,5 +1,5 @@
 // The emulated hardware's state and its power-on values.
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // The PC keyboard table of the window backend: SDL scan codes to BIOS
 // keystrokes (character code and set-1 scan code), as int 16h gives them.
-#include "platform/sdl_keymap.h"
+#include "platform/window/sdl_keymap.h"
 
 namespace {
 

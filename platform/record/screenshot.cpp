@@ -1,5 +1,5 @@
 // Screenshots under names that never overwrite.
-#include "platform/screenshot.h"
+#include "platform/record/screenshot.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/png_writer.h"
-#include "platform/scale.h"
+#include "platform/record/png_writer.h"
+#include "platform/record/picture_resize.h"
 
 // Creates `path` only when it does not exist yet: 1 done, 0 it exists, -1
 // another error (errno tells).
@@ -52,7 +52,7 @@ bool write_screenshot(const std::string& folder, const screen_view& view, blink_
         const int seen_w = view.mode == 0x13 ? 640 : TEXT_WIDTH;
         const int seen_h = seen_w * 3 / 4;
         std::vector<uint32_t> scaled(static_cast<size_t>(seen_w) * seen_h);
-        scale_xrgb(pixels, w, h, scaled.data(), seen_w, seen_h);
+        resize_xrgb(pixels, w, h, scaled.data(), seen_w, seen_h);
         if (!write_png(plain, w, h, pixels, error) || !write_png(seen, seen_w, seen_h, scaled.data(), error)) {
             ::unlink(plain.c_str());
             ::unlink(seen.c_str());

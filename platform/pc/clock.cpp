@@ -1,6 +1,6 @@
 // The active clock (real or virtual), the BIOS tick count, the refresh grid
 // of the display and the hooks that run as time moves on.
-#include "platform/clock.h"
+#include "platform/pc/clock.h"
 
 #include <chrono>
 #include <ctime>

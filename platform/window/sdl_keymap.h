@@ -4,7 +4,7 @@
 #pragma once
 #include <SDL.h>
 
-#include "platform/keyscript.h"
+#include "platform/pc/keyscript.h"
 
 // The keystroke for a key press with modifiers `mod` (SDL_Keymod bits,
 // including caps lock and num lock); false when the key gives nothing on

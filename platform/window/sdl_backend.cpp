@@ -41,15 +41,15 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/backend_sdl.h"
-#include "platform/clock.h"
+#include "platform/window/sdl_backend.h"
+#include "platform/pc/clock.h"
 #include "platform/internal.h"
-#include "platform/machine.h"
-#include "platform/render.h"
-#include "platform/screenshot.h"
-#include "platform/sdl_keymap.h"
-#include "platform/sound.h"
-#include "platform/surface_scale.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/render.h"
+#include "platform/record/screenshot.h"
+#include "platform/window/sdl_keymap.h"
+#include "platform/pc/sound.h"
+#include "platform/window/cpu_scale.h"
 
 namespace {
 

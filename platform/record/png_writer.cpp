@@ -1,5 +1,5 @@
 // The PNG writer, with libpng's error jumps kept inside this file.
-#include "platform/png_writer.h"
+#include "platform/record/png_writer.h"
 
 #include <png.h>
 

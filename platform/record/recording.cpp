@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/ffmpeg_encoder.h"
+#include "platform/record/ffmpeg_encoder.h"
 #include "platform/internal.h"
-#include "platform/machine.h"
-#include "platform/render.h"
-#include "platform/scale.h"
-#include "platform/y4m_writer.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/render.h"
+#include "platform/record/picture_resize.h"
+#include "platform/record/y4m_writer.h"
 
 // Size of the recorded frames.
 static int width = 640;
@@ -105,7 +105,7 @@ static void convert(const screen_view& view, blink_phase blink)
     static uint32_t pixels[TEXT_WIDTH * TEXT_HEIGHT];
     view_to_xrgb(view, blink, pixels);
     scaled.resize(static_cast<size_t>(width) * height);
-    scale_xrgb(pixels, view_width(view), view_height(view), scaled.data(), width, height);
+    resize_xrgb(pixels, view_width(view), view_height(view), scaled.data(), width, height);
     if (y4m.is_open()) {
         planes.resize(y4m_frame_bytes(width, height));
         xrgb_to_ycbcr420(scaled.data(), width, height, planes.data());

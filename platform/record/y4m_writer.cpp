@@ -1,5 +1,5 @@
 // The Y4M recorder's file format and colour conversion.
-#include "platform/y4m_writer.h"
+#include "platform/record/y4m_writer.h"
 
 #include <fcntl.h>
 #include <sys/uio.h>

@@ -1,5 +1,5 @@
 // Feeding ffmpeg the recording through two pipes.
-#include "platform/ffmpeg_encoder.h"
+#include "platform/record/ffmpeg_encoder.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,8 +17,8 @@
 #include <cstring>
 
 #include "platform/internal.h"
-#include "platform/sound.h"
-#include "platform/y4m_writer.h"
+#include "platform/pc/sound.h"
+#include "platform/record/y4m_writer.h"
 
 extern char** environ;
 

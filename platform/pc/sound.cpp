@@ -1,13 +1,13 @@
 // The sound source the music player installs, and the rendering that
 // follows the clock sample by sample (headless, and the window while the
 // sound is recorded), into an optional WAV recording.
-#include "platform/sound.h"
+#include "platform/pc/sound.h"
 
 #include <cstring>
 
 #include "platform/backend.h"
 #include "platform/internal.h"
-#include "platform/wav_writer.h"
+#include "platform/record/wav_writer.h"
 
 // The installed source and its argument (nullptr: silence).
 static sound_source source = nullptr;

@@ -1,8 +1,8 @@
 // Turning the machine's screen into pixels.
-#include "platform/render.h"
+#include "platform/pc/render.h"
 
 #include "platform/internal.h"
-#include "platform/text_font.h"
+#include "platform/pc/text_font.h"
 
 int view_width(const screen_view& view) { return view.mode == 0x13 ? GRAPHICS_WIDTH : TEXT_WIDTH; }
 int view_height(const screen_view& view) { return view.mode == 0x13 ? GRAPHICS_HEIGHT : TEXT_HEIGHT; }

@@ -1,12 +1,12 @@
 // The 80x25 colour text console on the machine's text cells.
-#include "platform/textcon.h"
+#include "platform/pc/textcon.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
 
 #include "platform/internal.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 static constexpr uint8_t LIGHT_GREY = 0x07;
 

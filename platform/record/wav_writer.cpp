@@ -1,6 +1,6 @@
 // The WAV recorder's file format: RIFF, "fmt " (PCM, 2 channels, 16 bits),
 // "data".
-#include "platform/wav_writer.h"
+#include "platform/record/wav_writer.h"
 
 #include <unistd.h>
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 constexpr int GRAPHICS_WIDTH = 320;
 constexpr int GRAPHICS_HEIGHT = 200;

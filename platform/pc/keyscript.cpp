@@ -1,5 +1,5 @@
 // Parsing the key script.
-#include "platform/keyscript.h"
+#include "platform/pc/keyscript.h"
 
 #include <algorithm>
 #include <cctype>

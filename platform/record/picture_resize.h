@@ -10,4 +10,4 @@
 // 640 doubles every pixel, 720 to 640 keeps the first 8 of every 9 columns
 // (a text cell without its ninth column) and 720x400 to 320x200 averages
 // boxes of 2x2.
-void scale_xrgb(const uint32_t* src, int src_w, int src_h, uint32_t* dst, int dst_w, int dst_h);
+void resize_xrgb(const uint32_t* src, int src_w, int src_h, uint32_t* dst, int dst_w, int dst_h);

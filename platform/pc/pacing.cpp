@@ -1,5 +1,5 @@
 // end_of_frame: the frame log and the wait for the frame's slot.
-#include "platform/pacing.h"
+#include "platform/pc/pacing.h"
 
 #include <zlib.h>
 
@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/clock.h"
+#include "platform/pc/clock.h"
 #include "platform/internal.h"
-#include "platform/machine.h"
-#include "platform/vga.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/vga.h"
 
 // The --frame-log file, or nullptr.
 static std::FILE* frame_log = nullptr;

@@ -1,6 +1,6 @@
 // The data files: the data folder's choice and DOS-like handles on host
 // file descriptors, read-only.
-#include "platform/files.h"
+#include "platform/pc/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -5,8 +5,8 @@
 #pragma once
 #include <string>
 
-#include "platform/machine.h"
-#include "platform/render.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/render.h"
 
 // Writes both into `folder` ("." for the current directory) with the first
 // number NNNN, from 0001, for which neither file exists; an existing file is
