@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "assets/sprite.h"
-#include "driver/3dcube.h"
+#include "graphics/screenbuf.h"
 
 using font_map = std::array<int8_t, 128>;
 

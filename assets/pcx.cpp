@@ -13,11 +13,12 @@
 #include "platform/pc/files.h"
 #include "platform/platform.h"
 #include "platform/pc/textcon.h"
+#include "platform/pc/vga.h"
 
 pcx_struct pcxbuf;
 pcx pcx_loader;
 
-static constexpr int32_t image_size = 64000;
+static constexpr int32_t image_size = SCREEN_BYTES;
 static constexpr unsigned read_chunk = 5120;
 // A record of the transparent-run stream is at most one byte longer than the
 // pixels it covers and never shorter than 2 bytes, so 2 bytes a pixel hold

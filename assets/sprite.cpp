@@ -4,8 +4,8 @@
 #include "assets/sprite.h"
 
 #include "assets/pcx.h"
-#include "driver/3dcube.h"
 #include "platform/pc/textcon.h"
+#include "platform/pc/vga.h"
 
 // Built before main in this order: font2, font3, font4, balls.
 sprite font2(55, 8, 10);
@@ -56,7 +56,7 @@ void sprite::put_3d(int16_t frame, int16_t x, int16_t y, int16_t step, uint8_t* 
     last_y = y;
     if (!(width > step && step > 0)) return;
     const uint8_t* cell = frames[frame];
-    // The only clip: offsets are 16-bit, and those at or past 64000 are
+    // The only clip: offsets are 16-bit, and those at or past SCREEN_BYTES are
     // skipped, so a cell off an edge wraps onto a neighbouring row.
     int16_t row = int16_t(y - step / 2);
     for (int32_t sr = 0; sr < height; sr += step, ++row) {
@@ -64,7 +64,7 @@ void sprite::put_3d(int16_t frame, int16_t x, int16_t y, int16_t step, uint8_t* 
         for (int32_t sc = 0; sc < width; sc += step, ++column) {
             const uint8_t v = cell[sr * width + sc];
             const uint16_t offset = uint16_t(row * 320 + column);
-            if (v != 0 && offset < 64000) dest[offset] = v;
+            if (v != 0 && offset < SCREEN_BYTES) dest[offset] = v;
         }
     }
 }

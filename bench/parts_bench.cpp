@@ -17,12 +17,13 @@
 
 #include "assets/pcx.h"
 #include "assets/sprite.h"
-#include "driver/3dcube.h"
 #include "engine/trx_3d.h"
+#include "graphics/screenbuf.h"
 #include "parts/parts.h"
+#include "parts/timed_part.h"
 #include "platform/backend.h"
-#include "platform/platform.h"
 #include "platform/pc/vga.h"
+#include "platform/platform.h"
 #include "tests/support/parts_machine.h"
 
 namespace {

@@ -20,7 +20,7 @@ screen_view& sample_view(int mode)
 {
     static screen_view view;
     view.mode = mode;
-    for (int i = 0; i < GRAPHICS_BYTES; ++i) view.memory[i] = static_cast<uint8_t>(i * 7 + i / 320);
+    for (int i = 0; i < SCREEN_BYTES; ++i) view.memory[i] = static_cast<uint8_t>(i * 7 + i / 320);
     for (int i = 0; i < DAC_BYTES; ++i) view.dac[i] = static_cast<uint8_t>(i & 0x3F);
     for (int i = 0; i < TEXT_COLUMNS * TEXT_ROWS; ++i) view.cells[i] = static_cast<uint16_t>(0x0700 | ('A' + i % 26));
     view.cursor_col = 1;
@@ -42,7 +42,7 @@ BENCHMARK(BM_PublishCopy);
 void BM_GraphicsToXrgb(benchmark::State& state)
 {
     const screen_view& view = sample_view(0x13);
-    std::vector<uint32_t> pixels(GRAPHICS_BYTES);
+    std::vector<uint32_t> pixels(SCREEN_BYTES);
     for (auto _ : state) {
         graphics_to_xrgb(view.memory, view.dac, pixels.data());
         benchmark::DoNotOptimize(pixels.data());
@@ -102,7 +102,7 @@ void BM_ConvertUploadPresent(benchmark::State& state)
     SDL_Window* window = SDL_CreateWindow("present bench", 0, 0, 960, 720, SDL_WINDOW_HIDDEN);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                                        GRAPHICS_WIDTH, GRAPHICS_HEIGHT)
+                                                        SCREEN_WIDTH, SCREEN_HEIGHT)
                                     : nullptr;
     if (!texture) {
         state.SkipWithError(SDL_GetError());
@@ -111,11 +111,11 @@ void BM_ConvertUploadPresent(benchmark::State& state)
         SDL_GetRendererInfo(renderer, &info);
         state.SetLabel(std::string(SDL_GetCurrentVideoDriver()) + "/" + info.name);
         const screen_view& view = sample_view(0x13);
-        std::vector<uint32_t> pixels(GRAPHICS_BYTES);
+        std::vector<uint32_t> pixels(SCREEN_BYTES);
         const SDL_Rect dest{0, 0, 960, 720};
         for (auto _ : state) {
             graphics_to_xrgb(view.memory, view.dac, pixels.data());
-            SDL_UpdateTexture(texture, nullptr, pixels.data(), GRAPHICS_WIDTH * 4);
+            SDL_UpdateTexture(texture, nullptr, pixels.data(), SCREEN_WIDTH * 4);
             SDL_RenderCopy(renderer, texture, nullptr, &dest);
             if (state.range(0))
                 SDL_RenderPresent(renderer);

@@ -8,53 +8,21 @@
 #include "assets/pcx.h"
 #include "assets/sprite.h"
 #include "graphics/screen.h"
+#include "graphics/screenbuf.h"
 #include "graphics/screenc.h"
 #include "modplayer/modplayer.h"
 #include "parts/parts.h"
+#include "parts/timed_part.h"
+#include "platform/pc/c_library.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/keyboard.h"
 #include "platform/platform.h"
 #include "platform/pc/textcon.h"
 #include "platform/pc/vga.h"
 
-uint8_t* screenbuf = nullptr;
 int16_t music_on = 0;
-int64_t d_frames = 0;
 
-// The state of the era's C library generator; 1 before any seeding.
-static uint32_t random_state = 1;
-
-static constexpr int FRAME_BYTES = 64000;
 static constexpr int KEY_ESC = 27;
-
-namespace demo {
-
-void randomize()
-{
-    const platform_config& settings = platform_settings();
-    random_state = settings.has_seed ? settings.seed : static_cast<uint32_t>(calendar_seconds() & 0xFFFF);
-}
-
-int16_t random(int16_t n)
-{
-    random_state = random_state * 22695477u + 1u;
-    const int32_t r = static_cast<int32_t>((random_state >> 16) & 0x7FFF);
-    return static_cast<int16_t>(r * n / 32768);
-}
-
-// Wraps like the era's library instead of overflowing.
-int16_t atoi(const char* s)
-{
-    while (*s == ' ' || (*s >= '\t' && *s <= '\r')) ++s;
-    const bool negative = *s == '-';
-    if (*s == '-' || *s == '+') ++s;
-    uint32_t value = 0;
-    for (; *s >= '0' && *s <= '9'; ++s) value = value * 10u + static_cast<uint32_t>(*s - '0');
-    if (negative) value = 0u - value;
-    return static_cast<int16_t>(value);
-}
-
-}  // namespace demo
 
 void driver_reset_for_tests()
 {
@@ -62,7 +30,6 @@ void driver_reset_for_tests()
     screenbuf = nullptr;
     music_on = 0;
     d_frames = 0;
-    random_state = 1;
 }
 
 void write_time(int32_t seconds)
@@ -115,11 +82,6 @@ void check_demo_abort()
         if (!kbhit()) continue;
         if (getch() == 1) abort_demo();
     }
-}
-
-static void discard_keys()
-{
-    while (kbhit()) getch();
 }
 
 // The choices of the setup screen, handed unchanged to every modsetup.
@@ -200,7 +162,7 @@ int demo_main(int argc, char** argv)
 {
     demo::randomize();
 
-    screenbuf = static_cast<uint8_t*>(std::malloc(FRAME_BYTES));
+    screenbuf = static_cast<uint8_t*>(std::malloc(SCREEN_BYTES));
     if (screenbuf == nullptr) {
         clrscr();
         con_printf("I require at LEAST 400K of Conventional RAM to run.  Please free\nsome more up, and give me call :-)\n\n");
@@ -226,7 +188,7 @@ int demo_main(int argc, char** argv)
     get_setup_info(&music_on, &music.mixing_rate, &music.device, &loop_answer);
     setgmode(0x13);
     const uint32_t start_ticks = bios_ticks();
-    discard_keys();
+    discard_waiting_keys();
 
     int32_t animation_seconds = 0;
     int16_t again = 1;
@@ -241,7 +203,7 @@ int demo_main(int argc, char** argv)
     if (music_on == 1) modstop();
     vga_set_mode(3);
     const uint32_t end_ticks = bios_ticks();
-    const int32_t demo_seconds = static_cast<int32_t>(static_cast<int32_t>(end_ticks - start_ticks) / 18.2);
+    const int32_t demo_seconds = whole_seconds(end_ticks - start_ticks);
     write_statistics(animation_seconds, demo_seconds);
     write_end_screen();
 

@@ -1,4 +1,4 @@
-// The text-mode screens: greeting, setup, end screen, and centred output.
+// The text-mode screens: greeting, setup and end screen.
 #include <cstring>
 
 #include "driver/3dcube.h"
@@ -9,13 +9,6 @@
 
 static constexpr int KEY_ENTER = 13;
 static constexpr int KEY_SPACE = 32;
-
-void ctr_printf(const char* text)
-{
-    const int length = static_cast<int>(std::strlen(text));
-    gotoxy(40 - length / 2, wherey());
-    con_printf("%s", text);
-}
 
 void say_hello()
 {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/3dcube.h"
-#include "platform/pc/keyscript.h"
 #include "platform/options.h"
+#include "platform/pc/c_library.h"
+#include "platform/pc/keyscript.h"
 
 static void fail(const char* what)
 {

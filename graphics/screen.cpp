@@ -6,7 +6,6 @@
 
 #include "platform/pc/vga.h"
 
-static constexpr int FRAME_BYTES = 64000;
 static constexpr int ROW = 320;
 
 // Byte offsets inside a frame are 16-bit, as in the card's segment.
@@ -22,9 +21,9 @@ int16_t detectvga()
     return al == 0x1A && bl == 0x08 ? 1 : 0;
 }
 
-void cls(uint8_t* scr) { std::memset(scr, 0, FRAME_BYTES); }
+void cls(uint8_t* scr) { std::memset(scr, 0, SCREEN_BYTES); }
 
-void blitscreen(const uint8_t* buffer) { std::memcpy(vga_memory(), buffer, FRAME_BYTES); }
+void blitscreen(const uint8_t* buffer) { std::memcpy(vga_memory(), buffer, SCREEN_BYTES); }
 
 // Windows move whole pixel pairs only, so an odd width loses its last column.
 // A window without rows or columns moves nothing.
@@ -69,13 +68,13 @@ void transput(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const uint8_t* sbu
 void ctransput(const uint8_t* sbuffer, uint8_t* dbuffer)
 {
     int32_t p = 0;
-    while (p < FRAME_BYTES) {
+    while (p < SCREEN_BYTES) {
         const uint8_t b = *sbuffer;
         if (b & 0x80) {
             p += b & 0x7F;
             sbuffer += 2;
         } else {
-            const int32_t room = FRAME_BYTES - p;
+            const int32_t room = SCREEN_BYTES - p;
             std::memcpy(dbuffer + p, sbuffer + 1, b < room ? b : room);
             p += b;
             sbuffer += 1 + b;

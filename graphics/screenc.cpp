@@ -28,7 +28,7 @@ void putimage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const uint8_t* src
     putimage(x1, y1, static_cast<int16_t>(x2 - x1 + 1), static_cast<int16_t>(y2 - y1 + 1), src, gfx_buffer);
 }
 
-void clearscr(uint8_t color) { std::memset(gfx_buffer, color, 64000); }
+void clearscr(uint8_t color) { std::memset(gfx_buffer, color, SCREEN_BYTES); }
 
 void barfill(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t color)
 {

@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "assets/pcx.h"
-#include "driver/3dcube.h"
 #include "engine/trx_3d.h"
 #include "graphics/bresnham.h"
 #include "graphics/screen.h"
+#include "graphics/screenbuf.h"
 #include "graphics/screenc.h"
-#include "parts/part_timer.h"
 #include "parts/parts.h"
+#include "parts/timed_part.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/pacing.h"
@@ -73,7 +73,7 @@ int16_t flying_carpet()
     int16_t x = 0;
     int16_t y = 0;
     while (!kbhit() && f < COURSE_FRAMES) {
-        std::memset(screenbuf, 0, 64000);
+        std::memset(screenbuf, 0, SCREEN_BYTES);
         p = static_cast<int16_t>(p + 6);
         if (p > 256) p = 0;
         a = static_cast<int16_t>(a + 3);

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "assets/pcx.h"
-#include "driver/3dcube.h"
 #include "engine/trx_3d.h"
 #include "graphics/screen.h"
-#include "parts/part_timer.h"
+#include "graphics/screenbuf.h"
 #include "parts/parts.h"
+#include "parts/timed_part.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/pacing.h"
@@ -34,7 +34,7 @@ int16_t light_cube()
     int16_t sy = 0;
     bool running = true;
     while (!kbhit() && running) {
-        std::memcpy(screenbuf, pcxbuf.image, 64000);
+        std::memcpy(screenbuf, pcxbuf.image, SCREEN_BYTES);
         angle = static_cast<int16_t>(angle + 2);
         if (angle > 255) angle = 0;
         if (frame >= 256 && frame <= 300) {

@@ -3,8 +3,8 @@
 // wait for the driver's next check.
 #include "assets/index.h"
 #include "assets/pcx.h"
-#include "driver/3dcube.h"
 #include "graphics/screen.h"
+#include "graphics/screenbuf.h"
 #include "graphics/screenc.h"
 #include "parts/parts.h"
 #include "platform/pc/clock.h"

@@ -5,8 +5,8 @@
 
 #include "assets/index.h"
 #include "assets/pcx.h"
-#include "driver/3dcube.h"
 #include "graphics/screen.h"
+#include "graphics/screenbuf.h"
 #include "graphics/screenc.h"
 #include "parts/parts.h"
 #include "platform/pc/clock.h"
@@ -74,7 +74,7 @@ void mv_ad_part()
     setpalette(palette, 0, 255);
 
     load_pic("VELMARIK.23");
-    std::memcpy(screenbuf, pcxbuf.image, 64000);
+    std::memcpy(screenbuf, pcxbuf.image, SCREEN_BYTES);
     write2(160, 120, 1, "Tarnex Group's future products");
     write2(160, 140, 1, "will fully support Media Vision");
     write2(160, 160, 1, "Sound and video products!");

@@ -6,12 +6,12 @@
 
 #include "assets/pcx.h"
 #include "assets/sprite.h"
-#include "driver/3dcube.h"
 #include "engine/trx_3d.h"
 #include "graphics/screen.h"
-#include "parts/part_timer.h"
+#include "graphics/screenbuf.h"
 #include "parts/parts.h"
 #include "parts/point_sets.h"
+#include "parts/timed_part.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/pacing.h"
@@ -60,7 +60,7 @@ int16_t vector_balls()
     int16_t wave = 0;
     bool running = true;
     while (!kbhit() && running) {
-        std::memset(screenbuf, 0, 64000);
+        std::memset(screenbuf, 0, SCREEN_BYTES);
         spin = static_cast<int16_t>(spin + 2);
         if (spin > 255) spin = 0;
         if (frame == 512) wave = 0;

@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "assets/pcx.h"
-#include "driver/3dcube.h"
 #include "engine/trx_3d.h"
 #include "graphics/bresnham.h"
 #include "graphics/screen.h"
-#include "parts/part_timer.h"
+#include "graphics/screenbuf.h"
 #include "parts/parts.h"
+#include "parts/timed_part.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/pacing.h"

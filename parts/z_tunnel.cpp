@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "assets/pcx.h"
-#include "driver/3dcube.h"
 #include "engine/trx_3d.h"
 #include "graphics/screen.h"
-#include "parts/part_timer.h"
+#include "graphics/screenbuf.h"
 #include "parts/parts.h"
+#include "parts/timed_part.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/pacing.h"
@@ -63,7 +63,7 @@ int16_t z_tunnel()
         if (s >= 30 || s <= -30) d = static_cast<int16_t>(-d);
 
         if (f == FLASH_FRAME) {
-            std::memset(screenbuf, FLASH_COLOR, 64000);
+            std::memset(screenbuf, FLASH_COLOR, SCREEN_BYTES);
             for (point_type_3d& r : rings) r.vz = 0;
             trx::bounce = 1;
         }

@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/internal.h"
+#include "platform/pc/c_library.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/sound.h"
 #include "platform/pc/textcon.h"
@@ -39,6 +40,7 @@ static bool reset_machine(const platform_config& config, std::string& error)
     snapshots_reset(config.snapshots);
     files_reset(config.data_dir);
     machine_reset();
+    c_library_reset();
     // First the recordings, so that a missing ffmpeg leaves no files behind.
     if (!recording_reset(config, error)) return false;
     if (!frame_log_open(config.frame_log, error)) return false;

@@ -20,12 +20,12 @@
 #include <thread>
 #include <vector>
 
-#include "driver/3dcube.h"
 #include "modplayer/modplayer.h"
-#include "platform/pc/clock.h"
 #include "platform/options.h"
-#include "platform/platform.h"
+#include "platform/pc/c_library.h"
+#include "platform/pc/clock.h"
 #include "platform/pc/sound.h"
+#include "platform/platform.h"
 #include "support/test_machine.h"
 
 namespace {

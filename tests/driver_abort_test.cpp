@@ -6,11 +6,13 @@
 
 #include "driver/3dcube.h"
 #include "graphics/screen.h"
+#include "graphics/screenbuf.h"
 #include "modplayer/modplayer.h"
+#include "parts/timed_part.h"
 #include "platform/pc/keyboard.h"
-#include "platform/platform.h"
 #include "platform/pc/textcon.h"
 #include "platform/pc/vga.h"
+#include "platform/platform.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "driver/3dcube.h"
-#include "platform/platform.h"
+#include "parts/timed_part.h"
+#include "platform/pc/c_library.h"
 #include "platform/pc/textcon.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "driver/3dcube.h"
 #include "platform/pc/clock.h"
-#include "platform/platform.h"
 #include "platform/pc/textcon.h"
+#include "platform/platform.h"
 #include "support/test_machine.h"
 
 namespace {

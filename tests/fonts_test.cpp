@@ -7,7 +7,7 @@
 
 #include "assets/index.h"
 #include "assets/sprite.h"
-#include "driver/3dcube.h"
+#include "graphics/screenbuf.h"
 
 namespace {
 

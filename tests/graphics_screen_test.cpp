@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/3dcube.h"
 #include "graphics/screen.h"
+#include "graphics/screenbuf.h"
 #include "graphics/screenc.h"
-#include "platform/platform.h"
 #include "platform/pc/vga.h"
+#include "platform/platform.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -15,7 +15,7 @@ void machine_reset()
 void machine_capture(screen_view& view)
 {
     view.mode = machine.mode;
-    std::memcpy(view.memory, machine.memory, GRAPHICS_BYTES);
+    std::memcpy(view.memory, machine.memory, SCREEN_BYTES);
     std::memcpy(view.dac, machine.dac, DAC_BYTES);
     std::memcpy(view.cells, machine.cells, sizeof view.cells);
     view.cursor_col = machine.cursor_col;

@@ -10,7 +10,6 @@
 
 constexpr int TEXT_COLUMNS = 80;
 constexpr int TEXT_ROWS = 25;
-constexpr int GRAPHICS_BYTES = 64000;
 constexpr int DAC_BYTES = 768;
 
 struct machine_state {
@@ -50,7 +49,7 @@ void machine_load_mode(int mode);
 // the program's platform calls.
 struct screen_view {
     int mode;
-    uint8_t memory[GRAPHICS_BYTES];
+    uint8_t memory[SCREEN_BYTES];
     uint8_t dac[DAC_BYTES];
     uint16_t cells[TEXT_COLUMNS * TEXT_ROWS];
     int cursor_col;

@@ -50,7 +50,7 @@ void end_of_frame(const char* part, int frame, int64_t d_frames)
 {
     if (frame_log) {
         if (std::fprintf(frame_log, "%s %d %" PRId64 " %08" PRIx32 " %08" PRIx32 "\n", part, frame, d_frames,
-                         crc(vga_memory(), GRAPHICS_BYTES), crc(vga_dac(), DAC_BYTES)) < 0) {
+                         crc(vga_memory(), SCREEN_BYTES), crc(vga_dac(), DAC_BYTES)) < 0) {
             const std::string error = "velmarik: cannot write " + frame_log_path + ": " + std::strerror(errno);
             // Closed here, so that the end of the run does not report it again.
             std::fclose(frame_log);

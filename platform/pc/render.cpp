@@ -4,8 +4,8 @@
 #include "platform/internal.h"
 #include "platform/pc/text_font.h"
 
-int view_width(const screen_view& view) { return view.mode == 0x13 ? GRAPHICS_WIDTH : TEXT_WIDTH; }
-int view_height(const screen_view& view) { return view.mode == 0x13 ? GRAPHICS_HEIGHT : TEXT_HEIGHT; }
+int view_width(const screen_view& view) { return view.mode == 0x13 ? SCREEN_WIDTH : TEXT_WIDTH; }
+int view_height(const screen_view& view) { return view.mode == 0x13 ? SCREEN_HEIGHT : TEXT_HEIGHT; }
 
 // The hot loop of every frame shown. The buffers never overlap; saying so
 // lets the compiler keep the loop tight.
@@ -26,7 +26,7 @@ void graphics_to_xrgb(const uint8_t* memory, const uint8_t* dac, uint32_t* out)
 {
     uint32_t colours[256];
     dac_to_xrgb(dac, colours);
-    lookup_pixels(memory, colours, out, GRAPHICS_BYTES);
+    lookup_pixels(memory, colours, out, SCREEN_BYTES);
 }
 
 blink_phase blink_phase_at(int64_t ns)

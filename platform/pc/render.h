@@ -6,8 +6,6 @@
 
 #include "platform/pc/machine.h"
 
-constexpr int GRAPHICS_WIDTH = 320;
-constexpr int GRAPHICS_HEIGHT = 200;
 constexpr int TEXT_WIDTH = 720;  // 80 cells of 9 pixels
 constexpr int TEXT_HEIGHT = 400; // 25 cells of 16 pixels
 

@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/internal.h"
@@ -123,6 +124,13 @@ void cprintf(const char* fmt, ...)
     va_end(args);
     write_text(text, true);
     platform_poll();
+}
+
+void ctr_printf(const char* text)
+{
+    const int length = static_cast<int>(std::strlen(text));
+    gotoxy(40 - length / 2, wherey());
+    con_printf("%s", text);
 }
 
 std::string text_dump()

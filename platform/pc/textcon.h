@@ -21,6 +21,9 @@ void con_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Colour output in the colour set by textcolor: "\n" moves one row down and
 // keeps the column, "\r" goes to column 1. The driver's cprintf.
 void cprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// `text` by standard output, centred on the cursor's row (column
+// 40 - length / 2): the program's own helper over gotoxy and con_printf.
+void ctr_printf(const char* text);
 
 // The screen as plain text: 25 rows, trailing blanks trimmed, trailing empty
 // rows dropped, each row ending in "\n". Written to the host's standard

@@ -10,6 +10,12 @@
 constexpr int VGA_PLANE_SIZE = 65536;
 uint8_t* vga_memory();
 
+// The mode 13h screen: 320x200 pixels of one byte, rows of 320. The
+// program's off-screen frames and its pictures have the same layout.
+constexpr int SCREEN_WIDTH = 320;
+constexpr int SCREEN_HEIGHT = 200;
+constexpr int SCREEN_BYTES = SCREEN_WIDTH * SCREEN_HEIGHT;
+
 // Video BIOS int 10h, AH = 00h. 0x13 (320x200x256) or 0x03 (80x25 text);
 // a mode set clears display memory (the text screen with it) and
 // resets the DAC to the BIOS default colours. Called by setgmode and by the

@@ -94,7 +94,7 @@ static void start_encoder()
 static bool same_picture(const screen_view& a, blink_phase blink_a, const screen_view& b, blink_phase blink_b)
 {
     if (a.mode != b.mode || std::memcmp(a.dac, b.dac, DAC_BYTES) != 0) return false;
-    if (a.mode == 0x13) return std::memcmp(a.memory, b.memory, GRAPHICS_BYTES) == 0;
+    if (a.mode == 0x13) return std::memcmp(a.memory, b.memory, SCREEN_BYTES) == 0;
     return std::memcmp(a.cells, b.cells, sizeof a.cells) == 0 && a.cursor_col == b.cursor_col &&
            a.cursor_row == b.cursor_row && blink_a.cursor_on == blink_b.cursor_on &&
            blink_a.text_on == blink_b.text_on;

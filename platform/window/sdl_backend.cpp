@@ -100,7 +100,7 @@ bool shows(const screen_view& view)
     return view.mode == machine.mode && view.cursor_col == machine.cursor_col &&
            view.cursor_row == machine.cursor_row && std::memcmp(view.dac, machine.dac, DAC_BYTES) == 0 &&
            std::memcmp(view.cells, machine.cells, sizeof view.cells) == 0 &&
-           std::memcmp(view.memory, machine.memory, GRAPHICS_BYTES) == 0;
+           std::memcmp(view.memory, machine.memory, SCREEN_BYTES) == 0;
 }
 
 class window_machine final : public platform_backend {
@@ -277,7 +277,7 @@ bool make_textures(window_state& w)
     if (w.prescaled) SDL_DestroyTexture(w.prescaled);
     w.prescaled = nullptr;
     w.prescaled_w = w.prescaled_h = 0;
-    w.graphics = make_texture(w.renderer, GRAPHICS_WIDTH, GRAPHICS_HEIGHT);
+    w.graphics = make_texture(w.renderer, SCREEN_WIDTH, SCREEN_HEIGHT);
     w.text = make_texture(w.renderer, TEXT_WIDTH, TEXT_HEIGHT);
     return w.graphics && w.text;
 }

@@ -7,9 +7,11 @@
 #include <cstdlib>
 
 #include "assets/sprite.h"
-#include "driver/3dcube.h"
 #include "engine/trx_3d.h"
+#include "graphics/screenbuf.h"
 #include "parts/parts.h"
+#include "parts/timed_part.h"
+#include "platform/pc/c_library.h"
 #include "platform/platform.h"
 
 inline void start_parts_machine(const platform_config& config)

@@ -1,0 +1,38 @@
+// The era's C library helpers.
+#include "platform/pc/c_library.h"
+
+#include "platform/pc/clock.h"
+#include "platform/platform.h"
+
+// The generator's state; 1 before any seeding.
+static uint32_t random_state = 1;
+
+void c_library_reset() { random_state = 1; }
+
+namespace demo {
+
+void randomize()
+{
+    const platform_config& settings = platform_settings();
+    random_state = settings.has_seed ? settings.seed : static_cast<uint32_t>(calendar_seconds() & 0xFFFF);
+}
+
+int16_t random(int16_t n)
+{
+    random_state = random_state * 22695477u + 1u;
+    const int32_t r = static_cast<int32_t>((random_state >> 16) & 0x7FFF);
+    return static_cast<int16_t>(r * n / 32768);
+}
+
+int16_t atoi(const char* s)
+{
+    while (*s == ' ' || (*s >= '\t' && *s <= '\r')) ++s;
+    const bool negative = *s == '-';
+    if (*s == '-' || *s == '+') ++s;
+    uint32_t value = 0;
+    for (; *s >= '0' && *s <= '9'; ++s) value = value * 10u + static_cast<uint32_t>(*s - '0');
+    if (negative) value = 0u - value;
+    return static_cast<int16_t>(value);
+}
+
+}  // namespace demo

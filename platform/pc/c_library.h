@@ -1,0 +1,16 @@
+// The era's C library beyond the console: its random generator and its
+// atoi, named apart from the host's.
+#pragma once
+#include <cstdint>
+
+namespace demo {
+// Seeds the generator from --seed, else from the calendar time.
+void randomize();
+// 0 .. n-1, from the library's linear congruential generator.
+int16_t random(int16_t n);
+// Wraps like the era's library instead of overflowing.
+int16_t atoi(const char* s);
+}  // namespace demo
+
+// The generator as at program start (unseeded); part of a machine reset.
+void c_library_reset();
