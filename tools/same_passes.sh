@@ -6,8 +6,9 @@
 # and must write the same frame log and the same text screens. With "real"
 # the same passes also run on the real clock (about five minutes, all at
 # once); there the number of frames a part gets depends on the host, so the
-# part, frame number and the two checksums of every frame both logs hold must
-# agree, and each part's count within two frames.
+# two checksums of every frame both logs hold must agree, and each part's
+# count within two frames. The credits' text pages follow the clock, not the
+# frames, so only their count is compared.
 #
 # Example, before and after a change:
 #   git worktree add /tmp/before HEAD~1 && cmake -S /tmp/before -B /tmp/before/b && cmake --build /tmp/before/b -j
@@ -56,7 +57,7 @@ if [ "$real" = real ]; then
         # PART FRAME SCREEN_CRC DAC_CRC of the frames both logs hold.
         mismatch=$(awk '
             NR == FNR { crc[$1 " " $2] = $4 " " $5; count_a[$1]++; next }
-            { count_b[$1]++; k = $1 " " $2; if (k in crc && crc[k] != $4 " " $5) { print "frame " k; bad = 1 } }
+            { count_b[$1]++; k = $1 " " $2; if ($1 != "credits" && k in crc && crc[k] != $4 " " $5) { print "frame " k; bad = 1 } }
             END {
                 for (p in count_a) { d = count_a[p] - count_b[p]; if (d < -2 || d > 2) print "part " p " " count_a[p] " vs " count_b[p] }
                 for (p in count_b) if (!(p in count_a)) print "part " p " only in the new log"
