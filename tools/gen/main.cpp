@@ -2,12 +2,14 @@
 // modules into the folder given, identically on every run. On request it
 // also writes proof prints of the pictures and the sheet cells.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "assets/data_files.h"
 #include "contact_sheet.h"
 #include "music.h"
 #include "picture.h"
@@ -51,6 +53,9 @@ int main(int argc, char** argv) {
             return usage();
     }
     mkdir(dir.c_str(), 0755);
+    // Every data file is made anew, so that one the generator no longer
+    // makes shows below.
+    for (const data_file& f : DATA_FILES) unlink((dir + "/" + f.name).c_str());
     auto pics = std::make_unique<picture[]>(PICTURES);
     painted_picture painted[PICTURES];
     for (int i = 0; i < PICTURES; ++i) {
@@ -66,6 +71,13 @@ int main(int argc, char** argv) {
     if (!write_modules(dir)) {
         std::fprintf(stderr, "velmarik_gen: cannot write the modules in %s\n", dir.c_str());
         return 1;
+    }
+    for (const data_file& f : DATA_FILES) {
+        struct stat written {};
+        if (stat((dir + "/" + f.name).c_str(), &written) != 0) {
+            std::fprintf(stderr, "velmarik_gen: made no %s\n", f.name);
+            return 1;
+        }
     }
     if (!contact_sheet.empty() && !write_contact_sheet(contact_sheet, painted, PICTURES)) {
         std::fprintf(stderr, "velmarik_gen: cannot write %s\n", contact_sheet.c_str());
