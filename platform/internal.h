@@ -10,7 +10,7 @@
 #include "platform/pc/keyscript.h"
 #include "platform/platform.h"
 
-// --- clock.cpp --------------------------------------------------------------
+// --- pc/clock.cpp -----------------------------------------------------------
 
 // Restarts the active clock at 0: virtual (time moves only through waits)
 // or real (the host's steady clock).
@@ -47,7 +47,7 @@ int64_t mul_div_floor(int64_t a, int64_t b, int64_t c);
 // call unwinds the program with status 130.
 extern std::atomic<bool> run_interrupted;
 
-// --- keyboard.cpp -----------------------------------------------------------
+// --- pc/keyboard.cpp --------------------------------------------------------
 
 // Empties the keyboard and installs the key script, in time order.
 void keyboard_reset(std::vector<scripted_key> script);
@@ -61,7 +61,7 @@ bool keyboard_has_code();
 // The time of the next scripted key still to come.
 std::optional<int64_t> keyboard_next_script_time();
 
-// --- sound.cpp --------------------------------------------------------------
+// --- pc/sound.cpp -----------------------------------------------------------
 
 // No source, nothing rendered yet, no recording.
 void sound_reset();
@@ -77,7 +77,7 @@ bool sound_start_recording(const std::string& path, std::string& error);
 // Completes the recording (the header gets its sizes); false with a message.
 bool sound_finish_recording(std::string& error);
 
-// --- snapshot.cpp -----------------------------------------------------------
+// --- record/snapshot.cpp ----------------------------------------------------
 
 void snapshots_reset(const std::vector<snapshot_request>& requests);
 // Writes every snapshot whose time has come and that is not written yet.
@@ -86,7 +86,7 @@ void snapshots_take_due(int64_t now_ns);
 // Warns about snapshots whose time the run never reached.
 void snapshots_report_missed();
 
-// --- recording.cpp ----------------------------------------------------------
+// --- record/recording.cpp ---------------------------------------------------
 
 // Ends any earlier recording, then opens the --record-video file and checks
 // that --record's ffmpeg exists; false with a message.
@@ -103,14 +103,17 @@ void recording_add_sound(const int16_t* samples, int frames);
 // Closes the outputs, waiting for ffmpeg; false with a message.
 bool recording_finish(std::string& error);
 
-// --- pacing.cpp -------------------------------------------------------------
+// --- record/frame_log.cpp ---------------------------------------------------
 
 // Opens the frame log (an empty path: none); false with a message.
 bool frame_log_open(const std::string& path, std::string& error);
+// Writes the line of the frame on the screen now, when there is a log.
+// Throws platform_ended when it cannot be written.
+void frame_log_write(const char* part, int frame, int64_t d_frames);
 // Closes it; false with a message when its writing failed.
 bool frame_log_close(std::string& error);
 
-// --- files.cpp --------------------------------------------------------------
+// --- pc/files.cpp -----------------------------------------------------------
 
 // Chooses the data folder: `option` (--data) when given, else the first of
 // the current directory, <executable's folder>/data, the installed data

@@ -1,63 +1,12 @@
 // end_of_frame: the frame log and the wait for the frame's slot.
 #include "platform/pc/pacing.h"
 
-#include <zlib.h>
-
-#include <cerrno>
-#include <cinttypes>
-#include <cstdio>
-#include <cstring>
-
-#include "platform/pc/clock.h"
 #include "platform/internal.h"
-#include "platform/pc/machine.h"
-#include "platform/pc/vga.h"
-
-// The --frame-log file, or nullptr.
-static std::FILE* frame_log = nullptr;
-// Its name, for messages.
-static std::string frame_log_path;
-
-bool frame_log_open(const std::string& path, std::string& error)
-{
-    frame_log_close(error);
-    error.clear();
-    frame_log_path = path;
-    if (path.empty()) return true;
-    frame_log = std::fopen(path.c_str(), "w");
-    if (!frame_log) {
-        error = "velmarik: cannot create " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
-bool frame_log_close(std::string& error)
-{
-    if (!frame_log) return true;
-    const bool ok = std::ferror(frame_log) == 0 && std::fclose(frame_log) == 0;
-    frame_log = nullptr;
-    if (!ok) error = "velmarik: cannot write " + frame_log_path;
-    return ok;
-}
-
-static uint32_t crc(const uint8_t* bytes, unsigned size)
-{
-    return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), bytes, size));
-}
+#include "platform/pc/clock.h"
 
 void end_of_frame(const char* part, int frame, int64_t d_frames)
 {
-    if (frame_log) {
-        if (std::fprintf(frame_log, "%s %d %" PRId64 " %08" PRIx32 " %08" PRIx32 "\n", part, frame, d_frames,
-                         crc(vga_memory(), SCREEN_BYTES), crc(vga_dac(), DAC_BYTES)) < 0) {
-            const std::string error = "velmarik: cannot write " + frame_log_path + ": " + std::strerror(errno);
-            // Closed here, so that the end of the run does not report it again.
-            std::fclose(frame_log);
-            frame_log = nullptr;
-            throw platform_ended{1, error};
-        }
-    }
+    frame_log_write(part, frame, d_frames);
     const int fps = platform_settings().fps;
     if (fps <= 0) {
         platform_poll();
