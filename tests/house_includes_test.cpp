@@ -1,0 +1,113 @@
+// The layers, held by the build: every #include of the system's sources
+// must follow the house rules, so that the dependency graph runs one way
+// (driver -> parts -> graphics, engine, assets, modplayer -> platform) and
+// the libraries stay behind the files that need them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The rank of each layer's folder; a file may include its own layer and
+// those below it.
+const std::map<std::string, int> layer_rank = {
+    {"driver", 4}, {"parts", 3}, {"graphics", 2}, {"engine", 2}, {"assets", 2}, {"modplayer", 2}, {"platform", 1},
+};
+
+// Backends are leaves: only their own folder includes their headers.
+const std::vector<std::string> backend_folders = {"platform/headless/", "platform/window/"};
+
+bool starts_with(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+std::string top_folder(const std::string& path) { return path.substr(0, path.find('/')); }
+
+// Why `file` (a path from the source root) may not include `header` (as
+// written between the quotes or angle brackets); empty when it may.
+std::string include_problem(const std::string& file, const std::string& header, bool angled)
+{
+    const std::string from = top_folder(file);
+    if (angled) {
+        if (starts_with(header, "SDL") && !starts_with(file, "platform/window/sdl_"))
+            return "only platform/window/sdl_* include SDL";
+        if ((header == "png.h" || header == "zlib.h") && !starts_with(file, "platform/record/") && from != "tools")
+            return "only the writers of platform/record include libpng and zlib";
+        return "";
+    }
+    if (from == "tools")
+        return header == "assets/data_files.h" || header.find('/') == std::string::npos
+                   ? ""
+                   : "the generators are programs of their own; of the system they read only assets/data_files.h";
+    const auto to = layer_rank.find(top_folder(header));
+    if (to == layer_rank.end()) return header.find('/') == std::string::npos ? "" : "not a layer of the system";
+    if (to->second > layer_rank.at(from)) return "a lower layer includes a higher one";
+    for (const std::string& backend : backend_folders)
+        if (starts_with(header, backend) && !starts_with(file, backend)) return "a backend's headers are its own";
+    return "";
+}
+
+TEST(HouseIncludes, RulesTellAllowedFromForbidden)
+{
+    struct include_case {
+        const char* file;
+        const char* header;
+        bool angled;
+        bool allowed;
+    };
+    const include_case cases[] = {
+        {"driver/3dcube.cpp", "parts/parts.h", false, true},
+        {"parts/credits.cpp", "graphics/screenbuf.h", false, true},
+        {"parts/credits.cpp", "platform/pc/clock.h", false, true},
+        {"assets/pcx.cpp", "graphics/screen.h", false, true},
+        {"parts/credits.cpp", "driver/3dcube.h", false, false},
+        {"assets/sprite.cpp", "driver/3dcube.h", false, false},
+        {"graphics/screen.cpp", "parts/parts.h", false, false},
+        {"platform/pc/clock.cpp", "engine/trx_3d.h", false, false},
+        {"platform/platform.cpp", "platform/window/sdl_backend.h", false, false},
+        {"platform/window/sdl_backend.cpp", "platform/window/sdl_keymap.h", false, true},
+        {"platform/window/sdl_backend.cpp", "SDL.h", true, true},
+        {"platform/window/cpu_scale.cpp", "SDL.h", true, false},
+        {"platform/pc/vga.cpp", "SDL.h", true, false},
+        {"driver/main.cpp", "SDL2/SDL.h", true, false},
+        {"platform/record/png_writer.cpp", "png.h", true, true},
+        {"platform/pc/pacing.cpp", "zlib.h", true, false},
+        {"tools/gen/main.cpp", "assets/data_files.h", false, true},
+        {"tools/gen/main.cpp", "picture.h", false, true},
+        {"tools/gen/main.cpp", "assets/pcx.h", false, false},
+        {"parts/credits.cpp", "tests/support/test_machine.h", false, false},
+    };
+    for (const include_case& c : cases)
+        EXPECT_EQ(include_problem(c.file, c.header, c.angled).empty(), c.allowed) << c.file << " includes " << c.header;
+}
+
+TEST(HouseIncludes, EverySourceFileFollowsTheRules)
+{
+    const fs::path root = VELMARIK_SOURCE_DIR;
+    const std::regex include_line(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    int files = 0;
+    for (const char* folder : {"driver", "parts", "graphics", "engine", "assets", "modplayer", "platform", "tools"}) {
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / folder)) {
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+            ++files;
+            const std::string file = fs::relative(entry.path(), root).generic_string();
+            std::ifstream in(entry.path());
+            std::string line;
+            for (int number = 1; std::getline(in, line); ++number) {
+                std::smatch m;
+                if (!std::regex_search(line, m, include_line)) continue;
+                const std::string problem = include_problem(file, m[2], m[1] == "<");
+                EXPECT_EQ(problem, "") << file << ":" << number << " includes " << m[2];
+            }
+        }
+    }
+    EXPECT_GT(files, 100) << "the walk found too few sources under " << root;
+}
+
+}  // namespace
