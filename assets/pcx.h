@@ -18,6 +18,8 @@ public:
     int16_t load(const char* filename, pcx_struct* pic);
     void load_image(int handle, pcx_struct* pic);
     void load_palette(int handle, pcx_struct* pic);
+    // Not called by the demo: the picture into the transparent-run stream
+    // that ctransput draws, kept whole (and tested) with the reader.
     int32_t compress(pcx_struct* pic);
     int16_t start_of_run(const uint8_t* buf, int32_t pos);
 };

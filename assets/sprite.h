@@ -16,6 +16,8 @@ public:
     void grab(const uint8_t* src, int16_t frame, int16_t x, int16_t y);
     void put(int16_t frame, int16_t x, int16_t y, uint8_t* dest);
     void put_3d(int16_t frame, int16_t x, int16_t y, int16_t step, uint8_t* dest);
+    // Not called by the demo: puts the background that `put` saved back,
+    // kept (and tested) as the other half of `put`.
     void erase(uint8_t* dest);
 };
 

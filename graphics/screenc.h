@@ -5,6 +5,8 @@
 // The target of the helpers below: a 320-wide buffer; the screen at start.
 extern uint8_t* gfx_buffer;
 
+// Not called by the demo: the rest of the module's interface, kept whole
+// (and tested) as the library the parts were written against.
 void setgfxbuffer(uint8_t* buf);
 uint8_t* xytoptr(int16_t x, int16_t y);
 void writepixel(int16_t x, int16_t y, uint8_t color);
@@ -17,4 +19,5 @@ int32_t bufsize(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 
 void readpalette(int16_t start, int16_t count, uint8_t* palette);
 void clrpalette(int16_t start, int16_t count);
+// Not called by the demo either.
 void waitvbi();

@@ -20,7 +20,6 @@ int16_t z_tunnel();
 int16_t vector_balls();
 int16_t vball_tarnex();
 int16_t light_cube();
-void draw_square(int16_t* points, uint8_t color);
 int16_t wire_cube();
 int16_t wire_pyramid();
 int16_t write_credits(int16_t reset);

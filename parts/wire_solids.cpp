@@ -28,7 +28,7 @@ static const vertex CUBE_TOP[4] = {{-30, 30, -30}, {-30, 30, 30}, {30, 30, 30}, 
 static const vertex CUBE_BOTTOM[4] = {{-30, -30, -30}, {-30, -30, 30}, {30, -30, 30}, {30, -30, -30}};
 static const vertex PYRAMID[5] = {{0, 30, 0}, {-30, -30, 30}, {30, -30, 30}, {30, -30, -30}, {-30, -30, -30}};
 
-void draw_square(int16_t* points, uint8_t color)
+static void draw_square(int16_t* points, uint8_t color)
 {
     for (int i = 0; i < 4; ++i) {
         const int j = (i + 1) % 4;
