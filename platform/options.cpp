@@ -1,43 +1,19 @@
 // Parsing the host command line.
 #include "platform/options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <set>
+#include <stdexcept>
 
 #include "platform/pc/keyscript.h"
 
 #ifndef VELMARIK_VERSION
 #define VELMARIK_VERSION "0"
 #endif
-
-std::string usage_text()
-{
-    return "Usage: velmarik [options] [START]\n"
-           "Plays the demo; START (a number) makes every pass begin at a later part.\n"
-           "  --data DIR              folder of the data files (VELMARIK.01 ...)\n"
-           "  --headless              no window and no sound device\n"
-           "  --clock real|virtual    time source (default real; virtual needs --headless)\n"
-           "  --fps N                 frames per second of the timed parts (default 70,\n"
-           "                          one per refresh; 0: as fast as possible)\n"
-           "  --seed N                fixed seed for the random generator\n"
-           "  --keys SCRIPT           scripted keys, TIME:KEY items separated by blanks,\n"
-           "                          e.g. \"5:enter 6.5:n 30:alt+esc\"\n"
-           "  --frame-log FILE        one line per frame: PART FRAME D_FRAMES SCREEN_CRC DAC_CRC\n"
-           "  --snapshot T:FILE.png   write the screen at T seconds (repeatable)\n"
-           "  --record-audio FILE.wav record the sound (48000 Hz, 16-bit stereo)\n"
-           "  --record-video FILE.y4m record every refresh (70.086 Hz) as Y4M video\n"
-           "  --record FILE.mkv|.mp4  record video and sound through ffmpeg (.mkv\n"
-           "                          lossless FFV1 and FLAC, .mp4 H.264 and AAC)\n"
-           "  --record-size WxH       frame size of the video recordings (default\n"
-           "                          640x400, shown at 4:3; even numbers)\n"
-           "  --fullscreen            start in full screen (Alt+Enter or F11 toggles)\n"
-           "  --scale MODE            sharp (default), nearest or square\n"
-           "  --help                  this text\n"
-           "  --version               the version\n";
-}
 
 static bool parse_unsigned(const std::string& text, unsigned long long limit, unsigned long long& value)
 {
@@ -74,6 +50,183 @@ static bool parse_record_size(const std::string& text, int& w, int& h)
     return true;
 }
 
+// A file or folder name: anything but empty.
+static bool store_name(const std::string& value, std::string& name)
+{
+    if (value.empty()) return false;
+    name = value;
+    return true;
+}
+
+// One option. `parse` stores the value (empty for a flag) in the settings;
+// it returns false for a bad value, which the usage error then describes
+// as `expected`, or throws std::invalid_argument with a message of its own.
+// An option with an `answer` prints it and ends the program instead.
+struct option {
+    const char* name;
+    const char* argument = nullptr;  // as the usage shows it; nullptr: a flag, which takes no value
+    const char* help;                // its lines in the usage, each after the first begun by '\n'
+    const char* expected = nullptr;
+    bool (*parse)(const std::string& value, platform_config& c) = nullptr;
+    bool repeatable = false;
+    std::string (*answer)() = nullptr;
+};
+
+// The options, in the usage's order.
+static const option options[] = {
+    {.name = "--data",
+     .argument = "DIR",
+     .help = "folder of the data files (VELMARIK.01 ...)",
+     .expected = "a folder",
+     .parse = [](const std::string& v, platform_config& c) { return store_name(v, c.data_dir); }},
+    {.name = "--headless",
+     .help = "no window and no sound device",
+     .parse = [](const std::string&, platform_config& c) {
+         c.headless = true;
+         return true;
+     }},
+    {.name = "--clock",
+     .argument = "real|virtual",
+     .help = "time source (default real; virtual needs --headless)",
+     .expected = "real or virtual",
+     .parse = [](const std::string& v, platform_config& c) {
+         if (v == "real")
+             c.clock = clock_kind::real;
+         else if (v == "virtual")
+             c.clock = clock_kind::virtual_clock;
+         else
+             return false;
+         return true;
+     }},
+    {.name = "--fps",
+     .argument = "N",
+     .help = "frames per second of the timed parts (default 70,\none per refresh; 0: as fast as possible)",
+     .expected = "0 to 100000",
+     .parse = [](const std::string& v, platform_config& c) {
+         unsigned long long n = 0;
+         if (!parse_unsigned(v, 100000, n)) return false;
+         c.fps = static_cast<int>(n);
+         return true;
+     }},
+    {.name = "--seed",
+     .argument = "N",
+     .help = "fixed seed for the random generator",
+     .expected = "0 to 4294967295",
+     .parse = [](const std::string& v, platform_config& c) {
+         unsigned long long n = 0;
+         if (!parse_unsigned(v, 0xFFFFFFFFull, n)) return false;
+         c.has_seed = true;
+         c.seed = static_cast<uint32_t>(n);
+         return true;
+     }},
+    {.name = "--keys",
+     .argument = "SCRIPT",
+     .help = "scripted keys, TIME:KEY items separated by blanks,\ne.g. \"5:enter 6.5:n 30:alt+esc\"",
+     .parse = [](const std::string& v, platform_config& c) {
+         std::vector<scripted_key> keys;
+         std::string error;
+         if (!parse_key_script(v, keys, error)) throw std::invalid_argument(error);
+         c.keys = v;
+         return true;
+     }},
+    {.name = "--frame-log",
+     .argument = "FILE",
+     .help = "one line per frame: PART FRAME D_FRAMES SCREEN_CRC DAC_CRC",
+     .expected = "a file name",
+     .parse = [](const std::string& v, platform_config& c) { return store_name(v, c.frame_log); }},
+    {.name = "--snapshot",
+     .argument = "T:FILE.png",
+     .help = "write the screen at T seconds (repeatable)",
+     .expected = "T:FILE.png, T in seconds",
+     .parse = [](const std::string& v, platform_config& c) {
+         const size_t colon = v.find(':');
+         int64_t ns = 0;
+         if (colon == std::string::npos || colon + 1 == v.size() || !parse_seconds(v.substr(0, colon), ns))
+             return false;
+         c.snapshots.push_back({static_cast<double>(ns) / 1e9, v.substr(colon + 1)});
+         return true;
+     },
+     .repeatable = true},
+    {.name = "--record-audio",
+     .argument = "FILE.wav",
+     .help = "record the sound (48000 Hz, 16-bit stereo)",
+     .expected = "a file name",
+     .parse = [](const std::string& v, platform_config& c) { return store_name(v, c.record_audio); }},
+    {.name = "--record-video",
+     .argument = "FILE.y4m",
+     .help = "record every refresh (70.086 Hz) as Y4M video",
+     .expected = "a file name",
+     .parse = [](const std::string& v, platform_config& c) { return store_name(v, c.record_video); }},
+    {.name = "--record",
+     .argument = "FILE.mkv|.mp4",
+     .help = "record video and sound through ffmpeg (.mkv\nlossless FFV1 and FLAC, .mp4 H.264 and AAC)",
+     .expected = "FILE.mkv or FILE.mp4",
+     .parse = [](const std::string& v, platform_config& c) {
+         if (!ends_with_ignoring_case(v, ".mkv") && !ends_with_ignoring_case(v, ".mp4")) return false;
+         c.record = v;
+         return true;
+     }},
+    {.name = "--record-size",
+     .argument = "WxH",
+     .help = "frame size of the video recordings (default\n640x400, shown at 4:3; even numbers)",
+     .expected = "WxH, even numbers, 16x16 to 3840x2400",
+     .parse = [](const std::string& v, platform_config& c) {
+         return parse_record_size(v, c.record_width, c.record_height);
+     }},
+    {.name = "--fullscreen",
+     .help = "start in full screen (Alt+Enter or F11 toggles)",
+     .parse = [](const std::string&, platform_config& c) {
+         c.fullscreen = true;
+         return true;
+     }},
+    {.name = "--scale",
+     .argument = "MODE",
+     .help = "sharp (default), nearest or square",
+     .expected = "sharp, nearest or square",
+     .parse = [](const std::string& v, platform_config& c) {
+         if (v == "sharp")
+             c.scale = scale_mode::sharp;
+         else if (v == "nearest")
+             c.scale = scale_mode::nearest;
+         else if (v == "square")
+             c.scale = scale_mode::square;
+         else
+             return false;
+         return true;
+     }},
+    {.name = "--help", .help = "this text", .answer = usage_text},
+    {.name = "--version",
+     .help = "the version",
+     .answer = [] { return std::string("velmarik " VELMARIK_VERSION "\n"); }},
+};
+
+std::string usage_text()
+{
+    std::string text = "Usage: velmarik [options] [START]\n"
+                       "Plays the demo; START (a number) makes every pass begin at a later part.\n";
+    // Each help line starts in the same column.
+    const std::string indent(26, ' ');
+    for (const option& o : options) {
+        std::string left = std::string("  ") + o.name;
+        if (o.argument) left += std::string(" ") + o.argument;
+        left.resize(std::max(left.size() + 1, indent.size()), ' ');
+        text += left;
+        for (const char* p = o.help; *p; ++p) {
+            text += *p;
+            if (*p == '\n') text += indent;
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+static const option* find_option(const std::string& name)
+{
+    for (const option& o : options)
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
 static bool is_negative_number(const std::string& arg)
 {
     return arg.size() >= 2 && arg[0] == '-' && std::isdigit(static_cast<unsigned char>(arg[1]));
@@ -91,8 +244,7 @@ int parse_command_line(int argc, const char* const* argv, command_line& result, 
     platform_config& c = result.config;
     auto usage_error = [&](const std::string& line) { return write_usage_error(err, line); };
     bool options_done = false;
-    bool record_size_given = false;
-    // Options seen so far: each may be given once, --snapshot as often as wanted.
+    // Options seen so far: each may be given once, a repeatable one as often as wanted.
     std::set<std::string> given;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -114,99 +266,31 @@ int parse_command_line(int argc, const char* const* argv, command_line& result, 
             arg = arg.substr(0, eq);
             has_value = true;
         }
-        if (arg != "--snapshot" && !given.insert(arg).second) return usage_error(arg + " given twice");
-        // An option in the value's place means the value was left out
-        // (--name=--value passes such a value on purpose).
-        auto take_value = [&]() -> bool {
-            if (has_value) return true;
-            if (i + 1 >= argc || std::string(argv[i + 1]).rfind("--", 0) == 0) return false;
+        const option* o = find_option(arg);
+        if (!o) return usage_error("unknown option '" + arg + "'");
+        if (!o->repeatable && !given.insert(arg).second) return usage_error(arg + " given twice");
+        if (!o->argument) {
+            if (has_value) return usage_error(arg + " takes no value");
+        } else if (!has_value) {
+            // An option in the value's place means the value was left out
+            // (--name=--value passes such a value on purpose).
+            if (i + 1 >= argc || std::string(argv[i + 1]).rfind("--", 0) == 0)
+                return usage_error(arg + " needs a value");
             value = argv[++i];
-            return true;
-        };
-        auto flag = [&]() { return !has_value; };
-        const std::string bad_value = "bad value for " + arg + ": '";
-
-        if (arg == "--help") {
-            if (!flag()) return usage_error(arg + " takes no value");
-            out << usage_text();
+        }
+        if (o->answer) {
+            out << o->answer();
             return 0;
-        } else if (arg == "--version") {
-            if (!flag()) return usage_error(arg + " takes no value");
-            out << "velmarik " VELMARIK_VERSION "\n";
-            return 0;
-        } else if (arg == "--headless") {
-            if (!flag()) return usage_error(arg + " takes no value");
-            c.headless = true;
-        } else if (arg == "--fullscreen") {
-            if (!flag()) return usage_error(arg + " takes no value");
-            c.fullscreen = true;
-        } else if (arg == "--data" || arg == "--keys" || arg == "--frame-log" || arg == "--record-audio" ||
-                   arg == "--clock" || arg == "--fps" || arg == "--seed" || arg == "--snapshot" ||
-                   arg == "--scale" || arg == "--record-video" || arg == "--record" || arg == "--record-size") {
-            if (!take_value()) return usage_error(arg + " needs a value");
-            if (arg == "--data") {
-                if (value.empty()) return usage_error(bad_value + "' (a folder)");
-                c.data_dir = value;
-            } else if (arg == "--keys") {
-                std::vector<scripted_key> keys;
-                std::string error;
-                if (!parse_key_script(value, keys, error)) return usage_error(error);
-                c.keys = value;
-            } else if (arg == "--frame-log") {
-                if (value.empty()) return usage_error(bad_value + "' (a file name)");
-                c.frame_log = value;
-            } else if (arg == "--record-audio") {
-                if (value.empty()) return usage_error(bad_value + "' (a file name)");
-                c.record_audio = value;
-            } else if (arg == "--record-video") {
-                if (value.empty()) return usage_error(bad_value + "' (a file name)");
-                c.record_video = value;
-            } else if (arg == "--record") {
-                if (!ends_with_ignoring_case(value, ".mkv") && !ends_with_ignoring_case(value, ".mp4"))
-                    return usage_error(bad_value + value + "' (FILE.mkv or FILE.mp4)");
-                c.record = value;
-            } else if (arg == "--record-size") {
-                if (!parse_record_size(value, c.record_width, c.record_height))
-                    return usage_error(bad_value + value + "' (WxH, even numbers, 16x16 to 3840x2400)");
-                record_size_given = true;
-            } else if (arg == "--clock") {
-                if (value == "real")
-                    c.clock = clock_kind::real;
-                else if (value == "virtual")
-                    c.clock = clock_kind::virtual_clock;
-                else
-                    return usage_error(bad_value + value + "' (real or virtual)");
-            } else if (arg == "--fps") {
-                unsigned long long n = 0;
-                if (!parse_unsigned(value, 100000, n)) return usage_error(bad_value + value + "' (0 to 100000)");
-                c.fps = static_cast<int>(n);
-            } else if (arg == "--seed") {
-                unsigned long long n = 0;
-                if (!parse_unsigned(value, 0xFFFFFFFFull, n)) return usage_error(bad_value + value + "' (0 to 4294967295)");
-                c.has_seed = true;
-                c.seed = static_cast<uint32_t>(n);
-            } else if (arg == "--snapshot") {
-                const size_t colon = value.find(':');
-                int64_t ns = 0;
-                if (colon == std::string::npos || colon + 1 == value.size() || !parse_seconds(value.substr(0, colon), ns))
-                    return usage_error(bad_value + value + "' (T:FILE.png, T in seconds)");
-                c.snapshots.push_back({static_cast<double>(ns) / 1e9, value.substr(colon + 1)});
-            } else {
-                if (value == "sharp")
-                    c.scale = scale_mode::sharp;
-                else if (value == "nearest")
-                    c.scale = scale_mode::nearest;
-                else if (value == "square")
-                    c.scale = scale_mode::square;
-                else
-                    return usage_error(bad_value + value + "' (sharp, nearest or square)");
-            }
-        } else {
-            return usage_error("unknown option '" + arg + "'");
+        }
+        try {
+            if (!o->parse(value, c))
+                return usage_error("bad value for " + arg + ": '" + value + "' (" + o->expected + ")");
+        } catch (const std::invalid_argument& e) {
+            return usage_error(e.what());
         }
     }
     if (c.clock == clock_kind::virtual_clock && !c.headless) return usage_error("--clock virtual needs --headless");
-    if (record_size_given && c.record_video.empty() && c.record.empty())
+    if (given.count("--record-size") && c.record_video.empty() && c.record.empty())
         return usage_error("--record-size needs --record-video or --record");
     return -1;
 }
