@@ -53,7 +53,7 @@ void write_fuzz_data_file(const char* name, const uint8_t* data, size_t size)
     ::close(fd);
 }
 
-void fresh_fuzz_machine(const std::string& keys)
+void fresh_fuzz_machine(const std::vector<scripted_key>& keys)
 {
     platform_config config;
     config.headless = true;

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/pc/keyscript.h"
 
 // The folder, made on first use under $TMPDIR (or /tmp) and removed with its
 // files when the process exits normally.
@@ -15,4 +18,4 @@ void write_fuzz_data_file(const char* name, const uint8_t* data, size_t size);
 
 // A fresh headless machine on the virtual clock at time 0, in text mode 3,
 // reading its data files from the folder, with key script `keys`.
-void fresh_fuzz_machine(const std::string& keys = "");
+void fresh_fuzz_machine(const std::vector<scripted_key>& keys = {});

@@ -2,7 +2,7 @@
 // per item, in time order, each a real key; installed on the machine and
 // all pressed at once, the program reads them back in that order, as many
 // as the BIOS buffer holds, extended keys as 0 and the scan code. A script
-// that does not parse is refused by the machine too.
+// that does not parse is refused with a message.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -49,15 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check_seconds(text);
 
     std::vector<scripted_key> keys;
-    std::string error;
-    if (!parse_key_script(text, keys, error)) {
-        if (error.empty()) fail("a refused script without a message");
-        try {
-            fresh_fuzz_machine(text);
-        } catch (const std::invalid_argument&) {
-            return 0;
-        }
-        fail("the machine took a script the parser refused");
+    try {
+        keys = parse_key_script(text);
+    } catch (const std::invalid_argument& e) {
+        if (*e.what() == '\0') fail("a refused script without a message");
+        return 0;
     }
     if (keys.size() != count_items(text)) fail("not one key per item");
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -65,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (i > 0 && keys[i].time_ns < keys[i - 1].time_ns) fail("keys out of time order");
     }
 
-    fresh_fuzz_machine(text);
+    fresh_fuzz_machine(keys);
     keyboard_release_due(std::numeric_limits<int64_t>::max());
     std::vector<int> codes;
     while (kbhit()) codes.push_back(getch());

@@ -29,9 +29,8 @@ static void check_settings(const command_line& line)
     if (c.record_width < 16 || c.record_width > 3840 || c.record_width % 2 != 0 || c.record_height < 16 ||
         c.record_height > 2400 || c.record_height % 2 != 0)
         fail("a recording size out of range");
-    std::vector<scripted_key> keys;
-    std::string error;
-    if (!parse_key_script(c.keys, keys, error)) fail("a key script the parser refuses");
+    for (size_t i = 1; i < c.keys.size(); ++i)
+        if (c.keys[i].time_ns < c.keys[i - 1].time_ns) fail("scripted keys out of time order");
     for (const snapshot_request& s : c.snapshots)
         if (s.path.empty() || !(s.seconds >= 0)) fail("a snapshot without a file or time");
     if (line.has_start) demo::atoi(line.start.c_str());

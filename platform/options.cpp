@@ -60,7 +60,8 @@ static bool store_name(const std::string& value, std::string& name)
 
 // One option. `parse` stores the value (empty for a flag) in the settings;
 // it returns false for a bad value, which the usage error then describes
-// as `expected`, or throws std::invalid_argument with a message of its own.
+// as `expected`, or throws std::invalid_argument with a message of its own
+// (the key script's, naming the bad item).
 // An option with an `answer` prints it and ends the program instead.
 struct option {
     const char* name;
@@ -123,10 +124,7 @@ static const option options[] = {
      .argument = "SCRIPT",
      .help = "scripted keys, TIME:KEY items separated by blanks,\ne.g. \"5:enter 6.5:n 30:alt+esc\"",
      .parse = [](const std::string& v, platform_config& c) {
-         std::vector<scripted_key> keys;
-         std::string error;
-         if (!parse_key_script(v, keys, error)) throw std::invalid_argument(error);
-         c.keys = v;
+         c.keys = parse_key_script(v);
          return true;
      }},
     {.name = "--frame-log",

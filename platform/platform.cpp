@@ -30,12 +30,10 @@ void platform_exit(int status) { throw platform_ended{status, ""}; }
 // when an output file cannot be created.
 static bool reset_machine(const platform_config& config, std::string& error)
 {
-    std::vector<scripted_key> keys;
-    if (!parse_key_script(config.keys, keys, error)) return false;
     platform_set_settings(config);
     run_interrupted = false;
     clock_reset(config.clock);
-    keyboard_reset(keys);
+    keyboard_reset(config.keys);
     sound_reset();
     snapshots_reset(config.snapshots);
     files_reset(config.data_dir);
@@ -61,11 +59,6 @@ void platform_reset_for_tests(const platform_config& config)
 int platform_run(const platform_config& config, dos_entry entry, int argc, char** argv)
 {
     std::string error;
-    std::vector<scripted_key> keys;
-    if (!parse_key_script(config.keys, keys, error)) {
-        std::fprintf(stderr, "velmarik: %s\n", error.c_str());
-        return 2;
-    }
     active_backend = &headless_backend();
     if (!reset_machine(config, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());

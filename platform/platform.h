@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/keyscript.h"
+
 enum class clock_kind { real, virtual_clock };
 enum class scale_mode { sharp, nearest, square };
 
@@ -19,7 +21,7 @@ struct platform_config {
     int fps = 70;                         // --fps; 70 is one frame per refresh, 0 unpaced
     bool has_seed = false;                // --seed given
     uint32_t seed = 0;
-    std::string keys;                     // --keys script
+    std::vector<scripted_key> keys;       // --keys script, in time order
     std::string frame_log;                // --frame-log file
     std::vector<snapshot_request> snapshots;  // --snapshot T:FILE.png
     std::string record_audio;             // --record-audio FILE.wav
@@ -61,6 +63,6 @@ const platform_config& platform_settings();
 // Tests: a fresh headless machine on the virtual clock at time 0, with the
 // given settings (key script included), without running an entry. There
 // platform_exit and a key read with no scripted key left throw
-// platform_ended for the test to catch. A malformed key script throws
-// std::invalid_argument.
+// platform_ended for the test to catch. An output file that cannot be
+// created throws std::invalid_argument.
 void platform_reset_for_tests(const platform_config& config);

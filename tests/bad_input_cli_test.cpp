@@ -387,14 +387,18 @@ TEST(KeyScripts, BadTimesAndUnknownKeysAreUsageErrors)
     }
 }
 
-// The platform checks a script it is handed as well: one line, status 2.
-TEST(KeyScripts, APlatformRunRefusesABadScript)
+// The script is checked once, as the command line is read, before anything
+// starts: one line naming the item, status 2.
+TEST(KeyScripts, ABadScriptIsRefusedBeforeTheRun)
 {
-    const run_result r = run_captured(test_machine_config("1:y 2:nope"), [](int, char**) { return 0; });
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "velmarik: unknown key in key script item '2:nope' (a character, or space enter esc tab backspace "
-                     "up down left right f1..f12 alt+esc alt+a..alt+z)\n");
-    EXPECT_EQ(r.out, "");
+    const char* const args[] = {"velmarik", "--keys", "1:y 2:nope"};
+    command_line line;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(parse_command_line(3, args, line, out, err), 2);
+    EXPECT_EQ(first_line(err.str()), "velmarik: unknown key in key script item '2:nope' (a character, or space enter "
+                                     "esc tab backspace up down left right f1..f12 alt+esc alt+a..alt+z)");
+    EXPECT_EQ(out.str(), "");
 }
 
 // Items out of time order are taken in time order: the script is a list of
@@ -505,7 +509,7 @@ TEST(NoAudioDeviceChild, SetsUpTheMusicAndPlaysItUnheard)
     if (!in_child()) GTEST_SKIP() << "runs under xvfb-run only";
     platform_config config;
     config.data_dir = VELMARIK_TEST_DATA_DIR;
-    config.keys = "1.5:space";  // closes the window after the program
+    config.keys = parse_key_script("1.5:space");  // closes the window after the program
     std::string name = "velmarik";
     char* argv[] = {name.data(), nullptr};
     ::testing::internal::CaptureStderr();

@@ -20,14 +20,14 @@ protected:
     // A fresh machine whose keyboard holds `keys` (names as in --keys) at once.
     static void start(const std::string& keys)
     {
-        platform_config config = test_machine_config();
+        std::string script;
         for (size_t from = 0; from < keys.size();) {
             size_t to = keys.find(' ', from);
             if (to == std::string::npos) to = keys.size();
-            config.keys += "0:" + keys.substr(from, to - from) + " ";
+            script += "0:" + keys.substr(from, to - from) + " ";
             from = to + 1;
         }
-        platform_reset_for_tests(config);
+        platform_reset_for_tests(test_machine_config(script));
         driver_reset_for_tests();
     }
 

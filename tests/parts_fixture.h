@@ -72,7 +72,7 @@ protected:
         config.data_dir = VELMARIK_TEST_DATA_DIR;
         config.has_seed = true;
         config.seed = seed;
-        config.keys = keys;
+        config.keys = parse_key_script(keys);
         log_path = log ? ::testing::TempDir() + "velmarik_parts_" + test_name() + ".frames" : "";
         config.frame_log = log_path;
         start_parts_machine(config);

@@ -1,6 +1,8 @@
 // The key script: times, key names, order and errors.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/pc/keyscript.h"
 
 namespace {
@@ -17,9 +19,7 @@ class KeyScriptItem : public ::testing::TestWithParam<key_case> {};
 TEST_P(KeyScriptItem, GivesTheConsoleKeystroke)
 {
     const key_case& c = GetParam();
-    std::vector<scripted_key> keys;
-    std::string error;
-    ASSERT_TRUE(parse_key_script(c.item, keys, error)) << error;
+    const std::vector<scripted_key> keys = parse_key_script(c.item);
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].time_ns, c.time_ns);
     EXPECT_EQ(keys[0].key.ascii, c.ascii);
@@ -41,9 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeyScript, SortsByTimeAndKeepsTheOrderOfEqualTimes)
 {
-    std::vector<scripted_key> keys;
-    std::string error;
-    ASSERT_TRUE(parse_key_script("  5:c\t1:a 1:b\n", keys, error)) << error;
+    const std::vector<scripted_key> keys = parse_key_script("  5:c\t1:a 1:b\n");
     ASSERT_EQ(keys.size(), 3u);
     EXPECT_EQ(keys[0].key.ascii, 'a');
     EXPECT_EQ(keys[1].key.ascii, 'b');
@@ -52,20 +50,19 @@ TEST(KeyScript, SortsByTimeAndKeepsTheOrderOfEqualTimes)
 
 TEST(KeyScript, EmptyScriptHasNoKeys)
 {
-    std::vector<scripted_key> keys{{1, {1, 1}}};
-    std::string error;
-    EXPECT_TRUE(parse_key_script("   ", keys, error));
-    EXPECT_TRUE(keys.empty());
+    EXPECT_TRUE(parse_key_script("   ").empty());
 }
 
 TEST(KeyScript, RejectsMalformedItemsNamingThem)
 {
     for (const char* bad : {"5", "x:a", "-1:a", "1:", "1:ab", "1:f13", "1:f0", "1:alt+1", "1e3:a", "1:é", "+2:a",
                             "1..2:a", ":a"}) {
-        std::vector<scripted_key> keys;
-        std::string error;
-        EXPECT_FALSE(parse_key_script(std::string("1:a ") + bad, keys, error)) << bad;
-        EXPECT_NE(error.find(std::string("'") + bad + "'"), std::string::npos) << error;
+        try {
+            parse_key_script(std::string("1:a ") + bad);
+            ADD_FAILURE() << bad;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("'") + bad + "'"), std::string::npos) << e.what();
+        }
     }
 }
 

@@ -55,7 +55,7 @@ TEST(Options, EveryOptionAndStart)
     EXPECT_EQ(c.fps, 0);
     EXPECT_TRUE(c.has_seed);
     EXPECT_EQ(c.seed, 4294967295u);
-    EXPECT_EQ(c.keys, "1:y 2:n");
+    EXPECT_EQ(c.keys, parse_key_script("1:y 2:n"));
     EXPECT_EQ(c.frame_log, "f.log");
     ASSERT_EQ(c.snapshots.size(), 2u);
     EXPECT_DOUBLE_EQ(c.snapshots[0].seconds, 1.5);

@@ -689,7 +689,7 @@ TEST(WindowRecordingChild, RecordsInSyncAndF12TakesAScreenshot)
     fs::current_path(dir);
     platform_config config;
     // The key closes the window after the run.
-    config.keys = "3:space";
+    config.keys = parse_key_script("3:space");
     config.record_video = "v.y4m";
     config.record_audio = "a.wav";
     config.record_width = 32;

@@ -76,7 +76,7 @@ TEST(WindowChild, ShowsTheProgramTakesScriptedKeysAndEnds)
 {
     if (!in_child()) GTEST_SKIP() << "runs under xvfb-run only";
     platform_config config;
-    config.keys = "0.5:a 1.5:b 2.5:space";
+    config.keys = parse_key_script("0.5:a 1.5:b 2.5:space");
     std::string name = "velmarik";
     char* argv[] = {name.data(), nullptr};
     ::testing::internal::CaptureStdout();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <sstream>
+#include <stdexcept>
 
 bool parse_seconds(const std::string& text, int64_t& ns)
 {
@@ -92,30 +93,25 @@ static bool parse_key(const std::string& text, keystroke& key)
     return false;
 }
 
-bool parse_key_script(const std::string& text, std::vector<scripted_key>& keys, std::string& error)
+std::vector<scripted_key> parse_key_script(const std::string& text)
 {
-    keys.clear();
+    std::vector<scripted_key> keys;
     std::istringstream items(text);
     std::string item;
     while (items >> item) {
         const size_t colon = item.find(':');
         scripted_key k{};
-        if (colon == std::string::npos) {
-            error = "bad key script item '" + item + "' (expected TIME:KEY, e.g. 2.5:space)";
-            return false;
-        }
-        if (!parse_seconds(item.substr(0, colon), k.time_ns)) {
-            error = "bad time in key script item '" + item + "' (seconds, e.g. 2.5)";
-            return false;
-        }
-        if (!parse_key(item.substr(colon + 1), k.key)) {
-            error = "unknown key in key script item '" + item +
-                    "' (a character, or space enter esc tab backspace up down left right f1..f12 alt+esc alt+a..alt+z)";
-            return false;
-        }
+        if (colon == std::string::npos)
+            throw std::invalid_argument("bad key script item '" + item + "' (expected TIME:KEY, e.g. 2.5:space)");
+        if (!parse_seconds(item.substr(0, colon), k.time_ns))
+            throw std::invalid_argument("bad time in key script item '" + item + "' (seconds, e.g. 2.5)");
+        if (!parse_key(item.substr(colon + 1), k.key))
+            throw std::invalid_argument(
+                "unknown key in key script item '" + item +
+                "' (a character, or space enter esc tab backspace up down left right f1..f12 alt+esc alt+a..alt+z)");
         keys.push_back(k);
     }
     std::stable_sort(keys.begin(), keys.end(),
                      [](const scripted_key& a, const scripted_key& b) { return a.time_ns < b.time_ns; });
-    return true;
+    return keys;
 }

@@ -12,16 +12,18 @@
 struct keystroke {
     uint8_t ascii;
     uint8_t scan;
+    friend bool operator==(const keystroke&, const keystroke&) = default;
 };
 
 struct scripted_key {
     int64_t time_ns;
     keystroke key;
+    friend bool operator==(const scripted_key&, const scripted_key&) = default;
 };
 
 // Parses a whole script into keys sorted by time (equal times keep their
-// order). False with `error` naming the bad item.
-bool parse_key_script(const std::string& text, std::vector<scripted_key>& keys, std::string& error);
+// order). Throws std::invalid_argument naming the bad item.
+std::vector<scripted_key> parse_key_script(const std::string& text);
 
 // Parses a decimal count of seconds ("2", "1.25", ".5") into exact
 // nanoseconds; false for anything else (signs, exponents, blanks, > 1e9 s).

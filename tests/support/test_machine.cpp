@@ -11,7 +11,7 @@ platform_config test_machine_config(const std::string& keys, const std::string& 
     platform_config config;
     config.headless = true;
     config.clock = clock_kind::virtual_clock;
-    config.keys = keys;
+    config.keys = parse_key_script(keys);
     config.data_dir = data_dir;
     return config;
 }
