@@ -15,7 +15,6 @@
 // Restarts the active clock at 0: virtual (time moves only through waits)
 // or real (the host's steady clock).
 void clock_reset(clock_kind kind);
-bool clock_is_virtual();
 // Host steady-clock nanoseconds at which the active clock reads `ns`.
 int64_t clock_host_deadline_ns(int64_t ns);
 // Lets the active clock reach `ns`: the virtual clock jumps there, the real
@@ -124,8 +123,6 @@ void files_reset(const std::string& option);
 
 // --- platform.cpp -----------------------------------------------------------
 
-// The settings of the run (or the test) in progress.
-void platform_set_settings(const platform_config& config);
 // Runs the DOS program and finishes the run: returns the exit status, after
 // the final text screen has gone to standard output.
 int platform_run_entry(dos_entry entry, int argc, char** argv);

@@ -22,15 +22,13 @@ int run_window(dos_entry entry, int argc, char** argv);
 
 const platform_config& platform_settings() { return settings; }
 
-void platform_set_settings(const platform_config& config) { settings = config; }
-
 void platform_exit(int status) { throw platform_ended{status, ""}; }
 
 // Everything back to power-on, on the settings' clock. False with a message
 // when an output file cannot be created.
 static bool reset_machine(const platform_config& config, std::string& error)
 {
-    platform_set_settings(config);
+    settings = config;
     run_interrupted = false;
     clock_reset(config.clock);
     keyboard_reset(config.keys);

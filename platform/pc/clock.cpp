@@ -59,8 +59,6 @@ void clock_reset(clock_kind kind)
     }
 }
 
-bool clock_is_virtual() { return virtual_clock; }
-
 int64_t clock_now_ns() { return virtual_clock ? virtual_now_ns : host_now_ns() - host_start_ns; }
 
 int64_t clock_host_deadline_ns(int64_t ns) { return host_start_ns + ns; }
