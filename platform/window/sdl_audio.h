@@ -1,0 +1,21 @@
+// The window's sound device: it pulls the program's sound source itself, or,
+// while the sound is recorded, plays the rendering that follows the clock.
+#pragma once
+#include <cstdint>
+
+// Opens the sound device for a run; with `from_clock` it plays what
+// audio_add_rendered hands it instead of pulling the source. Without a
+// device the run is silent after one warning.
+void audio_open(bool from_clock);
+// Closes the device at the end of the run.
+void audio_close();
+// True when a device is open.
+bool audio_device_open();
+// True when the run's sound is the rendering that follows the clock (with
+// or without a device).
+bool audio_from_clock();
+// Keep the device's callback out while the sound source changes.
+void audio_lock();
+void audio_unlock();
+// The sound rendered along the clock, in order from the run's first sample.
+void audio_add_rendered(const int16_t* samples, int frames);

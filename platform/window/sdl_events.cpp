@@ -1,0 +1,120 @@
+// The window's events, its keys (full screen, screenshots, the program's
+// keys) and the redraws they and the blinking call for.
+#include "platform/window/sdl_events.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "platform/internal.h"
+#include "platform/pc/clock.h"
+#include "platform/record/screenshot.h"
+#include "platform/window/sdl_handoff.h"
+#include "platform/window/sdl_keymap.h"
+
+static void toggle_fullscreen(SDL_Window* window)
+{
+    const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+static bool is_modifier(SDL_Scancode sc)
+{
+    return (sc >= SDL_SCANCODE_LCTRL && sc <= SDL_SCANCODE_RGUI) || sc == SDL_SCANCODE_CAPSLOCK ||
+           sc == SDL_SCANCODE_NUMLOCKCLEAR || sc == SDL_SCANCODE_SCROLLLOCK;
+}
+
+void event_loop::handle(const SDL_Event& e)
+{
+    if (take_redraw_event(e)) {
+        dirty = true;
+        return;
+    }
+    switch (e.type) {
+    case SDL_QUIT:
+        quit = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+        dirty = true;
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        if (w.renderer) make_textures(w);
+        dirty = true;
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+        dirty = true;
+        break;
+    case SDL_KEYDOWN:
+        key_down(e.key);
+        break;
+    default:
+        break;
+    }
+}
+
+void event_loop::key_down(const SDL_KeyboardEvent& k)
+{
+    const SDL_Scancode sc = k.keysym.scancode;
+    const Uint16 mod = k.keysym.mod;
+    if (((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && (mod & KMOD_ALT)) ||
+        sc == SDL_SCANCODE_F11) {
+        if (!k.repeat) toggle_fullscreen(w.window);
+        return;
+    }
+    if (is_modifier(sc)) return;
+    if (sc == SDL_SCANCODE_F12 && !(mod & KMOD_CTRL)) {
+        if (!k.repeat) screenshot();
+        return;
+    }
+    if (program_ended) {
+        key_after_end = true;
+        return;
+    }
+    keystroke key{};
+    if (sc == SDL_SCANCODE_F12 && (mod & KMOD_CTRL))
+        key = {0, 0x01};  // the stand-in for Alt+Esc
+    else if (!pc_keystroke(sc, k.keysym.sym, mod, key))
+        return;
+    keyboard_push(key.ascii, key.scan);
+    wake_program();
+}
+
+void event_loop::screenshot()
+{
+    std::string names;
+    std::string error;
+    if (write_screenshot(".", *shown, blink_phase_at(clock_now_ns()), names, error))
+        std::fprintf(stderr, "velmarik: screenshot %s\n", names.c_str());
+    else
+        std::fprintf(stderr, "%s\n", error.c_str());
+}
+
+void event_loop::pump(int timeout_ms)
+{
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, timeout_ms)) {
+        handle(e);
+        while (SDL_PollEvent(&e)) handle(e);
+    }
+}
+
+void event_loop::show(screen_view& view, uint64_t& generation, blink_phase& blink)
+{
+    if (take_published(view, generation)) dirty = true;
+    const blink_phase now = blink_phase_at(clock_now_ns());
+    if (view.mode != 0x13 && (now.cursor_on != blink.cursor_on || now.text_on != blink.text_on)) dirty = true;
+    blink = now;
+    if (!dirty) return;
+    dirty = false;
+    present(w, view);
+}
+
+int event_loop::timeout_ms(const screen_view& view) const
+{
+    if (view.mode == 0x13) return 100;
+    // The next blink change comes at the next multiple of 8 refreshes.
+    const int64_t now = clock_now_ns();
+    const int64_t next = refresh_start((refresh_index(now) / 8 + 1) * 8);
+    return static_cast<int>(std::clamp<int64_t>((next - now) / 1000000 + 1, 1, 100));
+}

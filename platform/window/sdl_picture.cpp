@@ -1,0 +1,213 @@
+// The window, the choice between renderer and surface, and the two ways of
+// putting the picture on the screen.
+#include "platform/window/sdl_picture.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+#include "platform/pc/clock.h"
+#include "platform/pc/render.h"
+#include "platform/window/cpu_scale.h"
+#include "platform/window/sdl_backend.h"
+
+// Pictures presented since the window opened (tests look at it).
+static std::atomic<uint64_t> presented{0};
+
+static SDL_Texture* make_texture(SDL_Renderer* renderer, int w, int h)
+{
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    return t;
+}
+
+bool make_textures(window_state& w)
+{
+    if (w.graphics) SDL_DestroyTexture(w.graphics);
+    if (w.text) SDL_DestroyTexture(w.text);
+    if (w.prescaled) SDL_DestroyTexture(w.prescaled);
+    w.prescaled = nullptr;
+    w.prescaled_w = w.prescaled_h = 0;
+    w.graphics = make_texture(w.renderer, SCREEN_WIDTH, SCREEN_HEIGHT);
+    w.text = make_texture(w.renderer, TEXT_WIDTH, TEXT_HEIGHT);
+    return w.graphics && w.text;
+}
+
+// The source texture scaled by whole multiples (nearest) into a target
+// texture; the caller then filters that linearly to the final size, which
+// keeps pixels sharp at any window size.
+static SDL_Texture* prescale(window_state& w, SDL_Texture* source, int src_w, int src_h, int dest_w, int dest_h)
+{
+    const int mx = std::max(1, dest_w / src_w);
+    const int my = std::max(1, dest_h / src_h);
+    if ((mx == 1 && my == 1) || !SDL_RenderTargetSupported(w.renderer)) return source;
+    if (w.prescaled_w != src_w * mx || w.prescaled_h != src_h * my) {
+        if (w.prescaled) SDL_DestroyTexture(w.prescaled);
+        w.prescaled = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, src_w * mx,
+                                        src_h * my);
+        w.prescaled_w = src_w * mx;
+        w.prescaled_h = src_h * my;
+        if (!w.prescaled) {
+            w.prescaled_w = w.prescaled_h = 0;
+            return source;
+        }
+        SDL_SetTextureScaleMode(w.prescaled, SDL_ScaleModeLinear);
+    }
+    SDL_SetRenderTarget(w.renderer, w.prescaled);
+    SDL_RenderCopy(w.renderer, source, nullptr, nullptr);
+    SDL_SetRenderTarget(w.renderer, nullptr);
+    return w.prescaled;
+}
+
+// Where the picture goes in an out_w x out_h window.
+static SDL_Rect picture_rect(scale_mode scale, int out_w, int out_h, int src_w, int src_h)
+{
+    if (scale == scale_mode::square) {
+        const int m = std::max(1, std::min(out_w / src_w, out_h / src_h));
+        return {(out_w - src_w * m) / 2, (out_h - src_h * m) / 2, src_w * m, src_h * m};
+    }
+    // Both screens fill a 4:3 frame, letterboxed.
+    int dw = out_w;
+    int dh = out_w * 3 / 4;
+    if (dh > out_h) {
+        dh = out_h;
+        dw = out_h * 4 / 3;
+    }
+    return {(out_w - dw) / 2, (out_h - dh) / 2, dw, dh};
+}
+
+static void present_rendered(window_state& w, const uint32_t* pixels, int src_w, int src_h, SDL_Texture* source)
+{
+    SDL_UpdateTexture(source, nullptr, pixels, src_w * 4);
+    int out_w = 0;
+    int out_h = 0;
+    SDL_GetRendererOutputSize(w.renderer, &out_w, &out_h);
+    const SDL_Rect dest = picture_rect(w.scale, out_w, out_h, src_w, src_h);
+    if (w.scale == scale_mode::sharp) source = prescale(w, source, src_w, src_h, dest.w, dest.h);
+    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(w.renderer);
+    SDL_RenderCopy(w.renderer, source, nullptr, &dest);
+    SDL_RenderPresent(w.renderer);
+}
+
+// The same picture scaled on the CPU into the window's surface, which SDL
+// hands to the X server in shared memory where it can. A picture that does
+// not fit the window, or a surface that is not 0x00RRGGBB, goes through a
+// staging buffer.
+static void present_on_surface(window_state& w, const uint32_t* pixels, int src_w, int src_h)
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(w.window);
+    if (!surface) return;
+    const SDL_Rect dest = picture_rect(w.scale, surface->w, surface->h, src_w, src_h);
+    const SDL_Rect borders[4] = {
+        {0, 0, surface->w, dest.y},
+        {0, dest.y + dest.h, surface->w, surface->h - dest.y - dest.h},
+        {0, dest.y, dest.x, dest.h},
+        {dest.x + dest.w, dest.y, surface->w - dest.x - dest.w, dest.h},
+    };
+    SDL_FillRects(surface, borders, 4, SDL_MapRGB(surface->format, 0, 0, 0));
+    const SDL_Rect whole{0, 0, surface->w, surface->h};
+    SDL_Rect visible{};
+    if (SDL_IntersectRect(&dest, &whole, &visible) && (!SDL_MUSTLOCK(surface) || SDL_LockSurface(surface) == 0)) {
+        const bool sharp = w.scale == scale_mode::sharp;
+        const Uint32 format = surface->format->format;
+        uint8_t* target = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(visible.y) * surface->pitch +
+                          static_cast<ptrdiff_t>(visible.x) * surface->format->BytesPerPixel;
+        if ((format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) && SDL_RectEquals(&visible, &dest)) {
+            draw_scaled(pixels, src_w, src_h, reinterpret_cast<uint32_t*>(target), surface->pitch / 4, dest.w, dest.h,
+                        sharp);
+        } else {
+            static std::vector<uint32_t> staging;
+            staging.resize(static_cast<size_t>(dest.w) * static_cast<size_t>(dest.h));
+            draw_scaled(pixels, src_w, src_h, staging.data(), dest.w, dest.w, dest.h, sharp);
+            const uint32_t* from = staging.data() + static_cast<ptrdiff_t>(visible.y - dest.y) * dest.w + (visible.x - dest.x);
+            SDL_ConvertPixels(visible.w, visible.h, SDL_PIXELFORMAT_RGB888, from, dest.w * 4, format, target,
+                              surface->pitch);
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    }
+    SDL_UpdateWindowSurface(w.window);
+}
+
+void present(window_state& w, const screen_view& view)
+{
+    static uint32_t pixels[TEXT_WIDTH * TEXT_HEIGHT];
+    const int src_w = view_width(view);
+    const int src_h = view_height(view);
+    view_to_xrgb(view, blink_phase_at(clock_now_ns()), pixels);
+    if (w.renderer)
+        present_rendered(w, pixels, src_w, src_h, view.mode == 0x13 ? w.graphics : w.text);
+    else
+        present_on_surface(w, pixels, src_w, src_h);
+    ++presented;
+}
+
+// True when the renderer draws on the CPU: SDL's software renderer, or
+// OpenGL on a software rasteriser (Mesa's llvmpipe, softpipe or swrast, as
+// under Xvfb or without a GPU driver), which would spend most of a core on
+// the scaling passes that present() asks for.
+static bool draws_on_cpu(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    // glGetString(GL_RENDERER) in the renderer's context, current after its
+    // creation; our own constant and type spare us the OpenGL headers.
+    using gl_get_string = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int GL_RENDERER = 0x1F01;
+    const auto get_string = reinterpret_cast<gl_get_string>(SDL_GL_GetProcAddress("glGetString"));
+    const char* name = get_string ? reinterpret_cast<const char*>(get_string(GL_RENDERER)) : nullptr;
+    if (!name) return false;
+    return std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
+           std::strstr(name, "Software Rasterizer") || std::strstr(name, "SWR");
+}
+
+// Hardware OpenGL needs a GPU's device node (DRM, or NVIDIA's own). Without
+// one there is only a software rasteriser, and merely starting Mesa's
+// llvmpipe would cost about 0.1 s before the first picture.
+static bool gpu_device_present()
+{
+    return ::access("/dev/dri", F_OK) == 0 || ::access("/dev/nvidiactl", F_OK) == 0;
+}
+
+bool open_window(window_state& w, const platform_config& config)
+{
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    presented = 0;
+    w.window = SDL_CreateWindow("Velmarik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720, flags);
+    if (!w.window) return false;
+    w.scale = config.scale;
+    if (gpu_device_present())
+        w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (w.renderer && draws_on_cpu(w.renderer)) {
+        SDL_DestroyRenderer(w.renderer);
+        w.renderer = nullptr;
+    }
+    if (!w.renderer) {
+        // The window's own surface, which SDL would otherwise draw through
+        // the same OpenGL; the user's SDL_FRAMEBUFFER_ACCELERATION still wins.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!SDL_GetWindowSurface(w.window)) return false;
+    }
+    SDL_SetWindowMinimumSize(w.window, 320, 240);
+    SDL_SetWindowKeyboardGrab(w.window, SDL_TRUE);
+    // Keys come from key presses alone; no input method should pop up.
+    SDL_StopTextInput();
+    return !w.renderer || make_textures(w);
+}
+
+void close_window(window_state& w)
+{
+    if (w.prescaled) SDL_DestroyTexture(w.prescaled);
+    if (w.graphics) SDL_DestroyTexture(w.graphics);
+    if (w.text) SDL_DestroyTexture(w.text);
+    if (w.renderer) SDL_DestroyRenderer(w.renderer);
+    if (w.window) SDL_DestroyWindow(w.window);
+}
+
+uint64_t window_pictures_presented() { return presented.load(); }
