@@ -1,18 +1,33 @@
-// The small interface behind which the two backends (headless, window) sit.
-// The core calls it from the DOS program's thread; it is chosen once at the
-// start of a run.
+// The backends: the small interface the core calls, and the two runs every
+// build provides.
+//
+// A run is either headless (--headless) or shown to a viewer, and a build
+// holds exactly one viewer: natively the SDL window (platform/window); a
+// build for a browser would compile its page's folder in that folder's
+// place. So the choice is two entry points resolved at link time, and the
+// build's list of sources (CMakeLists.txt) names the viewer's folder. A
+// table of backends would have nothing to choose between, and a #if would
+// put every backend's name into shared code; this way a new backend is new
+// files and one line of the build.
 #pragma once
 #include <cstdint>
 #include <optional>
 
+#include "platform/platform.h"
+
+// The core calls it from the DOS program's thread. A backend may run
+// threads of its own behind it (the window draws and plays on others), or
+// none: then its waits hand the thread to the host's event loop meanwhile
+// (a browser page's waits are yields to the browser), and the audio lock
+// has nothing to keep out.
 class platform_backend {
 public:
     virtual ~platform_backend() = default;
-    // No window: scripted keys are the only keys, a key read with none left
+    // No viewer: scripted keys are the only keys, a key read with none left
     // ends the run, and the sound is rendered along the clock.
     virtual bool headless() const = 0;
     // Lets the viewer see the machine as it stands; without `force` the
-    // backend may skip the copy when it made one very recently.
+    // backend may skip it when it did so very recently.
     virtual void publish(bool force) = 0;
     // Sleeps until the host's steady clock reads `deadline_ns`, or until the
     // run is interrupted (the caller checks that afterwards).
@@ -20,13 +35,14 @@ public:
     // Sleeps until a key code is waiting, the run is interrupted or (when
     // given) the host's steady clock reads `deadline_ns`.
     virtual void wait_for_key(std::optional<int64_t> deadline_ns) = 0;
-    // Keeps the sound callback out while the source changes.
+    // Keeps the sound device's callback out while the source changes; no-ops
+    // where nothing pulls the sound on another thread.
     virtual void lock_audio() = 0;
     virtual void unlock_audio() = 0;
     // True when sound is produced (sound_available).
     virtual bool sound_on() const = 0;
     // The sound rendered along the clock, in order from the run's first
-    // sample, for a backend that plays it (the window, while the sound is
+    // sample, for a backend that plays it (a viewer, while the sound is
     // recorded).
     virtual void play_rendered_sound(const int16_t* samples, int frames)
     {
@@ -39,6 +55,14 @@ public:
 extern platform_backend* active_backend;
 
 platform_backend& headless_backend();
+
+// The two runs, chosen by --headless (platform_run). Each makes its backend
+// active_backend, runs the DOS program through platform_run_entry and
+// returns the exit status. run_headless is platform/headless's; run_viewer
+// is the build's viewer's, and returns 1 after one message when there is
+// nothing to show the machine on.
+int run_headless(dos_entry entry, int argc, char** argv);
+int run_viewer(dos_entry entry, int argc, char** argv);
 
 // Host steady-clock time in nanoseconds.
 int64_t host_now_ns();

@@ -16,10 +16,6 @@
 // The settings of the run or test in progress.
 static platform_config settings;
 
-// Runs the chosen backend; defined in the backend files.
-int run_headless(dos_entry entry, int argc, char** argv);
-int run_window(dos_entry entry, int argc, char** argv);
-
 const platform_config& platform_settings() { return settings; }
 
 void platform_exit(int status) { throw platform_ended{status, ""}; }
@@ -62,7 +58,7 @@ int platform_run(const platform_config& config, dos_entry entry, int argc, char*
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    const int status = config.headless ? run_headless(entry, argc, argv) : run_window(entry, argc, argv);
+    const int status = config.headless ? run_headless(entry, argc, argv) : run_viewer(entry, argc, argv);
     active_backend = &headless_backend();
     return status;
 }

@@ -1,8 +1,9 @@
-// The window backend (SDL2): the DOS program runs on a worker thread; the
-// main thread owns the window, its events and the rendering, and shows the
-// latest copy of the machine (display memory, DAC, text cells, mode) that
-// the program published at its platform calls, at the host's refresh with
-// vsync, so the picture never tears whatever the program's frame rate.
+// The window backend (SDL2), the viewer of a native build (run_viewer, see
+// backend.h): the DOS program runs on a worker thread; the main thread owns
+// the window, its events and the rendering, and shows the latest copy of
+// the machine (display memory, DAC, text cells, mode) that the program
+// published at its platform calls, at the host's refresh with vsync, so the
+// picture never tears whatever the program's frame rate.
 // Where OpenGL is a software rasteriser (no GPU, or Xvfb), it scales the
 // picture itself into the window's surface instead, once per new picture.
 //
@@ -121,7 +122,7 @@ window_machine window_instance;
 
 }  // namespace
 
-int run_window(dos_entry entry, int argc, char** argv)
+int run_viewer(dos_entry entry, int argc, char** argv)
 {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
         std::fprintf(stderr, "velmarik: no display available; use --headless to run without a window\n");
