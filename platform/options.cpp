@@ -73,129 +73,117 @@ struct option {
     std::string (*answer)() = nullptr;
 };
 
+// How each option's value is read and stored.
+static bool parse_data(const std::string& v, platform_config& c) { return store_name(v, c.data_dir); }
+static bool parse_headless(const std::string&, platform_config& c)
+{
+    c.headless = true;
+    return true;
+}
+static bool parse_clock(const std::string& v, platform_config& c)
+{
+    if (v == "real")
+        c.clock = clock_kind::real;
+    else if (v == "virtual")
+        c.clock = clock_kind::virtual_clock;
+    else
+        return false;
+    return true;
+}
+static bool parse_fps(const std::string& v, platform_config& c)
+{
+    unsigned long long n = 0;
+    if (!parse_unsigned(v, 100000, n)) return false;
+    c.fps = static_cast<int>(n);
+    return true;
+}
+static bool parse_seed(const std::string& v, platform_config& c)
+{
+    unsigned long long n = 0;
+    if (!parse_unsigned(v, 0xFFFFFFFFull, n)) return false;
+    c.has_seed = true;
+    c.seed = static_cast<uint32_t>(n);
+    return true;
+}
+static bool parse_keys(const std::string& v, platform_config& c)
+{
+    c.keys = parse_key_script(v);
+    return true;
+}
+static bool parse_frame_log(const std::string& v, platform_config& c) { return store_name(v, c.frame_log); }
+static bool parse_snapshot(const std::string& v, platform_config& c)
+{
+    const size_t colon = v.find(':');
+    int64_t ns = 0;
+    if (colon == std::string::npos || colon + 1 == v.size() || !parse_seconds(v.substr(0, colon), ns)) return false;
+    c.snapshots.push_back({static_cast<double>(ns) / 1e9, v.substr(colon + 1)});
+    return true;
+}
+static bool parse_record_audio(const std::string& v, platform_config& c) { return store_name(v, c.record_audio); }
+static bool parse_record_video(const std::string& v, platform_config& c) { return store_name(v, c.record_video); }
+static bool parse_record(const std::string& v, platform_config& c)
+{
+    if (!ends_with_ignoring_case(v, ".mkv") && !ends_with_ignoring_case(v, ".mp4")) return false;
+    c.record = v;
+    return true;
+}
+static bool parse_record_size_option(const std::string& v, platform_config& c)
+{
+    return parse_record_size(v, c.record_width, c.record_height);
+}
+static bool parse_fullscreen(const std::string&, platform_config& c)
+{
+    c.fullscreen = true;
+    return true;
+}
+static bool parse_scale(const std::string& v, platform_config& c)
+{
+    if (v == "sharp")
+        c.scale = scale_mode::sharp;
+    else if (v == "nearest")
+        c.scale = scale_mode::nearest;
+    else if (v == "square")
+        c.scale = scale_mode::square;
+    else
+        return false;
+    return true;
+}
+static std::string version_text() { return "velmarik " VELMARIK_VERSION "\n"; }
+
 // The options, in the usage's order.
 static const option options[] = {
-    {.name = "--data",
-     .argument = "DIR",
-     .help = "folder of the data files (VELMARIK.01 ...)",
-     .expected = "a folder",
-     .parse = [](const std::string& v, platform_config& c) { return store_name(v, c.data_dir); }},
-    {.name = "--headless",
-     .help = "no window and no sound device",
-     .parse = [](const std::string&, platform_config& c) {
-         c.headless = true;
-         return true;
-     }},
-    {.name = "--clock",
-     .argument = "real|virtual",
-     .help = "time source (default real; virtual needs --headless)",
-     .expected = "real or virtual",
-     .parse = [](const std::string& v, platform_config& c) {
-         if (v == "real")
-             c.clock = clock_kind::real;
-         else if (v == "virtual")
-             c.clock = clock_kind::virtual_clock;
-         else
-             return false;
-         return true;
-     }},
-    {.name = "--fps",
-     .argument = "N",
+    {.name = "--data", .argument = "DIR", .help = "folder of the data files (VELMARIK.01 ...)",
+     .expected = "a folder", .parse = parse_data},
+    {.name = "--headless", .help = "no window and no sound device", .parse = parse_headless},
+    {.name = "--clock", .argument = "real|virtual", .help = "time source (default real; virtual needs --headless)",
+     .expected = "real or virtual", .parse = parse_clock},
+    {.name = "--fps", .argument = "N",
      .help = "frames per second of the timed parts (default 70,\none per refresh; 0: as fast as possible)",
-     .expected = "0 to 100000",
-     .parse = [](const std::string& v, platform_config& c) {
-         unsigned long long n = 0;
-         if (!parse_unsigned(v, 100000, n)) return false;
-         c.fps = static_cast<int>(n);
-         return true;
-     }},
-    {.name = "--seed",
-     .argument = "N",
-     .help = "fixed seed for the random generator",
-     .expected = "0 to 4294967295",
-     .parse = [](const std::string& v, platform_config& c) {
-         unsigned long long n = 0;
-         if (!parse_unsigned(v, 0xFFFFFFFFull, n)) return false;
-         c.has_seed = true;
-         c.seed = static_cast<uint32_t>(n);
-         return true;
-     }},
-    {.name = "--keys",
-     .argument = "SCRIPT",
+     .expected = "0 to 100000", .parse = parse_fps},
+    {.name = "--seed", .argument = "N", .help = "fixed seed for the random generator", .expected = "0 to 4294967295",
+     .parse = parse_seed},
+    {.name = "--keys", .argument = "SCRIPT",
      .help = "scripted keys, TIME:KEY items separated by blanks,\ne.g. \"5:enter 6.5:n 30:alt+esc\"",
-     .parse = [](const std::string& v, platform_config& c) {
-         c.keys = parse_key_script(v);
-         return true;
-     }},
-    {.name = "--frame-log",
-     .argument = "FILE",
-     .help = "one line per frame: PART FRAME D_FRAMES SCREEN_CRC DAC_CRC",
-     .expected = "a file name",
-     .parse = [](const std::string& v, platform_config& c) { return store_name(v, c.frame_log); }},
-    {.name = "--snapshot",
-     .argument = "T:FILE.png",
-     .help = "write the screen at T seconds (repeatable)",
-     .expected = "T:FILE.png, T in seconds",
-     .parse = [](const std::string& v, platform_config& c) {
-         const size_t colon = v.find(':');
-         int64_t ns = 0;
-         if (colon == std::string::npos || colon + 1 == v.size() || !parse_seconds(v.substr(0, colon), ns))
-             return false;
-         c.snapshots.push_back({static_cast<double>(ns) / 1e9, v.substr(colon + 1)});
-         return true;
-     },
-     .repeatable = true},
-    {.name = "--record-audio",
-     .argument = "FILE.wav",
-     .help = "record the sound (48000 Hz, 16-bit stereo)",
-     .expected = "a file name",
-     .parse = [](const std::string& v, platform_config& c) { return store_name(v, c.record_audio); }},
-    {.name = "--record-video",
-     .argument = "FILE.y4m",
-     .help = "record every refresh (70.086 Hz) as Y4M video",
-     .expected = "a file name",
-     .parse = [](const std::string& v, platform_config& c) { return store_name(v, c.record_video); }},
-    {.name = "--record",
-     .argument = "FILE.mkv|.mp4",
+     .parse = parse_keys},
+    {.name = "--frame-log", .argument = "FILE", .help = "one line per frame: PART FRAME D_FRAMES SCREEN_CRC DAC_CRC",
+     .expected = "a file name", .parse = parse_frame_log},
+    {.name = "--snapshot", .argument = "T:FILE.png", .help = "write the screen at T seconds (repeatable)",
+     .expected = "T:FILE.png, T in seconds", .parse = parse_snapshot, .repeatable = true},
+    {.name = "--record-audio", .argument = "FILE.wav", .help = "record the sound (48000 Hz, 16-bit stereo)",
+     .expected = "a file name", .parse = parse_record_audio},
+    {.name = "--record-video", .argument = "FILE.y4m", .help = "record every refresh (70.086 Hz) as Y4M video",
+     .expected = "a file name", .parse = parse_record_video},
+    {.name = "--record", .argument = "FILE.mkv|.mp4",
      .help = "record video and sound through ffmpeg (.mkv\nlossless FFV1 and FLAC, .mp4 H.264 and AAC)",
-     .expected = "FILE.mkv or FILE.mp4",
-     .parse = [](const std::string& v, platform_config& c) {
-         if (!ends_with_ignoring_case(v, ".mkv") && !ends_with_ignoring_case(v, ".mp4")) return false;
-         c.record = v;
-         return true;
-     }},
-    {.name = "--record-size",
-     .argument = "WxH",
+     .expected = "FILE.mkv or FILE.mp4", .parse = parse_record},
+    {.name = "--record-size", .argument = "WxH",
      .help = "frame size of the video recordings (default\n640x400, shown at 4:3; even numbers)",
-     .expected = "WxH, even numbers, 16x16 to 3840x2400",
-     .parse = [](const std::string& v, platform_config& c) {
-         return parse_record_size(v, c.record_width, c.record_height);
-     }},
-    {.name = "--fullscreen",
-     .help = "start in full screen (Alt+Enter or F11 toggles)",
-     .parse = [](const std::string&, platform_config& c) {
-         c.fullscreen = true;
-         return true;
-     }},
-    {.name = "--scale",
-     .argument = "MODE",
-     .help = "sharp (default), nearest or square",
-     .expected = "sharp, nearest or square",
-     .parse = [](const std::string& v, platform_config& c) {
-         if (v == "sharp")
-             c.scale = scale_mode::sharp;
-         else if (v == "nearest")
-             c.scale = scale_mode::nearest;
-         else if (v == "square")
-             c.scale = scale_mode::square;
-         else
-             return false;
-         return true;
-     }},
+     .expected = "WxH, even numbers, 16x16 to 3840x2400", .parse = parse_record_size_option},
+    {.name = "--fullscreen", .help = "start in full screen (Alt+Enter or F11 toggles)", .parse = parse_fullscreen},
+    {.name = "--scale", .argument = "MODE", .help = "sharp (default), nearest or square",
+     .expected = "sharp, nearest or square", .parse = parse_scale},
     {.name = "--help", .help = "this text", .answer = usage_text},
-    {.name = "--version",
-     .help = "the version",
-     .answer = [] { return std::string("velmarik " VELMARIK_VERSION "\n"); }},
+    {.name = "--version", .help = "the version", .answer = version_text},
 };
 
 std::string usage_text()
