@@ -24,9 +24,12 @@
 #include "platform/options.h"
 #include "platform/pc/c_library.h"
 #include "platform/pc/clock.h"
+#include "platform/pc/keyboard.h"
 #include "platform/pc/sound.h"
 #include "platform/platform.h"
+#include "support/param_names.h"
 #include "support/test_machine.h"
+#include "support/xvfb.h"
 
 namespace {
 
@@ -198,6 +201,9 @@ struct start_case {
     const char* first;   // the first timed part of the pass
 };
 
+// A failing case names its START argument.
+void PrintTo(const start_case& c, std::ostream* os) { *os << "START \"" << c.text << '"'; }
+
 class StartNumber : public ::testing::TestWithParam<start_case> {};
 
 const std::vector<std::string> timed_parts = {"space_trip",   "flying_carpet", "z_tunnel",
@@ -231,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(Values, StartNumber,
                          ::testing::Values(start_case{"", 0, "space_trip"}, start_case{"-5", -5, "space_trip"},
                                            start_case{"0", 0, "space_trip"}, start_case{"+3", 3, "vector_balls"},
                                            start_case{" 7", 7, "credits"}, start_case{"12abc", 12, "credits"},
-                                           start_case{"99999999999999999999", -1, "space_trip"}));
+                                           start_case{"99999999999999999999", -1, "space_trip"}),
+                         [](const ::testing::TestParamInfo<start_case>& info) { return name_from_text(info.param.text); });
 
 // Without "--" the odd START values reach the program just the same.
 TEST(StartNumberArgument, NeedsNoDoubleDash)
@@ -433,6 +440,8 @@ struct closed_output_case {
     const char* err;             // its standard error
 };
 
+void PrintTo(const closed_output_case& c, std::ostream* os) { *os << c.name; }
+
 class ClosedOutput : public ::testing::TestWithParam<closed_output_case> {};
 
 TEST_P(ClosedOutput, EndsPromptlyAndQuietly)
@@ -471,34 +480,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- no audio device ---
 
-std::string self()
-{
-    char buf[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : "";
-}
-
-bool in_child() { return std::getenv("VELMARIK_NO_AUDIO_CHILD") != nullptr; }
-
 // This executable again, in a window under Xvfb, with a sound driver that
 // does not exist. Leak checks off, as for every window under the sanitizers
 // (the X and OpenGL libraries keep allocations past exit).
 TEST(NoAudioDevice, MusicRunsUnheardAfterOneWarning)
 {
-    if (in_child()) GTEST_SKIP();
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string command = "VELMARIK_NO_AUDIO_CHILD=1 SDL_AUDIODRIVER=velmarik-no-such-driver "
-                                "ASAN_OPTIONS=detect_leaks=0 timeout 60 " +
-                                xvfb_run() + " '" + self() + "' --gtest_filter=NoAudioDeviceChild.* 2>&1";
-    FILE* p = ::popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string output;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-    const int status = ::pclose(p);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    if (in_xvfb_child()) GTEST_SKIP();
+    if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
+    const program_result r = run_tests_under_xvfb(
+        "NoAudioDeviceChild.*", {"SDL_AUDIODRIVER=velmarik-no-such-driver", "ASAN_OPTIONS=detect_leaks=0"}, 60);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
 }
 
 int16_t child_status = -1;
@@ -506,10 +498,12 @@ bool child_heard = true;
 
 TEST(NoAudioDeviceChild, SetsUpTheMusicAndPlaysItUnheard)
 {
-    if (!in_child()) GTEST_SKIP() << "runs under xvfb-run only";
+    if (!in_xvfb_child()) GTEST_SKIP() << "runs under Xvfb only";
     platform_config config;
     config.data_dir = VELMARIK_TEST_DATA_DIR;
-    config.keys = parse_key_script("1.5:space");  // closes the window after the program
+    // The music plays until the key at 1 s, whatever the set-up took; the
+    // key at 1.5 s then closes the window after the program.
+    config.keys = parse_key_script("1:x 1.5:space");
     std::string name = "velmarik";
     char* argv[] = {name.data(), nullptr};
     ::testing::internal::CaptureStderr();
@@ -518,7 +512,7 @@ TEST(NoAudioDeviceChild, SetsUpTheMusicAndPlaysItUnheard)
         modvolume(64, 64, 64, 64);
         modsetup("VELMARIK.06", 4, 0, 15000, 7, &child_status);
         child_heard = sound_available();
-        wait_seconds(1);
+        getch();
         modstop();
         return 0;
     }, 1, argv);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_folder.h"
+
 namespace {
 
 struct run_result {
@@ -29,10 +31,9 @@ std::string read_file(const std::string& path)
 // Runs the demo with the key script and, when given, the start number.
 run_result run_demo(const std::string& keys, const std::string& start)
 {
-    const std::string dir = ::testing::TempDir();
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    const std::string log = dir + "velmarik_" + name + ".frames";
-    const std::string out = dir + "velmarik_" + name + ".out";
+    const scratch_folder scratch("pass");
+    const std::string log = scratch / "frames";
+    const std::string out = scratch / "out";
     std::string command = std::string("'") + VELMARIK_BINARY + "' --headless --clock virtual --seed 1 --data '" +
                           VELMARIK_TEST_DATA_DIR + "' --keys '" + keys + "' --frame-log '" + log + "'";
     if (!start.empty()) command += " '" + start + "'";

@@ -9,7 +9,7 @@
 // call, so its length is the run's clock up to the last call, and it stops
 // growing while the program sleeps through a wait. That tells the test when
 // a phase has come, and afterwards where the run really was. Window runs
-// re-run this executable under xvfb-run (skipped where it is missing), three
+// re-run this executable under Xvfb (skipped where it is missing), three
 // windows at a time.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -34,7 +34,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/test_machine.h"
+#include "support/scratch_folder.h"
+#include "support/xvfb.h"
 
 // Last: Xlib's macros (None, Bool, True) would break the headers above.
 #include <X11/Xatom.h>
@@ -547,15 +548,6 @@ TEST(HeadlessFaults, BlockedInAWrite)
 
 // --- window -----------------------------------------------------------------
 
-bool in_window_child() { return std::getenv("VELMARIK_FAULTS_WINDOW_CHILD") != nullptr; }
-
-std::string self()
-{
-    char buf[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : "";
-}
-
 // The top-level window of process `pid`, or 0.
 Window window_of(Display* display, pid_t pid)
 {
@@ -602,23 +594,16 @@ bool request_close(Display* display, Window window)
 }
 
 // Ctrl+C, SIGTERM and the close button, each in a window of its own, side
-// by side; run in a child of this executable under xvfb-run.
+// by side; run in a child of this executable under Xvfb.
 void end_window_run_in(const phase& p)
 {
-    if (!in_window_child()) {
-        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!in_xvfb_child()) {
+        if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
         const ::testing::TestInfo* me = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string command = "VELMARIK_FAULTS_WINDOW_CHILD=1 timeout 300 " + xvfb_run() + " '" + self() + "' --gtest_filter='" + me->test_suite_name() + "." + me->name() +
-                                    "' 2>&1";
-        FILE* child = ::popen(command.c_str(), "r");
-        ASSERT_NE(child, nullptr);
-        std::string output;
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, child)) > 0) output.append(buf, n);
-        const int status = ::pclose(child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        const program_result r =
+            run_tests_under_xvfb(std::string(me->test_suite_name()) + "." + me->name(), {}, 300);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
         return;
     }
 

@@ -24,6 +24,8 @@ const module_case modules[] = {
     {"Second", "VELMARIK.01", "Glass Horizon", 180.0, 300.0},
 };
 
+void PrintTo(const module_case& m, std::ostream* os) { *os << m.name << " (" << m.file << ")"; }
+
 class ModuleTest : public ::testing::TestWithParam<module_case> {
 protected:
     void SetUp() override

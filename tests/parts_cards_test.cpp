@@ -98,6 +98,8 @@ const card cards[] = {{"show_pic", slide},
                       {"mod_credit", mod_credit},
                       {"mv_ad_part", mv_ad_part}};
 
+void PrintTo(const card& c, std::ostream* os) { *os << c.name; }
+
 class KeysStayTest : public PartsTest, public ::testing::WithParamInterface<card> {};
 
 TEST_P(KeysStayTest, KeysPressedMeanwhileStayWaiting)

@@ -22,6 +22,7 @@
 #include "platform/pc/vga.h"
 #include "platform/platform.h"
 #include "support/parts_machine.h"
+#include "support/scratch_folder.h"
 
 namespace parts_test {
 
@@ -73,7 +74,7 @@ protected:
         config.has_seed = true;
         config.seed = seed;
         config.keys = parse_key_script(keys);
-        log_path = log ? ::testing::TempDir() + "velmarik_parts_" + test_name() + ".frames" : "";
+        log_path = log ? scratch / "frames" : "";
         config.frame_log = log_path;
         start_parts_machine(config);
     }
@@ -99,15 +100,7 @@ protected:
     }
 
 private:
-    static std::string test_name()
-    {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        return name;
-    }
-
+    const scratch_folder scratch{"parts"};
     std::string log_path;
 };
 

@@ -16,6 +16,11 @@ struct cube_frame {
     int16_t scale;
 };
 
+void PrintTo(const cube_frame& c, std::ostream* os)
+{
+    *os << "frame " << c.frame << " (angle " << c.angle << ", scale " << c.scale << ")";
+}
+
 class LightCubeTest : public PartsTest, public ::testing::WithParamInterface<cube_frame> {};
 
 // The part is stopped after the frame (its first frame follows the 64

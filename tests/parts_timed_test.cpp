@@ -31,6 +31,8 @@ const timed_part timed_parts[] = {
     {"wire_pyramid", wire_pyramid, "VELMARIK.05", 0, 255},
 };
 
+void PrintTo(const timed_part& part, std::ostream* os) { *os << part.name; }
+
 class TimedPartTest : public PartsTest, public ::testing::WithParamInterface<timed_part> {
 protected:
     int16_t run_part()

@@ -15,6 +15,8 @@ struct swing_frame {
     int x;  // the swing's centre, and the background's offset
 };
 
+void PrintTo(const swing_frame& s, std::ostream* os) { *os << s.part << " frame " << s.frame; }
+
 class WireTest : public PartsTest, public ::testing::WithParamInterface<swing_frame> {};
 
 // Rows 0 to 30 lie above every line (the solids stay within 62 pixels of

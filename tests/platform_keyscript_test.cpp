@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/pc/keyscript.h"
+#include "support/param_names.h"
 
 namespace {
 
@@ -13,6 +14,8 @@ struct key_case {
     uint8_t ascii;
     uint8_t scan;
 };
+
+void PrintTo(const key_case& c, std::ostream* os) { *os << '"' << c.item << '"'; }
 
 class KeyScriptItem : public ::testing::TestWithParam<key_case> {};
 
@@ -37,7 +40,13 @@ INSTANTIATE_TEST_SUITE_P(
                       key_case{"0:right", 0, 0, 0x4D}, key_case{"0:f1", 0, 0, 0x3B}, key_case{"0:F10", 0, 0, 0x44},
                       key_case{"0:f11", 0, 0, 0x57}, key_case{"0:f12", 0, 0, 0x58},
                       key_case{"0:alt+esc", 0, 0, 0x01}, key_case{"0:Alt+X", 0, 0, 0x2D},
-                      key_case{"0:alt+a", 0, 0, 0x1E}, key_case{"1.000000001:q", 1000000001, 'q', 0x10}));
+                      key_case{"0:alt+a", 0, 0, 0x1E}, key_case{"1.000000001:q", 1000000001, 'q', 0x10}),
+    [](const ::testing::TestParamInfo<key_case>& info) {
+        // "2.5:7" as "7_At2Dot5".
+        const std::string item = info.param.item;
+        const size_t colon = item.find(':');
+        return name_from_text(item.substr(colon + 1)) + "_At" + name_from_text(item.substr(0, colon));
+    });
 
 TEST(KeyScript, SortsByTimeAndKeepsTheOrderOfEqualTimes)
 {

@@ -32,6 +32,7 @@
 #include "platform/pc/vga.h"
 #include "platform/record/y4m_writer.h"
 #include "support/test_machine.h"
+#include "support/xvfb.h"
 
 namespace fs = std::filesystem;
 
@@ -657,25 +658,16 @@ TEST(Screenshot, NamesCountOnAndNeverOverwrite)
     fs::remove_all(dir);
 }
 
-// The window: the test re-runs this executable under xvfb-run, where the
-// child tests record in a real window.
-std::string self()
-{
-    char buf[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : "";
-}
-
-bool in_child() { return std::getenv("VELMARIK_RECORD_CHILD") != nullptr; }
-
+// The window: the test re-runs this executable under Xvfb, where the child
+// test records in a real window.
 TEST(WindowRecording, RunsUnderXvfb)
 {
-    if (in_child()) GTEST_SKIP();
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string command = "VELMARIK_RECORD_CHILD=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
-                                "timeout 60 " + xvfb_run() + " '" + self() + "' --gtest_filter='WindowRecordingChild.*' 2>&1";
-    const std::string out = output_of(command);
-    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    if (in_xvfb_child()) GTEST_SKIP();
+    if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
+    const program_result r =
+        run_tests_under_xvfb("WindowRecordingChild.*", {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, 60);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
 }
 
 // Whether a key code reached the program after F12.
@@ -683,7 +675,7 @@ bool f12_delivered = true;
 
 TEST(WindowRecordingChild, RecordsInSyncAndF12TakesAScreenshot)
 {
-    if (!in_child()) GTEST_SKIP() << "runs under xvfb-run only";
+    if (!in_xvfb_child()) GTEST_SKIP() << "runs under Xvfb only";
     const std::string dir = temp_dir("window");
     const fs::path before = fs::current_path();
     fs::current_path(dir);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/window/sdl_keymap.h"
+#include "support/param_names.h"
 
 namespace {
 
@@ -12,6 +13,53 @@ struct press {
     int ascii;  // -1: the press gives nothing
     int scan;
 };
+
+// The modifiers held, by name ("LShift", "Caps").
+std::string modifier_names(Uint16 mod, const char* between)
+{
+    const struct {
+        Uint16 both, left, right;
+        const char* name;
+    } pairs[] = {{KMOD_SHIFT, KMOD_LSHIFT, KMOD_RSHIFT, "Shift"},
+                 {KMOD_CTRL, KMOD_LCTRL, KMOD_RCTRL, "Ctrl"},
+                 {KMOD_ALT, KMOD_LALT, KMOD_RALT, "Alt"}};
+    std::string names;
+    auto add = [&](const std::string& name) { names += (names.empty() ? "" : between) + name; };
+    for (const auto& p : pairs) {
+        if ((mod & p.both) == p.both) add(p.name);
+        else if (mod & p.left) add(std::string("L") + p.name);
+        else if (mod & p.right) add(std::string("R") + p.name);
+    }
+    if (mod & KMOD_CAPS) add("Caps");
+    if (mod & KMOD_NUM) add("Num");
+    return names;
+}
+
+// The key pressed, and the key it types when that is not its own, in
+// SDL's names; `word` turns each name into a piece of the result.
+std::string key_names(const press& p, std::string (*word)(const std::string&), const char* between)
+{
+    const std::string key = SDL_GetScancodeName(p.scancode);
+    const std::string typed = SDL_GetKeyName(p.sym);
+    return typed == key ? word(key) : word(key) + between + word(typed);
+}
+
+std::string as_is(const std::string& name) { return name; }
+
+// "Keypad 8" as "Keypad8".
+std::string as_name(const std::string& name)
+{
+    std::string joined;
+    for (const char c : name)
+        if (c != ' ') joined += c;
+    return name_from_text(joined);
+}
+
+void PrintTo(const press& p, std::ostream* os)
+{
+    const std::string mods = modifier_names(p.mod, "+");
+    *os << key_names(p, as_is, " typing ") << (mods.empty() ? "" : " with " + mods);
+}
 
 class KeyPress : public ::testing::TestWithParam<press> {};
 
@@ -61,6 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
         press{SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_SHIFT, '8', 0x48},
         press{SDL_SCANCODE_KP_5, SDLK_KP_5, KMOD_NONE, -1, 0},
         press{SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_NONE, -1, 0},
-        press{SDL_SCANCODE_COMMA, SDLK_COMMA, KMOD_ALT, -1, 0}));
+        press{SDL_SCANCODE_COMMA, SDLK_COMMA, KMOD_ALT, -1, 0}),
+    [](const ::testing::TestParamInfo<press>& info) {
+        const std::string mods = modifier_names(info.param.mod, "_");
+        return key_names(info.param, as_name, "_Typing") + (mods.empty() ? "" : "_" + mods);
+    });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/window/cpu_scale.h"
@@ -104,6 +105,13 @@ struct sharp_case {
     int w, h, dw, dh;
 };
 
+std::string size_name(const sharp_case& c)
+{
+    return std::to_string(c.w) + "x" + std::to_string(c.h) + "To" + std::to_string(c.dw) + "x" + std::to_string(c.dh);
+}
+
+void PrintTo(const sharp_case& c, std::ostream* os) { *os << size_name(c); }
+
 class SharpScale : public ::testing::TestWithParam<sharp_case> {};
 
 // Weights in 1/256 steps, rounded across and then down: two steps off at
@@ -125,7 +133,8 @@ TEST_P(SharpScale, MatchesEnlargingThenFilteringLinearlyWithinRounding)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SharpScale,
                          ::testing::Values(sharp_case{320, 200, 960, 720}, sharp_case{320, 200, 1440, 1080},
-                                           sharp_case{320, 200, 1001, 751}, sharp_case{720, 400, 960, 720}));
+                                           sharp_case{320, 200, 1001, 751}, sharp_case{720, 400, 960, 720}),
+                         [](const ::testing::TestParamInfo<sharp_case>& info) { return size_name(info.param); });
 
 TEST(SurfaceScale, KeepsToItsRectangleInAWiderSurface)
 {

@@ -1,6 +1,6 @@
 // The window backend under a virtual X server: the test re-runs this
-// executable under xvfb-run, where the child tests run small programs in a
-// real window. Skipped where xvfb-run is missing.
+// executable under Xvfb, where the child tests run small programs in a real
+// window. Skipped where Xvfb is missing.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,53 +18,21 @@
 #include "platform/pc/sound.h"
 #include "platform/pc/textcon.h"
 #include "platform/pc/vga.h"
-#include "support/test_machine.h"
+#include "support/xvfb.h"
 
 namespace {
-
-// The path of this test executable.
-std::string self()
-{
-    char buf[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : "";
-}
-
-bool have_xvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
-
-struct child_result {
-    int status;
-    std::string output;
-};
 
 // The child runs with the dummy sound driver. Under the sanitizers its leak
 // check is off: D-Bus and the software OpenGL driver keep allocations past
 // exit, in libraries (partly unloaded) that suppressions cannot name.
-child_result run_child(const std::string& filter)
-{
-    const std::string command = "VELMARIK_WINDOW_CHILD=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
-                                "timeout 60 " + xvfb_run() + " '" + self() +
-                                "' --gtest_filter=" + filter + " 2>&1";
-    child_result r{-1, ""};
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    const int status = ::pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-bool in_child() { return std::getenv("VELMARIK_WINDOW_CHILD") != nullptr; }
-
 TEST(Window, RunsAProgramInAWindowUnderXvfb)
 {
-    if (in_child()) GTEST_SKIP();
-    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-    const child_result r = run_child("WindowChild.*");
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("[  PASSED  ] 2 tests"), std::string::npos) << r.output;
+    if (in_xvfb_child()) GTEST_SKIP();
+    if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
+    const program_result r =
+        run_tests_under_xvfb("WindowChild.*", {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, 60);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("[  PASSED  ] 2 tests"), std::string::npos) << r.out;
 }
 
 // Pictures the window had presented when the program looked.
@@ -74,7 +42,7 @@ bool sound_seen = false;
 
 TEST(WindowChild, ShowsTheProgramTakesScriptedKeysAndEnds)
 {
-    if (!in_child()) GTEST_SKIP() << "runs under xvfb-run only";
+    if (!in_xvfb_child()) GTEST_SKIP() << "runs under Xvfb only";
     platform_config config;
     config.keys = parse_key_script("0.5:a 1.5:b 2.5:space");
     std::string name = "velmarik";
@@ -104,7 +72,7 @@ TEST(WindowChild, ShowsTheProgramTakesScriptedKeysAndEnds)
 
 TEST(WindowChild, InterruptEndsTheRunWithStatus130)
 {
-    if (!in_child()) GTEST_SKIP() << "runs under xvfb-run only";
+    if (!in_xvfb_child()) GTEST_SKIP() << "runs under Xvfb only";
     platform_config config;
     std::string name = "velmarik";
     char* argv[] = {name.data(), nullptr};
@@ -126,7 +94,7 @@ TEST(WindowChild, InterruptEndsTheRunWithStatus130)
 
 TEST(Window, WithoutADisplayItSaysSoAndSuggestsHeadless)
 {
-    if (in_child()) GTEST_SKIP();
+    if (in_xvfb_child()) GTEST_SKIP();
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" + std::string(VELMARIK_BINARY) +
                                 "' 2>&1 >/dev/null";
     FILE* p = ::popen(command.c_str(), "r");

@@ -1,7 +1,7 @@
 // A looping run: twenty passes on the virtual clock, with music, answered Y
 // and stopped with Esc after the credits of the twentieth. The statistics
 // must count past 16 bits correctly, and resident memory must stay where it
-// was after the second pass.
+// was once it had settled.
 //
 // The run's frame log is read through a FIFO as it plays: it gives each
 // pass's frames, and a point in every pass at which to look at the process's
@@ -28,7 +28,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/test_machine.h"
+#include "support/scratch_folder.h"
 
 extern char** environ;
 
@@ -50,11 +50,14 @@ constexpr double LAST_CARDS = 8.8;
 // full, still inside the credits (about 7000 frames).
 constexpr const char* SAMPLE_PART = "credits";
 constexpr int SAMPLE_FRAME = 4000;
-// Resident memory may differ by this many pages between the samples of the
-// second and the twentieth pass. Measured here it does not differ at all
-// (also under AddressSanitizer with its quarantine off); one leaked picture
-// buffer a pass would add 280 pages, one leaked kilobyte a pass 4.5.
-constexpr long PAGE_NOISE = 8;
+// Resident memory settles over the first passes (on one machine it grew
+// until the third), so growth is measured from the fifth pass on, where only
+// a leak makes it. From there to the twentieth it may grow by this many
+// bytes, 8 pages of 4 KiB; measured here it does not grow at all (also under
+// AddressSanitizer with its quarantine off), and one leaked frame buffer a
+// pass would add 15 x 64000 bytes.
+constexpr int SETTLED_PASS = 5;
+constexpr long GROWTH_NOISE_BYTES = 8 * 4096;
 // The BIOS clock: 1193182 / 65536 ticks a second, which the demo divides by
 // 18.2.
 constexpr double TICKS_PER_SECOND = 1193182.0 / 65536.0;
@@ -284,8 +287,10 @@ TEST(Soak, TwentyPassesCountPast16BitsAndKeepTheirMemory)
     ASSERT_EQ(resident.size(), static_cast<size_t>(PASSES));
     std::string pages;
     for (long p : resident) pages += " " + std::to_string(p);
-    EXPECT_GT(resident[1], 0);
-    EXPECT_LE(resident[PASSES - 1] - resident[1], PAGE_NOISE) << "resident pages at each pass:" << pages;
+    const long settled = resident[SETTLED_PASS - 1];
+    EXPECT_GT(settled, 0);
+    EXPECT_LE((resident[PASSES - 1] - settled) * ::sysconf(_SC_PAGESIZE), GROWTH_NOISE_BYTES)
+        << "resident pages at each pass:" << pages;
     std::printf("frames of each pass:%s\nresident pages at each pass:%s\n", counts.c_str(), pages.c_str());
 }
 

@@ -2,9 +2,6 @@
 #include "support/test_machine.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 platform_config test_machine_config(const std::string& keys, const std::string& data_dir)
 {
@@ -39,18 +36,4 @@ run_result run_captured(const platform_config& config, dos_entry entry)
     ::testing::internal::CaptureStderr();
     const int status = platform_run(config, entry, 1, argv);
     return {status, ::testing::internal::GetCapturedStdout(), ::testing::internal::GetCapturedStderr()};
-}
-
-std::string xvfb_run() { return "xvfb-run -a -n " + std::to_string(1000 + ::getpid() % 30000); }
-
-scratch_folder::scratch_folder(const std::string& what)
-{
-    std::string name = "/tmp/velmarik-" + what + "-XXXXXX";
-    if (::mkdtemp(name.data())) path = name;
-}
-
-scratch_folder::~scratch_folder()
-{
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
 }

@@ -26,17 +26,3 @@ struct run_result {
 
 // Runs `entry` as the host's main would, capturing standard output and error.
 run_result run_captured(const platform_config& config, dos_entry entry);
-
-// The xvfb-run command line for a child under its own X server. xvfb-run -a
-// takes the first free display number without a lock, so servers started
-// together may pick the same one: each process starts its search at a
-// number of its own.
-std::string xvfb_run();
-
-// A new folder under /tmp named after `what`, removed with all it holds
-// when the object goes.
-struct scratch_folder {
-    explicit scratch_folder(const std::string& what);
-    ~scratch_folder();
-    std::string path;  // empty when it could not be made
-};

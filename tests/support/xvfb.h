@@ -1,0 +1,47 @@
+// Window tests under a virtual X server: this test executable runs again,
+// in a child, under an Xvfb of its own, and there the child tests open real
+// windows.
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "support/program_run.h"
+
+// Whether Xvfb is installed (the tests that need it are skipped otherwise).
+bool xvfb_installed();
+
+// An Xvfb for one child. It picks a free display number itself and says
+// which once it accepts connections (-displayfd), so that servers started
+// side by side never take the same one; and it keeps running as clients
+// come and go (-noreset): a server resets when its last client leaves and
+// refuses clients meanwhile, so a child's second window would find no
+// display.
+class xvfb_server {
+public:
+    // Started and accepting connections, or display() is empty and
+    // problem() says why.
+    xvfb_server();
+    ~xvfb_server();
+    xvfb_server(const xvfb_server&) = delete;
+    xvfb_server& operator=(const xvfb_server&) = delete;
+
+    const std::string& display() const { return display_; }  // ":N"
+    const std::string& problem() const { return problem_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+    std::string problem_;
+};
+
+// Whether this process is such a child.
+bool in_xvfb_child();
+
+// Runs the tests `filter` (a --gtest_filter) of this executable in a child
+// under a server of its own, with `env` added (as program_call::env has
+// it); standard error comes with standard output. The child is killed after
+// `time_limit_s`.
+program_result run_tests_under_xvfb(const std::string& filter, const std::vector<std::string>& env,
+                                    int time_limit_s);
