@@ -33,11 +33,14 @@ static void load_default_graphics_dac(uint8_t* dac)
         const uint8_t lo = circles[c][1];
         const uint8_t m[3] = {circles[c][2], circles[c][3], circles[c][4]};
         // From blue over magenta, red, yellow, green and cyan back to blue.
+        // Six steps a row, one row for each pair of hues.
+        // clang-format off
         const uint8_t steps[24][3] = {
             {lo, lo, hi},     {m[0], lo, hi},   {m[1], lo, hi},   {m[2], lo, hi},   {hi, lo, hi},     {hi, lo, m[2]},
             {hi, lo, m[1]},   {hi, lo, m[0]},   {hi, lo, lo},     {hi, m[0], lo},   {hi, m[1], lo},   {hi, m[2], lo},
             {hi, hi, lo},     {m[2], hi, lo},   {m[1], hi, lo},   {m[0], hi, lo},   {lo, hi, lo},     {lo, hi, m[0]},
             {lo, hi, m[1]},   {lo, hi, m[2]},   {lo, hi, hi},     {lo, m[2], hi},   {lo, m[1], hi},   {lo, m[0], hi}};
+        // clang-format on
         std::memcpy(dac + 3 * (32 + 24 * c), steps, sizeof steps);
     }
     std::memset(dac + 3 * 248, 0, 3 * 8);

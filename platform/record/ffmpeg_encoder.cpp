@@ -55,6 +55,8 @@ static bool ends_with(const std::string& text, const char* tail)
 
 static std::vector<std::string> ffmpeg_arguments(const std::string& path, int width, int height)
 {
+    // The arguments a line for each input and each setting.
+    // clang-format off
     std::vector<std::string> args = {
         "ffmpeg", "-hide_banner", "-nostdin", "-nostats", "-loglevel", "error", "-y",
         "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", std::to_string(width) + "x" + std::to_string(height),
@@ -71,6 +73,7 @@ static std::vector<std::string> ffmpeg_arguments(const std::string& path, int wi
     // once more frames than it queues have gone.
     const std::vector<std::string> mkv = {"-c:v", "ffv1", "-level", "3", "-pix_fmt", "bgr0", "-c:a", "flac",
                                           "-frame_size", "1024", "-f", "matroska"};
+    // clang-format on
     const std::vector<std::string>& codecs = ends_with(path, ".mp4") ? mp4 : mkv;
     args.insert(args.end(), codecs.begin(), codecs.end());
     args.push_back("file:" + path);
