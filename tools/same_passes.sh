@@ -7,7 +7,7 @@
 # the same passes also run on the real clock (about five minutes, all at
 # once); there the number of frames a part gets depends on the host, so the
 # two checksums of every frame both logs hold must agree, and each part's
-# count within two frames. The credits' text pages follow the clock, not the
+# count within four frames (a part ends at a BIOS tick, 3.85 frames apart). The credits' text pages follow the clock, not the
 # frames, so only their count is compared.
 #
 # Example, before and after a change:
@@ -59,7 +59,7 @@ if [ "$real" = real ]; then
             NR == FNR { crc[$1 " " $2] = $4 " " $5; count_a[$1]++; next }
             { count_b[$1]++; k = $1 " " $2; if ($1 != "credits" && k in crc && crc[k] != $4 " " $5) { print "frame " k; bad = 1 } }
             END {
-                for (p in count_a) { d = count_a[p] - count_b[p]; if (d < -2 || d > 2) print "part " p " " count_a[p] " vs " count_b[p] }
+                for (p in count_a) { d = count_a[p] - count_b[p]; if (d < -4 || d > 4) print "part " p " " count_a[p] " vs " count_b[p] }
                 for (p in count_b) if (!(p in count_a)) print "part " p " only in the new log"
             }' "$a" "$b" | head -5)
         if [ -n "$mismatch" ] || grep -q '^status' "$work/old-real-$start-silent.err" "$work/new-real-$start-silent.err"; then
