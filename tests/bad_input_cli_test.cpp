@@ -5,21 +5,15 @@
 // then the usage, status 2) or as the demo's own behaviour with one warning
 // line; never with a hang or a sanitizer report.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "assets/data_files.h"
 #include "modplayer/modplayer.h"
 #include "platform/options.h"
 #include "platform/pc/c_library.h"
@@ -27,7 +21,12 @@
 #include "platform/pc/keyboard.h"
 #include "platform/pc/sound.h"
 #include "platform/platform.h"
+#include "support/files.h"
+#include "support/frame_log.h"
 #include "support/param_names.h"
+#include "support/parsed_arguments.h"
+#include "support/program_run.h"
+#include "support/scratch_folder.h"
 #include "support/test_machine.h"
 #include "support/xvfb.h"
 
@@ -38,94 +37,23 @@ namespace fs = std::filesystem;
 const char* const silent_keys = "5:enter 6:n";
 const char* const music_keys = "5:space 5.5:enter 6:n";
 
-std::string read_text(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
 
-fs::path scratch_dir(const std::string& name)
-{
-    const fs::path dir = fs::path(::testing::TempDir()) / ("velmarik_cli_" + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+// A run still going after two minutes is killed.
+constexpr int TIME_LIMIT_S = 120;
 
-// How the program's standard output is read.
-enum class reader {
-    file,        // into a file
-    first_line,  // a pipe whose reader leaves after the first line, like `| head -1`
-    gone,        // a pipe whose reader left before the program started
-};
-
-struct program_run {
-    int status = -1;  // 128 + the signal when a signal ended it
-    std::string out;
-    std::string err;
-};
-
-// Runs the program with `args`, standard error into a file. With
+// Runs the program with `args`, its standard output read as `how`. With
 // `ignore_sigpipe` it starts with SIGPIPE ignored, as under some shells and
-// services. A program still running after two minutes is killed: status -2.
-program_run run_program(const std::vector<std::string>& args, reader how = reader::file, bool ignore_sigpipe = false)
+// services.
+program_result run_velmarik(const std::vector<std::string>& args, output_reader how = output_reader::file,
+                            bool ignore_sigpipe = false)
 {
-    const fs::path dir = scratch_dir("run");
-    const fs::path out_file = dir / "stdout.txt";
-    const fs::path err_file = dir / "stderr.txt";
-    int fds[2] = {-1, -1};
-    if (how != reader::file && ::pipe(fds) != 0) return {};
-    if (how == reader::gone) ::close(fds[0]);
-
-    std::vector<std::string> argv_text = {VELMARIK_BINARY};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argv_text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int out = how == reader::file ? ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) : fds[1];
-        const int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        if (how == reader::first_line) ::close(fds[0]);
-        std::signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    program_run run;
-    if (how != reader::file) ::close(fds[1]);
-    if (how == reader::first_line) {
-        char c = 0;
-        while (::read(fds[0], &c, 1) == 1) {
-            run.out += c;
-            if (c == '\n') break;
-        }
-        ::close(fds[0]);
-    }
-    int raw = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (::waitpid(pid, &raw, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &raw, 0);
-            run.status = -2;
-            run.err = read_text(err_file);
-            fs::remove_all(dir);
-            return run;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
-    if (how == reader::file) run.out = read_text(out_file);
-    run.err = read_text(err_file);
-    fs::remove_all(dir);
-    return run;
+    program_call call;
+    call.args = args;
+    call.out = how;
+    call.ignore_sigpipe = ignore_sigpipe;
+    call.time_limit_s = TIME_LIMIT_S;
+    return run_program(call);
 }
 
 std::vector<std::string> pass_args(const std::string& keys, const std::string& data = VELMARIK_TEST_DATA_DIR)
@@ -148,8 +76,9 @@ void expect_usage_error(int status, const std::string& out, const std::string& e
 
 TEST(DataOption, NothingOrAFileIsAUsageError)
 {
-    const fs::path dir = scratch_dir("data");
-    std::ofstream(dir / "a-file") << "not a folder\n";
+    const scratch_folder scratch("cli");
+    const fs::path dir = scratch.path;
+    write_file(dir / "a-file", "not a folder\n");
     const struct {
         std::string value;
         std::string named;
@@ -159,30 +88,27 @@ TEST(DataOption, NothingOrAFileIsAUsageError)
         {"", "bad value for --data: '' (a folder)"},
     };
     for (const auto& c : cases) {
-        const program_run run = run_program(pass_args(silent_keys, c.value));
+        const program_result run = run_velmarik(pass_args(silent_keys, c.value));
         expect_usage_error(run.status, run.out, run.err, c.named);
         EXPECT_EQ(first_line(run.err), "velmarik: " + c.named);
     }
-    fs::remove_all(dir);
 }
 
 // An empty folder is a folder: the demo runs, black and silent, with one
 // line for each of the 22 files.
 TEST(DataOption, AnEmptyFolderRunsWithOneLinePerMissingFile)
 {
-    const fs::path dir = scratch_dir("empty");
-    const program_run intact = run_program(pass_args(music_keys));
-    const program_run run = run_program(pass_args(music_keys, dir.string()));
+    const scratch_folder dir("cli");
+    const program_result intact = run_velmarik(pass_args(music_keys));
+    const program_result run = run_velmarik(pass_args(music_keys, dir.path));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, intact.out);
 
     std::vector<std::string> expected;
-    for (int n = 1; n <= 23; ++n) {
-        if (n == 8) continue;
-        const std::string name = (n < 10 ? "VELMARIK.0" : "VELMARIK.") + std::to_string(n);
-        const std::string path = (dir / name).string();
-        expected.push_back(n == 1 || n == 6 ? "velmarik: cannot read " + path + "; going on without this music"
-                                            : "velmarik: cannot open " + path + "; showing a black picture instead");
+    for (const data_file& file : DATA_FILES) {
+        const std::string path = dir / file.name;
+        expected.push_back(file.module ? "velmarik: cannot read " + path + "; going on without this music"
+                                       : "velmarik: cannot open " + path + "; showing a black picture instead");
     }
     std::vector<std::string> lines;
     std::istringstream err(run.err);
@@ -190,7 +116,6 @@ TEST(DataOption, AnEmptyFolderRunsWithOneLinePerMissingFile)
     std::sort(lines.begin(), lines.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(lines, expected);
-    fs::remove_all(dir);
 }
 
 // --- START ---
@@ -206,30 +131,19 @@ void PrintTo(const start_case& c, std::ostream* os) { *os << "START \"" << c.tex
 
 class StartNumber : public ::testing::TestWithParam<start_case> {};
 
-const std::vector<std::string> timed_parts = {"space_trip",   "flying_carpet", "z_tunnel",
-                                              "vector_balls", "vball_tarnex",  "light_cube",
-                                              "wire_cube",    "wire_pyramid",  "credits"};
-
 TEST_P(StartNumber, GatesTheTimedPartsByItsValue)
 {
     const start_case& c = GetParam();
     EXPECT_EQ(demo::atoi(c.text), c.value);
 
-    const fs::path dir = scratch_dir("start");
+    const scratch_folder dir("cli");
     std::vector<std::string> args = pass_args(silent_keys);
-    args.insert(args.end(), {"--frame-log", (dir / "frames").string(), "--", c.text});
-    const program_run run = run_program(args);
+    args.insert(args.end(), {"--frame-log", dir / "frames", "--", c.text});
+    const program_result run = run_velmarik(args);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    std::vector<std::string> parts;
-    std::istringstream frames(read_text(dir / "frames"));
-    for (std::string line; std::getline(frames, line);) {
-        const std::string part = line.substr(0, line.find(' '));
-        if (parts.empty() || parts.back() != part) parts.push_back(part);
-    }
-    const auto first = std::find(timed_parts.begin(), timed_parts.end(), c.first);
-    EXPECT_EQ(parts, std::vector<std::string>(first, timed_parts.end()));
-    fs::remove_all(dir);
+    const auto first = std::find(PASS_PARTS.begin(), PASS_PARTS.end(), c.first);
+    EXPECT_EQ(parts_in_frame_log(read_file(dir / "frames")), std::vector<std::string>(first, PASS_PARTS.end()));
 }
 
 // 10^20 - 1 wraps to 65535 in 16 bits: -1, which runs every part like 1.
@@ -238,7 +152,9 @@ INSTANTIATE_TEST_SUITE_P(Values, StartNumber,
                                            start_case{"0", 0, "space_trip"}, start_case{"+3", 3, "vector_balls"},
                                            start_case{" 7", 7, "credits"}, start_case{"12abc", 12, "credits"},
                                            start_case{"99999999999999999999", -1, "space_trip"}),
-                         [](const ::testing::TestParamInfo<start_case>& info) { return name_from_text(info.param.text); });
+                         [](const ::testing::TestParamInfo<start_case>& info) {
+                             return name_from_text(info.param.text);
+                         });
 
 // Without "--" the odd START values reach the program just the same.
 TEST(StartNumberArgument, NeedsNoDoubleDash)
@@ -256,25 +172,6 @@ TEST(StartNumberArgument, NeedsNoDoubleDash)
 
 // --- options ---
 
-struct parse_result {
-    int status;
-    std::string out;
-    std::string err;
-    command_line line;
-};
-
-parse_result parse(std::vector<const char*> args)
-{
-    args.insert(args.begin(), "velmarik");
-    parse_result r;
-    std::ostringstream out;
-    std::ostringstream err;
-    r.status = parse_command_line(static_cast<int>(args.size()), args.data(), r.line, out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
-
 const char* const value_options[] = {"--data",         "--keys",   "--frame-log", "--record-audio",
                                      "--clock",        "--fps",    "--seed",      "--snapshot",
                                      "--scale",        "--record-video", "--record", "--record-size"};
@@ -285,12 +182,12 @@ TEST(BadOptions, EachValueOptionWithoutItsValue)
         // At the end, and with the next option in the value's place.
         for (const std::vector<const char*>& args : {std::vector<const char*>{"--headless", option},
                                                      std::vector<const char*>{option, "--headless"}}) {
-            const parse_result r = parse(args);
+            const parsed_arguments r = parse_arguments(args);
             expect_usage_error(r.status, r.out, r.err, std::string(option) + " needs a value");
         }
     }
     // Given with '=', such a value is meant.
-    const parse_result r = parse({"--frame-log=--odd-name.log"});
+    const parsed_arguments r = parse_arguments({"--frame-log=--odd-name.log"});
     EXPECT_EQ(r.status, -1) << r.err;
     EXPECT_EQ(r.line.config.frame_log, "--odd-name.log");
 }
@@ -326,7 +223,7 @@ TEST(BadOptions, MalformedValues)
         {{"--help="}, "--help takes no value"},
     };
     for (const auto& c : cases) {
-        const parse_result r = parse(c.args);
+        const parsed_arguments r = parse_arguments(c.args);
         expect_usage_error(r.status, r.out, r.err, c.named);
     }
 }
@@ -348,10 +245,10 @@ TEST(BadOptions, RepeatedOptionsAreAUsageErrorButSnapshots)
         // The second time in the --name=value form: the same option.
         const std::string second = option.size() == 2 ? std::string(option[0]) + "=" + option[1] : option[0];
         args.push_back(second.c_str());
-        const parse_result r = parse(args);
+        const parsed_arguments r = parse_arguments(args);
         expect_usage_error(r.status, r.out, r.err, std::string(option[0]) + " given twice");
     }
-    const parse_result snapshots = parse({"--snapshot", "1:a.png", "--snapshot", "2:b.png", "--snapshot=3:c.png"});
+    const parsed_arguments snapshots = parse_arguments({"--snapshot", "1:a.png", "--snapshot", "2:b.png", "--snapshot=3:c.png"});
     EXPECT_EQ(snapshots.status, -1) << snapshots.err;
     EXPECT_EQ(snapshots.line.config.snapshots.size(), 3u);
 }
@@ -362,7 +259,7 @@ TEST(BadOptions, TheProgramEndsWithStatus2)
     const std::vector<std::vector<std::string>> cases = {
         {"--fps"}, {"--seed", "x"}, {"--headless", "--headless"}, {"--data", "/velmarik-nowhere"}, {"1", "2"}};
     for (const auto& args : cases) {
-        const program_run run = run_program(args);
+        const program_result run = run_velmarik(args);
         EXPECT_EQ(run.status, 2) << args[0];
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err.substr(run.err.find('\n') + 1), usage_text()) << run.err;
@@ -389,7 +286,7 @@ TEST(KeyScripts, BadTimesAndUnknownKeysAreUsageErrors)
         {"5 6:n", "bad key script item '5' (expected TIME:KEY"},
     };
     for (const auto& c : cases) {
-        const program_run run = run_program(pass_args(c.script));
+        const program_result run = run_velmarik(pass_args(c.script));
         expect_usage_error(run.status, run.out, run.err, c.named);
     }
 }
@@ -412,8 +309,8 @@ TEST(KeyScripts, ABadScriptIsRefusedBeforeTheRun)
 // keystrokes at times, not a sequence of steps.
 TEST(KeyScripts, ItemsOutOfOrderAreSortedByTime)
 {
-    const program_run in_order = run_program(pass_args("5:enter 6:n"));
-    const program_run out_of_order = run_program(pass_args("6:n 5:enter"));
+    const program_result in_order = run_velmarik(pass_args("5:enter 6:n"));
+    const program_result out_of_order = run_velmarik(pass_args("6:n 5:enter"));
     EXPECT_EQ(out_of_order.status, 0) << out_of_order.err;
     EXPECT_EQ(out_of_order.err, "");
     EXPECT_EQ(out_of_order.out, in_order.out);
@@ -424,7 +321,7 @@ TEST(KeyScripts, ItemsOutOfOrderAreSortedByTime)
 // it took hours).
 TEST(KeyScripts, KeysFarAheadAreWaitedForWithoutRenderingSilence)
 {
-    const program_run run = run_program(pass_args("999999998:enter 999999999:n"));
+    const program_result run = run_velmarik(pass_args("999999998:enter 999999999:n"));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("statistics"), std::string::npos) << run.out;
 }
@@ -434,7 +331,7 @@ TEST(KeyScripts, KeysFarAheadAreWaitedForWithoutRenderingSilence)
 struct closed_output_case {
     const char* name;
     std::vector<std::string> extra;
-    reader how;
+    output_reader how;
     bool ignore_sigpipe;
     std::vector<int> statuses;  // what may end it
     const char* err;             // its standard error
@@ -449,8 +346,8 @@ TEST_P(ClosedOutput, EndsPromptlyAndQuietly)
     const closed_output_case& c = GetParam();
     std::vector<std::string> args = pass_args(music_keys);
     args.insert(args.end(), c.extra.begin(), c.extra.end());
-    const program_run run = run_program(args, c.how, c.ignore_sigpipe);
-    ASSERT_NE(run.status, -2) << "still running after two minutes";
+    const program_result run = run_velmarik(args, c.how, c.ignore_sigpipe);
+    ASSERT_NE(run.status, TIMED_OUT) << "still running after two minutes";
     EXPECT_NE(std::find(c.statuses.begin(), c.statuses.end(), run.status), c.statuses.end()) << run.status;
     EXPECT_EQ(run.err, c.err);
 }
@@ -462,19 +359,19 @@ const int sigpipe_status = 128 + SIGPIPE;
 INSTANTIATE_TEST_SUITE_P(
     Pipes, ClosedOutput,
     ::testing::Values(
-        closed_output_case{"HeadOne", {}, reader::first_line, false, {0, sigpipe_status}, ""},
-        closed_output_case{"ReaderGone", {}, reader::gone, false, {sigpipe_status}, ""},
-        closed_output_case{"ReaderGoneSigpipeIgnored", {}, reader::gone, true, {1},
+        closed_output_case{"HeadOne", {}, output_reader::first_line, false, {0, sigpipe_status}, ""},
+        closed_output_case{"ReaderGone", {}, output_reader::gone, false, {sigpipe_status}, ""},
+        closed_output_case{"ReaderGoneSigpipeIgnored", {}, output_reader::gone, true, {1},
                            "velmarik: cannot write the text screen to standard output: Broken pipe\n"},
-        closed_output_case{"FrameLogHeadOne", {"--frame-log", "/dev/stdout"}, reader::first_line, false,
+        closed_output_case{"FrameLogHeadOne", {"--frame-log", "/dev/stdout"}, output_reader::first_line, false,
                            {sigpipe_status}, ""},
-        closed_output_case{"FrameLogSigpipeIgnored", {"--frame-log", "/dev/stdout"}, reader::gone, true, {1},
+        closed_output_case{"FrameLogSigpipeIgnored", {"--frame-log", "/dev/stdout"}, output_reader::gone, true, {1},
                            "velmarik: cannot write /dev/stdout: Broken pipe\n"},
         // Recording ignores SIGPIPE; the run ends at the failed write, and
         // dies of SIGPIPE at the text screen once that is restored.
-        closed_output_case{"RecordingHeadOne", {"--record-audio", "/dev/stdout"}, reader::first_line, false,
+        closed_output_case{"RecordingHeadOne", {"--record-audio", "/dev/stdout"}, output_reader::first_line, false,
                            {1, sigpipe_status}, "velmarik: cannot write /dev/stdout: Broken pipe\n"},
-        closed_output_case{"RecordingVideoReaderGone", {"--record-video", "/dev/stdout"}, reader::gone, false,
+        closed_output_case{"RecordingVideoReaderGone", {"--record-video", "/dev/stdout"}, output_reader::gone, false,
                            {1, sigpipe_status}, "velmarik: cannot write /dev/stdout: Broken pipe\n"}),
     [](const ::testing::TestParamInfo<closed_output_case>& info) { return std::string(info.param.name); });
 
@@ -487,10 +384,8 @@ TEST(NoAudioDevice, MusicRunsUnheardAfterOneWarning)
 {
     if (in_xvfb_child()) GTEST_SKIP();
     if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
-    const program_result r = run_tests_under_xvfb(
-        "NoAudioDeviceChild.*", {"SDL_AUDIODRIVER=velmarik-no-such-driver", "ASAN_OPTIONS=detect_leaks=0"}, 60);
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
+    expect_passing_under_xvfb("NoAudioDeviceChild.*", 1,
+                              {"SDL_AUDIODRIVER=velmarik-no-such-driver", "ASAN_OPTIONS=detect_leaks=0"}, 60);
 }
 
 int16_t child_status = -1;

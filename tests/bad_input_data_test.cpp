@@ -6,90 +6,63 @@
 // report would be one line more.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <xmp.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "assets/data_files.h"
 #include "assets/pcx.h"
 #include "modplayer/modplayer.h"
 #include "platform/pc/clock.h"
 #include "platform/platform.h"
+#include "support/demo_globals.h"
+#include "support/files.h"
+#include "support/program_run.h"
+#include "support/scratch_folder.h"
+#include "support/statistics.h"
 #include "support/test_machine.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using bytes = std::vector<uint8_t>;
 
 const char* const silent_keys = "5:enter 6:n";
 // Music on: the first space picks the first music output.
 const char* const music_keys = "5:space 5.5:enter 6:n";
 
-bytes read_bytes(const fs::path& path)
+// A pass that has not ended after five minutes is killed.
+constexpr int TIME_LIMIT_S = 300;
+
+// One headless virtual pass of the program on `data`; `as_user` goes before
+// it (a command that runs it as another user), `extra` after its options.
+program_result run_pass(const fs::path& data, const std::string& keys, const std::vector<std::string>& as_user = {},
+                        const std::vector<std::string>& extra = {})
 {
-    std::ifstream in(path, std::ios::binary);
-    return bytes(std::istreambuf_iterator<char>(in), {});
+    program_call call;
+    call.args = {"--headless", "--clock", "virtual", "--seed", "1", "--keys", keys, "--data", data.string()};
+    call.args.insert(call.args.end(), extra.begin(), extra.end());
+    if (!as_user.empty()) {
+        call.args.insert(call.args.begin(), VELMARIK_BINARY);
+        call.args.insert(call.args.begin(), as_user.begin() + 1, as_user.end());
+        call.program = as_user.front();
+    }
+    call.time_limit_s = TIME_LIMIT_S;
+    return run_program(call);
 }
 
-void write_bytes(const fs::path& path, const bytes& content)
+// Opens `dir` to every user, for a run as another one.
+void open_to_everyone(const fs::path& dir)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(content.data()), std::streamsize(content.size()));
-}
-
-std::string read_text(const fs::path& path)
-{
-    const bytes b = read_bytes(path);
-    return std::string(b.begin(), b.end());
-}
-
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
-
-struct program_run {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// One headless virtual pass of the program on `data`, its outputs in
-// `scratch`; `prefix` goes before the command (to run it as another user).
-program_run run_pass(const fs::path& data, const fs::path& scratch, const std::string& keys,
-                     const std::string& prefix = "", const std::string& extra = "")
-{
-    const fs::path out = scratch / "stdout.txt";
-    const fs::path err = scratch / "stderr.txt";
-    const std::string command = prefix + " timeout 300 " + quoted(VELMARIK_BINARY) +
-                                " --headless --clock virtual --seed 1 --keys " + quoted(keys) + " --data " +
-                                quoted(data.string()) + " " + extra + " >" + quoted(out.string()) + " 2>" +
-                                quoted(err.string());
-    const int raw = std::system(command.c_str());
-    program_run run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = read_text(out);
-    run.err = read_text(err);
-    return run;
-}
-
-// A fresh folder under the test's temporary folder, open to every user.
-fs::path scratch_dir(const std::string& name)
-{
-    const fs::path dir = fs::path(::testing::TempDir()) / ("velmarik_bad_" + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec);
-    return dir;
 }
 
 // What the program prints after a pass over the intact data, per key script.
@@ -109,20 +82,18 @@ const std::string& intact_output(const std::string& keys)
                           ("bad_input_intact_" + std::to_string(std::hash<std::string>{}(key)) + ".txt");
     std::string out;
     if (fs::exists(kept)) {
-        out = read_text(kept);
+        out = read_file(kept);
     } else {
-        const fs::path scratch = scratch_dir("intact");
-        const program_run run = run_pass(VELMARIK_TEST_DATA_DIR, scratch, keys);
+        const program_result run = run_pass(VELMARIK_TEST_DATA_DIR, keys);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
         out = run.out;
         if (run.status == 0 && run.err.empty()) {
             // Written whole under another name first: cases run side by side.
             const fs::path part = kept.string() + "." + std::to_string(::getpid());
-            write_bytes(part, bytes(out.begin(), out.end()));
+            write_file(part, out);
             fs::rename(part, kept);
         }
-        fs::remove_all(scratch);
     }
     return outputs.emplace(keys, out).first->second;
 }
@@ -163,23 +134,20 @@ struct data_case {
 
 bool is_module(const char* file)
 {
-    return std::strcmp(file, "VELMARIK.01") == 0 || std::strcmp(file, "VELMARIK.06") == 0;
+    for (const data_file& f : DATA_FILES)
+        if (std::strcmp(f.name, file) == 0) return f.module;
+    return false;
 }
-
-const char* const data_files[] = {"VELMARIK.01", "VELMARIK.02", "VELMARIK.03", "VELMARIK.04", "VELMARIK.05",
-                                  "VELMARIK.06", "VELMARIK.07", "VELMARIK.09", "VELMARIK.10", "VELMARIK.11",
-                                  "VELMARIK.12", "VELMARIK.13", "VELMARIK.14", "VELMARIK.15", "VELMARIK.16",
-                                  "VELMARIK.17", "VELMARIK.18", "VELMARIK.19", "VELMARIK.20", "VELMARIK.21",
-                                  "VELMARIK.22", "VELMARIK.23"};
 
 std::vector<data_case> all_cases()
 {
     std::vector<data_case> cases;
-    for (const char* file : data_files) {
+    for (const data_file& f : DATA_FILES) {
+        const char* file = f.name;
         for (damage kind : {damage::missing, damage::empty, damage::folder, damage::fifo, damage::unreadable})
             cases.push_back({file, kind});
         for (long size : {1000L, 20000L, 100000L}) cases.push_back({file, damage::random, size});
-        if (is_module(file)) {
+        if (f.module) {
             // In the 1084-byte header, in the patterns, in the samples, the last byte.
             for (long at : {500L, 3000L, -1000L, -1L}) cases.push_back({file, damage::cut, at});
             cases.push_back({file, damage::eight_channels});
@@ -262,15 +230,18 @@ std::string expected_warning(const data_case& c, const fs::path& path)
     return p + " ends inside its palette; its colours come from its last 768 bytes";
 }
 
-// The command prefix that runs the program as a user who cannot read a file
-// of mode 000: none needed unless we are root, then `nobody` through setpriv.
+// The command that runs the program as a user who cannot read a file of
+// mode 000: none needed unless we are root, then `nobody` through setpriv.
 // False when there is no such way here.
-bool unreadable_prefix(std::string& prefix, std::string& why)
+bool as_a_user_without_rights(std::vector<std::string>& as_user, std::string& why)
 {
     if (::geteuid() != 0) return true;
-    prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups";
-    const std::string probe = prefix + " " + quoted(VELMARIK_BINARY) + " --version >/dev/null 2>&1";
-    if (std::system(probe.c_str()) == 0) return true;
+    as_user = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    program_call probe;
+    probe.program = as_user.front();
+    probe.args = {as_user.begin() + 1, as_user.end()};
+    probe.args.insert(probe.args.end(), {VELMARIK_BINARY, "--version"});
+    if (run_program(probe).status == 0) return true;
     why = "running as root, and the program cannot be run as nobody here";
     return false;
 }
@@ -279,16 +250,13 @@ class DamagedDataFile : public ::testing::TestWithParam<data_case> {
 protected:
     void SetUp() override
     {
-        scratch = scratch_dir(case_name({GetParam(), 0}));
-        data = scratch / "data";
+        open_to_everyone(scratch.path);
         fs::copy(VELMARIK_TEST_DATA_DIR, data);
-        fs::permissions(data, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                  fs::perms::others_read | fs::perms::others_exec);
+        open_to_everyone(data);
     }
-    void TearDown() override { fs::remove_all(scratch); }
 
-    fs::path scratch;
-    fs::path data;
+    const scratch_folder scratch{"bad-data"};
+    const fs::path data = scratch / "data";
 };
 
 TEST_P(DamagedDataFile, APassRunsToItsEndAndSaysOneLine)
@@ -296,7 +264,7 @@ TEST_P(DamagedDataFile, APassRunsToItsEndAndSaysOneLine)
     const data_case& c = GetParam();
     const fs::path path = data / c.file;
     const bytes intact = read_bytes(path);
-    std::string prefix;
+    std::vector<std::string> as_user;
     switch (c.kind) {
     case damage::missing: fs::remove(path); break;
     case damage::empty: write_bytes(path, {}); break;
@@ -310,7 +278,7 @@ TEST_P(DamagedDataFile, APassRunsToItsEndAndSaysOneLine)
         break;
     case damage::unreadable: {
         std::string why;
-        if (!unreadable_prefix(prefix, why)) GTEST_SKIP() << why;
+        if (!as_a_user_without_rights(as_user, why)) GTEST_SKIP() << why;
         fs::permissions(path, fs::perms::none);
         break;
     }
@@ -323,7 +291,7 @@ TEST_P(DamagedDataFile, APassRunsToItsEndAndSaysOneLine)
     }
 
     const std::string keys = is_module(c.file) ? music_keys : silent_keys;
-    const program_run run = run_pass(data, scratch, keys, prefix);
+    const program_result run = run_pass(data, keys, as_user);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "velmarik: " + expected_warning(c, path) + "\n");
     EXPECT_TRUE(run.out == intact_output(keys)) << run.out;
@@ -335,7 +303,8 @@ INSTANTIATE_TEST_SUITE_P(EveryFile, DamagedDataFile, ::testing::ValuesIn(all_cas
 // it all the same, with a status of its own, and stays silent.
 TEST(EightChannelModule, IsValidButRefused)
 {
-    const fs::path dir = scratch_dir("eight");
+    const scratch_folder scratch("bad-data");
+    const fs::path dir = scratch.path;
     write_bytes(dir / "EIGHT.MOD", eight_channel_module(read_bytes(fs::path(VELMARIK_TEST_DATA_DIR) / "VELMARIK.06")));
     {
         const bytes mod = read_bytes(dir / "EIGHT.MOD");
@@ -368,14 +337,14 @@ TEST(EightChannelModule, IsValidButRefused)
     const bytes wav = read_bytes(config.record_audio);
     ASSERT_GT(wav.size(), 44u + 48000u);
     EXPECT_EQ(std::count(wav.begin() + 44, wav.end(), 0), long(wav.size() - 44)) << "not silent";
-    fs::remove_all(dir);
 }
 
 // Pictures are loaded again on every pass (and the first one twice in one):
 // a bad file is reported once in a run, and again in the next run.
 TEST(DataFileWarnings, OncePerFilePerRun)
 {
-    const fs::path dir = scratch_dir("once");
+    const scratch_folder scratch("bad-data");
+    const fs::path dir = scratch.path;
     for (int run = 0; run < 2; ++run) {
         platform_reset_for_tests(test_machine_config("", dir.string()));
         ::testing::internal::CaptureStderr();
@@ -389,41 +358,33 @@ TEST(DataFileWarnings, OncePerFilePerRun)
                            (dir / "VELMARIK.11").string() + "; showing a black picture instead\n")
             << "run " << run;
     }
-    delete[] pcxbuf.image;
-    pcxbuf = pcx_struct{};
+    empty_picture_slot();
     platform_reset_for_tests(platform_config{});
-    fs::remove_all(dir);
 }
 
 // A looping run over a missing picture: two passes, one line.
 TEST(DataFileWarnings, ALoopingRunSaysItOnce)
 {
-    const fs::path scratch = scratch_dir("looping");
+    const scratch_folder scratch("bad-data");
     const fs::path data = scratch / "data";
     fs::copy(VELMARIK_TEST_DATA_DIR, data);
     fs::remove(data / "VELMARIK.22");
     // Start 8: each pass is the cards, the pictures and the credits. Esc
     // keys from the second pass on end the looping at its end.
-    const program_run once = run_pass(data, scratch, "5:enter 6:n", "", "8");
-    const size_t at = once.out.find("Total demo run time:  ");
-    ASSERT_NE(at, std::string::npos) << once.out;
-    const std::string time = once.out.substr(at + 22, once.out.find('\n', at) - at - 22);
-    const long pass = time.find("minutes") == std::string::npos
-                          ? std::stol(time)
-                          : 60 * std::stol(time) + std::stol(time.substr(time.find(", ") + 2));
+    const program_result once = run_pass(data, "5:enter 6:n", {}, {"8"});
+    const long pass = read_statistics(once.out).demo_seconds;
+    ASSERT_GT(pass, 0) << once.out;
     std::string keys = "5:enter 6:y";
     for (long t = 6 + pass + 1; t <= 6 + 3 * pass; ++t) keys += " " + std::to_string(t) + ":esc";
-    const std::string frames_file = (scratch / "frames").string();
-    const program_run run = run_pass(data, scratch, keys, "", "--frame-log " + quoted(frames_file) + " 8");
+    const program_result run = run_pass(data, keys, {}, {"--frame-log", scratch / "frames", "8"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err,
               "velmarik: cannot open " + (data / "VELMARIK.22").string() + "; showing a black picture instead\n");
-    std::istringstream frames(read_text(scratch / "frames"));
+    std::istringstream frames(read_file(scratch / "frames"));
     int passes = 0;
     for (std::string line; std::getline(frames, line);)
         if (line.rfind("credits 0 ", 0) == 0) ++passes;
     EXPECT_GE(passes, 2);
-    fs::remove_all(scratch);
 }
 
 }  // namespace

@@ -24,8 +24,7 @@ protected:
     // A machine in mode 13h with a bright palette and `keys` waiting.
     static void start(const std::string& keys)
     {
-        reset_test_machine(keys);
-        driver_reset_for_tests();
+        reset_driver_machine(test_machine_config(keys));
         setgmode(0x13);
         uint8_t bright[768];
         for (uint8_t& value : bright) value = 63;

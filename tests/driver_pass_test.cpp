@@ -2,14 +2,16 @@
 // a pass runs for each start number, and the text a run ends with.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+#include "support/frame_log.h"
+#include "support/program_run.h"
 #include "support/scratch_folder.h"
+#include "support/statistics.h"
 
 namespace {
 
@@ -20,45 +22,30 @@ struct run_result {
     int credits_runs = 0;             // how often the credits started
 };
 
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Runs the demo with the key script and, when given, the start number.
 run_result run_demo(const std::string& keys, const std::string& start)
 {
     const scratch_folder scratch("pass");
-    const std::string log = scratch / "frames";
-    const std::string out = scratch / "out";
-    std::string command = std::string("'") + VELMARIK_BINARY + "' --headless --clock virtual --seed 1 --data '" +
-                          VELMARIK_TEST_DATA_DIR + "' --keys '" + keys + "' --frame-log '" + log + "'";
-    if (!start.empty()) command += " '" + start + "'";
-    command += " >'" + out + "' 2>/dev/null";
+    program_call call;
+    call.args = {"--headless", "--clock", "virtual", "--seed", "1", "--data", VELMARIK_TEST_DATA_DIR,
+                 "--keys", keys, "--frame-log", scratch / "frames"};
+    if (!start.empty()) call.args.push_back(start);
+    const program_result r = run_program(call);
 
     run_result result;
-    const int raw = std::system(command.c_str());
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.output = read_file(out);
-    std::istringstream lines(read_file(log));
-    for (std::string line; std::getline(lines, line);) {
-        const std::string part = line.substr(0, line.find(' '));
+    result.status = r.status;
+    result.output = r.out;
+    const std::string log = read_file(scratch / "frames");
+    result.parts = parts_in_frame_log(log);
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
         if (line.rfind("credits 0 ", 0) == 0) ++result.credits_runs;
-        if (result.parts.empty() || result.parts.back() != part) result.parts.push_back(part);
-    }
     return result;
 }
 
-const std::vector<std::string> every_part = {"space_trip", "flying_carpet", "z_tunnel",     "vector_balls",
-                                             "vball_tarnex", "light_cube",  "wire_cube",    "wire_pyramid",
-                                             "credits"};
-
 std::vector<std::string> from(const std::string& first)
 {
-    std::vector<std::string> parts = every_part;
+    std::vector<std::string> parts = PASS_PARTS;
     while (parts.front() != first) parts.erase(parts.begin());
     return parts;
 }
@@ -69,10 +56,10 @@ TEST(DriverPass, TheStartNumberSkipsTheAnimatedPartsBeforeIt)
         const char* start;
         std::vector<std::string> parts;
     };
-    const gate gates[] = {{"", every_part},
-                          {"0", every_part},
-                          {"1", every_part},
-                          {"abc", every_part},
+    const gate gates[] = {{"", PASS_PARTS},
+                          {"0", PASS_PARTS},
+                          {"1", PASS_PARTS},
+                          {"abc", PASS_PARTS},
                           {"2", from("flying_carpet")},
                           {"4", from("light_cube")},
                           {"5", from("light_cube")},
@@ -127,13 +114,7 @@ TEST(DriverPass, ARunEndsWithTheStatisticsAndTheEndScreen)
 }
 
 // The demo seconds of the statistics on the screen a run ended with.
-long demo_seconds(const std::string& output)
-{
-    std::smatch match;
-    const std::regex line("Total demo run time:  (?:([0-9]+) minutes, )?([0-9]+) seconds");
-    if (!std::regex_search(output, match, line)) return -1;
-    return (match[1].matched ? 60 * std::stol(match[1]) : 0) + std::stol(match[2]);
-}
+long demo_seconds(const std::string& output) { return read_statistics(output).demo_seconds; }
 
 // Looping stops only at an Esc waiting at the end of a pass: one pressed
 // during the opening pictures is eaten by the abort check that follows them.

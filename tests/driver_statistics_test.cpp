@@ -9,6 +9,7 @@
 #include "platform/pc/c_library.h"
 #include "platform/pc/textcon.h"
 #include "platform/platform.h"
+#include "support/test_machine.h"
 
 namespace {
 
@@ -22,8 +23,7 @@ protected:
         platform_config config = settings;
         config.headless = true;
         config.clock = clock_kind::virtual_clock;
-        platform_reset_for_tests(config);
-        driver_reset_for_tests();
+        reset_driver_machine(config);
         clrscr();
     }
 };

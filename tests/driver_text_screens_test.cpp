@@ -27,8 +27,7 @@ protected:
             script += "0:" + keys.substr(from, to - from) + " ";
             from = to + 1;
         }
-        platform_reset_for_tests(test_machine_config(script));
-        driver_reset_for_tests();
+        reset_driver_machine(test_machine_config(script));
     }
 
     // The text of row `row` from column `col` (both from 1), `length` cells.

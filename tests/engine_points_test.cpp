@@ -5,15 +5,13 @@
 #include <vector>
 
 #include "engine/trx_3d.h"
+#include "support/demo_globals.h"
 
 namespace {
 
 class Motion : public ::testing::Test {
 protected:
-    void TearDown() override {
-        trx::_3d_clipping = 0;
-        trx::bounce = 0;
-    }
+    void TearDown() override { reset_motion_cube(); }
 };
 
 struct motion_case {

@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "platform/pc/sound.h"
 #include "platform/pc/vga.h"
+#include "support/display_refresh.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -105,7 +106,7 @@ TEST_F(PaletteTest, WaitvbiReturnsAtTheNextRetrace)
     waitvbi();
     const int64_t refresh = clock_now_ns() - after;
     EXPECT_GT(after, before);
-    EXPECT_NEAR(1e9 / 70.086, static_cast<double>(refresh), 1e6);
+    EXPECT_NEAR(REFRESH_SECONDS * 1e9, static_cast<double>(refresh), 1e6);
 }
 
 TEST_F(PaletteTest, FadepalinReachesTheTargetOfItsRangeOnly)
@@ -233,12 +234,12 @@ TEST_F(PaletteTest, EachFadeTakes64Retraces)
     waitvbi();
     const int64_t start = clock_now_ns();
     fadepalin(0, 256, p.data());
-    const double refreshes = static_cast<double>(clock_now_ns() - start) * 70.086 / 1e9;
+    const double refreshes = static_cast<double>(clock_now_ns() - start) * REFRESHES_PER_SECOND / 1e9;
     EXPECT_NEAR(64.0, refreshes, 0.01);
 
     const int64_t middle = clock_now_ns();
     fadepalout(0, 256);
-    EXPECT_NEAR(64.0, static_cast<double>(clock_now_ns() - middle) * 70.086 / 1e9, 0.01);
+    EXPECT_NEAR(64.0, static_cast<double>(clock_now_ns() - middle) * REFRESHES_PER_SECOND / 1e9, 0.01);
 }
 
 }  // namespace

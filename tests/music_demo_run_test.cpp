@@ -2,30 +2,18 @@
 // setup screen, its sound recorded: the recording lasts as long as the run,
 // is silent until the music starts and then never falls silent.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-namespace {
+#include "support/files.h"
+#include "support/program_run.h"
+#include "support/scratch_folder.h"
+#include "support/statistics.h"
 
-std::string run_demo(const std::string& args)
-{
-    std::string out;
-    FILE* p = popen((std::string(VELMARIK_BINARY) + " " + args + " 2>/dev/null").c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
+namespace {
 
 // Start number 8: the intro cards and opening pictures with the first
 // module, then the music credit card, the credits and the advertisement card
@@ -33,21 +21,15 @@ std::string run_demo(const std::string& args)
 // last of them comes at 5 s, after which the graphics start at once.
 TEST(MusicDemoRun, RecordingLastsTheRunAndCarriesTheMusic)
 {
-    const std::string wav_path =
-        ::testing::TempDir() + "velmarik_demo_" + std::to_string(::getpid()) + ".wav";
-    const std::string out = run_demo("--headless --clock virtual --seed 1 --data " VELMARIK_TEST_DATA_DIR
-                                     " --keys \"4.5:space 4.6:space 4.7:space 4.8:enter 5:n\" --record-audio " +
-                                     wav_path + " 8");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(out, m, std::regex("Total demo run time:  (?:(\\d+) minutes, )?(\\d+) seconds")))
-        << out;
-    const int demo_seconds = (m[1].matched ? 60 * std::stoi(m[1]) : 0) + std::stoi(m[2]);
+    const scratch_folder scratch("music");
+    program_call call;
+    call.args = {"--headless", "--clock", "virtual", "--seed", "1", "--data", VELMARIK_TEST_DATA_DIR, "--keys",
+                 "4.5:space 4.6:space 4.7:space 4.8:enter 5:n", "--record-audio", scratch / "demo.wav", "8"};
+    const std::string out = run_program(call).out;
+    const long demo_seconds = read_statistics(out).demo_seconds;
+    ASSERT_GE(demo_seconds, 0) << out;
 
-    std::ifstream in(wav_path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    const std::string wav = s.str();
-    std::remove(wav_path.c_str());
+    const std::string wav = read_file(scratch / "demo.wav");
     ASSERT_GT(wav.size(), 44u);
     std::vector<int16_t> samples((wav.size() - 44) / 2);
     std::memcpy(samples.data(), wav.data() + 44, samples.size() * 2);

@@ -3,20 +3,18 @@
 // choices sound like, the volumes, switching modules, and the files it must
 // refuse without playing.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "modplayer/modplayer.h"
 #include "platform/pc/clock.h"
 #include "platform/platform.h"
+#include "support/files.h"
+#include "support/scratch_folder.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -51,30 +49,21 @@ class MusicPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::path(::testing::TempDir()) / ("velmarik_music_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
         for (const char* name : {"VELMARIK.06", "VELMARIK.01", "VELMARIK.10"})
             fs::copy_file(fs::path(VELMARIK_TEST_DATA_DIR) / name, dir / name, fs::copy_options::overwrite_existing);
-        std::ofstream(dir / "EMPTY.MOD");
-        std::ofstream garbage(dir / "GARBAGE.MOD", std::ios::binary);
+        write_file(dir / "EMPTY.MOD", "");
+        bytes garbage;
         uint32_t x = 12345;
         for (int i = 0; i < 40000; ++i) {
             x = x * 1103515245u + 12345u;
-            garbage.put(static_cast<char>(x >> 24));
+            garbage.push_back(static_cast<uint8_t>(x >> 24));
         }
-        garbage.close();
+        write_bytes(dir / "GARBAGE.MOD", garbage);
         fs::create_directories(dir / "FOLDER.MOD");
         // A module cut off in its pattern data.
-        std::ifstream whole(dir / "VELMARIK.06", std::ios::binary);
-        std::string bytes(3000, '\0');
-        whole.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        std::ofstream(dir / "CUT.MOD", std::ios::binary) << bytes;
+        write_file(dir / "CUT.MOD", read_file(dir / "VELMARIK.06").substr(0, 3000));
     }
-    void TearDown() override
-    {
-        fs::remove_all(dir);
-        current = music_run{};
-    }
+    void TearDown() override { current = music_run{}; }
 
     // Runs `run` headless and returns the recording, interleaved stereo.
     std::vector<int16_t> record(const music_run& run, dos_entry entry = play_entry)
@@ -82,15 +71,8 @@ protected:
         current = run;
         platform_config c = test_machine_config("", dir.string());
         c.record_audio = (dir / "out.wav").string();
-        std::string name = "velmarik";
-        char* argv[] = {name.data(), nullptr};
-        ::testing::internal::CaptureStderr();
-        status = platform_run(c, entry, 1, argv);
-        ::testing::internal::GetCapturedStderr();
-        std::ifstream in(c.record_audio, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        const std::string wav = s.str();
+        status = run_captured(c, entry).status;
+        const std::string wav = read_file(c.record_audio);
         std::vector<int16_t> samples(wav.size() > 44 ? (wav.size() - 44) / 2 : 0);
         if (!samples.empty()) std::memcpy(samples.data(), wav.data() + 44, samples.size() * 2);
         return samples;
@@ -103,7 +85,8 @@ protected:
         return s.size() > from ? std::sqrt(sum / double(s.size() - from)) : 0.0;
     }
 
-    fs::path dir;
+    const scratch_folder scratch{"music"};
+    const fs::path dir = scratch.path;
     int status = -1;
 };
 

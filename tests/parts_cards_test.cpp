@@ -1,7 +1,7 @@
 // The picture slides and the title cards: what each leaves on the screen
 // and in the picture slot, how long a slide is held, and that none of them
 // reads a key.
-#include "parts_fixture.h"
+#include "support/parts_fixture.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The flying carpet and the Z tunnel: where their courses end, the tunnel's
 // flash frame and its window, and the dots' shading.
-#include "parts_fixture.h"
+#include "support/parts_fixture.h"
 
 namespace {
 

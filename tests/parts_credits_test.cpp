@@ -1,6 +1,6 @@
 // The credits: the page timer of write_credits, and the part's ending, the
 // palette darkened to black over 64 frames.
-#include "parts_fixture.h"
+#include "support/parts_fixture.h"
 
 #include <set>
 
@@ -188,9 +188,9 @@ TEST_F(CreditsTest, TheTextRunsOutAfter99SecondsAndThePartEnds64FramesLater)
         EXPECT_EQ(i < text_frames, log[i].dac_crc == log[0].dac_crc) << "frame " << i;
     }
     // The text runs out at the first tick count of 99 x 18.2 = 1801.8 or
-    // more; the frames come one a refresh, 70.086 a second.
+    // more; the frames come one a refresh.
     const double text_seconds = 1802 / BIOS_TICKS_PER_SECOND;
-    EXPECT_NEAR(text_seconds * 70.086, static_cast<double>(text_frames), 1.0);
+    EXPECT_NEAR(text_seconds * REFRESHES_PER_SECOND, static_cast<double>(text_frames), 1.0);
     EXPECT_EQ(99, seconds);
 }
 

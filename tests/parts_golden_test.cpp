@@ -5,7 +5,7 @@
 // and fixed colours, so their screens do not depend on the data files; the
 // other parts draw the generated pictures, sprite sheets and fonts, which
 // the generator paints alike in every build type.
-#include "parts_fixture.h"
+#include "support/parts_fixture.h"
 
 namespace {
 

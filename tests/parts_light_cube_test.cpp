@@ -1,6 +1,6 @@
 // The light cube: its angle and scale over the course, and the colour
 // counter that runs through entries 223 down to 208 across frames.
-#include "parts_fixture.h"
+#include "support/parts_fixture.h"
 
 #include <map>
 #include <utility>

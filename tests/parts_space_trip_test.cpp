@@ -1,6 +1,6 @@
 // The intro scroller and the space trip: the greeting's shape, the
 // scroller's steps and wrap, the stars' set-up, and the course's end.
-#include "parts_fixture.h"
+#include "support/parts_fixture.h"
 
 #include <array>
 #include <set>

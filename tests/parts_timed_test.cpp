@@ -2,7 +2,7 @@
 // key, the frame log written at the end of each frame, the seconds it
 // returns, and the keys: one waiting at the start is dropped, one pressed
 // later ends the part after the frame on the screen and stays waiting.
-#include "parts_fixture.h"
+#include "support/parts_fixture.h"
 
 #include "platform/pc/keyboard.h"
 
@@ -51,7 +51,7 @@ TEST_P(TimedPartTest, WithoutAKeyItRunsItsWholeCourseAndLogsEveryFrame)
     const int16_t seconds = run_part();
 
     EXPECT_EQ(1000 + part.frames, d_frames);
-    EXPECT_NEAR(part.frames / 70.086, seconds, 1.0);
+    EXPECT_NEAR(part.frames / REFRESHES_PER_SECOND, seconds, 1.0);
     EXPECT_EQ(std::vector<uint8_t>(768, 0), dac_copy()) << "the part ends faded to black";
     const std::vector<parts_test::logged_frame> log = frames();
     ASSERT_EQ(static_cast<size_t>(part.frames), log.size());

@@ -1,6 +1,6 @@
 // The wire cube and the wire pyramid: the picture behind them scrolls
 // against the swing, taken X bytes into the image.
-#include "parts_fixture.h"
+#include "support/parts_fixture.h"
 
 namespace {
 

@@ -1,38 +1,18 @@
 // The host command line.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <sstream>
 #include <vector>
 
 #include "platform/options.h"
+#include "support/parsed_arguments.h"
+#include "support/program_run.h"
 
 namespace {
 
-struct parsed {
-    int status;
-    command_line line;
-    std::string out;
-    std::string err;
-};
-
-parsed parse(std::vector<const char*> args)
-{
-    args.insert(args.begin(), "velmarik");
-    parsed p;
-    std::ostringstream out;
-    std::ostringstream err;
-    p.status = parse_command_line(static_cast<int>(args.size()), args.data(), p.line, out, err);
-    p.out = out.str();
-    p.err = err.str();
-    return p;
-}
-
 TEST(Options, DefaultsWithoutArguments)
 {
-    const parsed p = parse({});
+    const parsed_arguments p = parse_arguments({});
     EXPECT_EQ(p.status, -1);
     EXPECT_FALSE(p.line.has_start);
     EXPECT_FALSE(p.line.config.headless);
@@ -44,7 +24,7 @@ TEST(Options, DefaultsWithoutArguments)
 
 TEST(Options, EveryOptionAndStart)
 {
-    const parsed p = parse({"--data", "/d", "--headless", "--clock", "virtual", "--fps", "0", "--seed", "4294967295",
+    const parsed_arguments p = parse_arguments({"--data", "/d", "--headless", "--clock", "virtual", "--fps", "0", "--seed", "4294967295",
                             "--keys", "1:y 2:n", "--frame-log", "f.log", "--snapshot", "1.5:a.png", "--snapshot=3:b:c.png",
                             "--record-audio", "s.wav", "--fullscreen", "--scale=square", "4"});
     ASSERT_EQ(p.status, -1) << p.err;
@@ -70,7 +50,7 @@ TEST(Options, EveryOptionAndStart)
 
 TEST(Options, NegativeNumberIsTheStart)
 {
-    const parsed p = parse({"-5", "--headless"});
+    const parsed_arguments p = parse_arguments({"-5", "--headless"});
     ASSERT_EQ(p.status, -1) << p.err;
     EXPECT_EQ(p.line.start, "-5");
     EXPECT_TRUE(p.line.config.headless);
@@ -78,7 +58,7 @@ TEST(Options, NegativeNumberIsTheStart)
 
 TEST(Options, DoubleDashEndsTheOptions)
 {
-    const parsed p = parse({"--headless", "--", "--fps"});
+    const parsed_arguments p = parse_arguments({"--headless", "--", "--fps"});
     ASSERT_EQ(p.status, -1) << p.err;
     EXPECT_EQ(p.line.start, "--fps");
     EXPECT_EQ(p.line.config.fps, 70);
@@ -86,10 +66,10 @@ TEST(Options, DoubleDashEndsTheOptions)
 
 TEST(Options, HelpAndVersion)
 {
-    const parsed help = parse({"--help"});
+    const parsed_arguments help = parse_arguments({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out, usage_text());
-    const parsed version = parse({"--version"});
+    const parsed_arguments version = parse_arguments({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("velmarik ", 0), 0u);
 }
@@ -133,7 +113,7 @@ TEST(Options, UsageErrorsNameTheProblemAndGiveStatus2)
         {{"--record-video", ""}, "--record-video"},
     };
     for (const auto& c : cases) {
-        const parsed p = parse(c.args);
+        const parsed_arguments p = parse_arguments(c.args);
         EXPECT_EQ(p.status, 2) << c.named;
         const std::string first_line = p.err.substr(0, p.err.find('\n'));
         EXPECT_NE(first_line.find(c.named), std::string::npos) << first_line;
@@ -144,43 +124,41 @@ TEST(Options, UsageErrorsNameTheProblemAndGiveStatus2)
 
 TEST(Options, RecordingForms)
 {
-    const parsed a = parse({"--record-video", "v.y4m", "--record-audio", "a.wav"});
+    const parsed_arguments a = parse_arguments({"--record-video", "v.y4m", "--record-audio", "a.wav"});
     EXPECT_EQ(a.status, -1) << a.err;
     EXPECT_EQ(a.line.config.record_video, "v.y4m");
     EXPECT_EQ(a.line.config.record_audio, "a.wav");  // in the window too
     EXPECT_EQ(a.line.config.record_width, 640);
     EXPECT_EQ(a.line.config.record_height, 400);
-    const parsed b = parse({"--record=demo.MKV", "--record-size", "1280x800"});
+    const parsed_arguments b = parse_arguments({"--record=demo.MKV", "--record-size", "1280x800"});
     EXPECT_EQ(b.status, -1) << b.err;
     EXPECT_EQ(b.line.config.record, "demo.MKV");
     EXPECT_EQ(b.line.config.record_width, 1280);
     EXPECT_EQ(b.line.config.record_height, 800);
-    EXPECT_EQ(parse({"--record", "demo.mp4"}).status, -1);
+    EXPECT_EQ(parse_arguments({"--record", "demo.mp4"}).status, -1);
 }
 
-// The built program answers before it starts anything.
-int run_binary(const std::string& args, std::string& output)
+// The built program answers before it starts anything; its standard output
+// and error together.
+program_result run_binary(const std::string& option)
 {
-    FILE* p = ::popen(("'" + std::string(VELMARIK_BINARY) + "' " + args + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-    const int status = ::pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    program_call call;
+    call.args = {option};
+    call.err_into_out = true;
+    return run_program(call);
 }
 
 TEST(Binary, VersionHelpAndUsageErrors)
 {
-    std::string out;
-    EXPECT_EQ(run_binary("--version", out), 0);
-    EXPECT_EQ(out.rfind("velmarik ", 0), 0u) << out;
-    out.clear();
-    EXPECT_EQ(run_binary("--help", out), 0);
-    EXPECT_EQ(out, usage_text());
-    out.clear();
-    EXPECT_EQ(run_binary("--no-such-option", out), 2);
-    EXPECT_EQ(out.rfind("velmarik: unknown option '--no-such-option'\n", 0), 0u) << out;
+    const program_result version = run_binary("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("velmarik ", 0), 0u) << version.out;
+    const program_result help = run_binary("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, usage_text());
+    const program_result unknown = run_binary("--no-such-option");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.out.rfind("velmarik: unknown option '--no-such-option'\n", 0), 0u) << unknown.out;
 }
 
 }  // namespace

@@ -6,16 +6,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -31,6 +27,10 @@
 #include "platform/pc/textcon.h"
 #include "platform/pc/vga.h"
 #include "platform/record/y4m_writer.h"
+#include "support/display_refresh.h"
+#include "support/files.h"
+#include "support/program_run.h"
+#include "support/scratch_folder.h"
 #include "support/test_machine.h"
 #include "support/xvfb.h"
 
@@ -38,35 +38,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh empty folder for one test.
-std::string temp_dir(const std::string& name)
-{
-    const fs::path dir = fs::path(::testing::TempDir()) / ("velmarik_rec_" + std::to_string(::getpid()) + "_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir.string();
-}
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 size_t line_count(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
 
-// One refresh in seconds, and its start.
-constexpr double REFRESH_S = 1796.0 / 125875.0;
-int64_t refresh_start_ns(int64_t k) { return k * 14368000000LL / 1007; }
-// Refresh starts in [0, t_ns].
-int64_t refreshes_until(int64_t t_ns)
-{
-    int64_t k = t_ns * 1007 / 14368000000LL;
-    while (refresh_start_ns(k + 1) <= t_ns) ++k;
-    return k + 1;
-}
 // Samples of the WAV recording of a run that ended at t_ns (sample n lies
 // at n / 48000 s and is due before the end).
 int64_t samples_until(int64_t t_ns) { return (t_ns * 48000 + 999999999) / 1000000000; }
@@ -118,7 +91,8 @@ TEST(Recording, HeaderAndOneFramePerRefreshAtEverySize)
         {1280, 720, "YUV4MPEG2 W1280 H720 F125875:1796 Ip A3:4 C420jpeg XCOLORRANGE=LIMITED"},
         {32, 20, "YUV4MPEG2 W32 H20 F125875:1796 Ip A5:6 C420jpeg XCOLORRANGE=LIMITED"},
     };
-    const std::string dir = temp_dir("sizes");
+    const scratch_folder scratch("record");
+    const std::string& dir = scratch.path;
     for (const auto& c : cases) {
         platform_config config = test_machine_config();
         config.record_video = dir + "/v.y4m";
@@ -140,7 +114,6 @@ TEST(Recording, HeaderAndOneFramePerRefreshAtEverySize)
         EXPECT_EQ(f.frames.size(), 72u) << c.w << "x" << c.h;
         EXPECT_EQ(data.size(), f.header.size() + 1 + 72 * (6 + static_cast<size_t>(c.w) * c.h * 3 / 2));
     }
-    fs::remove_all(dir);
 }
 
 TEST(Recording, SoundAndVideoLastTheSameOverLongAndShortRuns)
@@ -168,7 +141,8 @@ TEST(Recording, SoundAndVideoLastTheSameOverLongAndShortRuns)
              return 0;
          }},
     };
-    const std::string dir = temp_dir("sync");
+    const scratch_folder scratch("record");
+    const std::string& dir = scratch.path;
     for (const auto& c : cases) {
         platform_config config = test_machine_config();
         config.record_video = dir + "/v.y4m";
@@ -182,10 +156,10 @@ TEST(Recording, SoundAndVideoLastTheSameOverLongAndShortRuns)
         EXPECT_EQ(frames, refreshes_until(end_ns)) << c.name;
         EXPECT_EQ(samples, samples_until(end_ns)) << c.name;
         // So the two lengths differ by one frame at most.
-        EXPECT_LE(std::abs(static_cast<double>(frames) * REFRESH_S - static_cast<double>(samples) / 48000), REFRESH_S)
+        EXPECT_LE(std::abs(static_cast<double>(frames) * REFRESH_SECONDS - static_cast<double>(samples) / 48000),
+                  REFRESH_SECONDS)
             << c.name;
     }
-    fs::remove_all(dir);
 }
 
 // A PNG file's pixels as 0x00RRGGBB, with its size.
@@ -209,7 +183,8 @@ TEST(Recording, AFrameIsTheSnapshotOfItsTimeScaled)
 {
     // Text with a blinking cursor for 30 refreshes, then graphics that change
     // at every refresh.
-    const std::string dir = temp_dir("frames");
+    const scratch_folder scratch("record");
+    const std::string& dir = scratch.path;
     platform_config config = test_machine_config();
     config.record_video = dir + "/v.y4m";
     const int64_t wanted[] = {3, 9, 29, 45, 60, 61};
@@ -244,7 +219,6 @@ TEST(Recording, AFrameIsTheSnapshotOfItsTimeScaled)
     }
     // Neighbouring graphics frames differ: each refresh has its own frame.
     EXPECT_NE(video.frames[60], video.frames[61]);
-    fs::remove_all(dir);
 }
 
 TEST(Recording, ColoursAreBt601InLimitedRange)
@@ -295,7 +269,8 @@ TEST(Recording, ScalingKeepsPixelsAndDropsTheNinthTextColumn)
 
 TEST(Recording, TheSameRunGivesTheSameBytes)
 {
-    const std::string dir = temp_dir("same");
+    const scratch_folder scratch("record");
+    const std::string& dir = scratch.path;
     platform_config config = test_machine_config("0.7:a 1.9:b");
     config.record_video = dir + "/v.y4m";
     config.record_audio = dir + "/a.wav";
@@ -324,7 +299,6 @@ TEST(Recording, TheSameRunGivesTheSameBytes)
     EXPECT_TRUE(read_file(config.record_video) == video);
     EXPECT_TRUE(read_file(config.record_audio) == sound);
     EXPECT_GT(parse_y4m(video).frames.size(), 100u);
-    fs::remove_all(dir);
 }
 
 TEST(Recording, AFullDeviceIsOneMessageAndStatus1)
@@ -343,7 +317,8 @@ TEST(Recording, AFullDeviceIsOneMessageAndStatus1)
 
 TEST(Recording, AClosedPipeEndsTheRunWithOneMessage)
 {
-    const std::string dir = temp_dir("pipe");
+    const scratch_folder scratch("record");
+    const std::string& dir = scratch.path;
     const std::string fifo = dir + "/v.y4m";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     // A reader that takes a few frames and goes away.
@@ -375,39 +350,20 @@ TEST(Recording, AClosedPipeEndsTheRunWithOneMessage)
     struct sigaction now {};
     sigaction(SIGPIPE, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_DFL);
-    fs::remove_all(dir);
 }
 
-// Runs the built program in `dir` with `args`, a file size limit (0: none),
-// and SIGXFSZ ignored so that a write past the limit fails as on a full
-// disk. Returns the exit status; standard error goes to `err`.
-int run_binary(const std::string& dir, const std::vector<std::string>& args, std::string& err, rlim_t size_limit = 0)
+// Runs the built program in `dir` with `args` and a file size limit (0:
+// none), past which a write fails as on a full disk. Returns the exit
+// status; standard error goes to `err`.
+int run_binary(const std::string& dir, const std::vector<std::string>& args, std::string& err, long size_limit = 0)
 {
-    const std::string err_path = dir + ".stderr";
-    std::string binary = VELMARIK_BINARY;
-    std::vector<char*> argv = {binary.data()};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int out = ::open("/dev/null", O_WRONLY);
-        const int e = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (::chdir(dir.c_str()) != 0 || out < 0 || e < 0) _exit(120);
-        ::dup2(out, 1);
-        ::dup2(e, 2);
-        if (size_limit > 0) {
-            const rlimit limit{size_limit, size_limit};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-            std::signal(SIGXFSZ, SIG_IGN);
-        }
-        ::execv(argv[0], argv.data());
-        _exit(121);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    err = read_file(err_path);
-    fs::remove(err_path);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    program_call call;
+    call.args = args;
+    call.dir = dir;
+    call.file_size_limit = size_limit;
+    const program_result r = run_program(call);
+    err = r.err;
+    return r.status;
 }
 
 const std::vector<std::string> whole_pass = {"--headless", "--clock", "virtual", "--seed", "1",
@@ -436,7 +392,8 @@ TEST(Recording, AFullDiskLeavesTheFilesWithWholeFramesOnly)
         const char* file;
     } cases[] = {{"--record-video", "v.y4m"}, {"--record-audio", "a.wav"}};
     for (const auto& c : cases) {
-        const std::string dir = temp_dir("limit");
+        const scratch_folder scratch("record");
+        const std::string& dir = scratch.path;
         std::vector<std::string> args = whole_pass;
         args.insert(args.end(), {c.option, c.file, "--record-size", "320x200"});
         if (std::string(c.option) == "--record-audio") args.resize(args.size() - 2);
@@ -457,13 +414,13 @@ TEST(Recording, AFullDiskLeavesTheFilesWithWholeFramesOnly)
             EXPECT_EQ(w.data, w.bytes);
             EXPECT_EQ(w.riff, w.bytes + 36);
         }
-        fs::remove_all(dir);
-    }
+        }
 }
 
 TEST(Recording, AWholePassStaysInSyncAndARunWithoutRecordingWritesNothing)
 {
-    const std::string dir = temp_dir("pass");
+    const scratch_folder scratch("record");
+    const std::string& dir = scratch.path;
     std::string err;
     ASSERT_EQ(run_binary(dir, whole_pass, err), 0) << err;
     EXPECT_TRUE(fs::is_empty(dir));
@@ -478,23 +435,18 @@ TEST(Recording, AWholePassStaysInSyncAndARunWithoutRecordingWritesNothing)
     const double samples = static_cast<double>((fs::file_size(dir + "/a.wav") - 44) / 4);
     // A pass lasts over four minutes.
     EXPECT_GT(samples / 48000, 240);
-    EXPECT_LE(std::abs(frames * REFRESH_S - samples / 48000), REFRESH_S);
-    fs::remove_all(dir);
+    EXPECT_LE(std::abs(frames * REFRESH_SECONDS - samples / 48000), REFRESH_SECONDS);
 }
 
-bool have_ffmpeg() { return std::system("command -v ffmpeg >/dev/null 2>&1 && command -v ffprobe >/dev/null 2>&1") == 0; }
+bool have_ffmpeg() { return program_installed("ffmpeg") && program_installed("ffprobe"); }
 
-// A command's standard output.
-std::string output_of(const std::string& command)
+// What a tool wrote on its standard output.
+std::string output_of(const std::string& tool, const std::vector<std::string>& args)
 {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-    return out;
+    program_call call;
+    call.program = tool;
+    call.args = args;
+    return run_program(call).out;
 }
 
 // Two seconds of graphics changing at every refresh, with a sound source.
@@ -517,7 +469,8 @@ int two_seconds(int, char**)
 TEST(Ffmpeg, MkvIsLosslessAndAsLongAsTheRun)
 {
     if (!have_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
-    const std::string dir = temp_dir("mkv");
+    const scratch_folder scratch("record");
+    const std::string& dir = scratch.path;
     platform_config config = test_machine_config();
     // A name that ffmpeg would take for an option and a protocol, were it
     // not handed over as a plain file name.
@@ -531,18 +484,18 @@ TEST(Ffmpeg, MkvIsLosslessAndAsLongAsTheRun)
     const run_result r = run_captured(config, two_seconds);
     fs::current_path(before);
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::string file = "'" + dir + "/" + config.record + "'";
+    const std::string file = "file:" + dir + "/" + config.record;
     const std::string frames =
-        output_of("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "
-                  "file:" + file);
+        output_of("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                              "stream=nb_read_frames", "-of", "csv=p=0", file});
     EXPECT_EQ(std::stoll(frames), refreshes_until(end_ns));
     // The sound is the WAV recording's, sample for sample.
-    const std::string sound = output_of("ffmpeg -v error -i file:" + file + " -map 0:a -f s16le -");
+    const std::string sound = output_of("ffmpeg", {"-v", "error", "-i", file, "-map", "0:a", "-f", "s16le", "-"});
     EXPECT_TRUE(sound == read_file(config.record_audio).substr(44));
     EXPECT_EQ(static_cast<int64_t>(sound.size() / 4), samples_until(end_ns));
     // Frame 50 is the snapshot of its time, scaled, in exact colours.
-    const std::string rgb = output_of("ffmpeg -v error -i file:" + file +
-                                      " -map 0:v -vf 'select=eq(n\\,50)' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+    const std::string rgb = output_of("ffmpeg", {"-v", "error", "-i", file, "-map", "0:v", "-vf", "select=eq(n\\,50)",
+                                                "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
     int w = 0, h = 0;
     const std::vector<uint32_t> shot = read_png(dir + "/s50.png", w, h);
     std::vector<uint32_t> scaled(160 * 100);
@@ -556,23 +509,22 @@ TEST(Ffmpeg, MkvIsLosslessAndAsLongAsTheRun)
         differing += p != scaled[i];
     }
     EXPECT_EQ(differing, 0u);
-    fs::remove_all(dir);
 }
 
 TEST(Ffmpeg, Mp4HasEveryFrame)
 {
     if (!have_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
-    const std::string dir = temp_dir("mp4");
+    const scratch_folder scratch("record");
+    const std::string& dir = scratch.path;
     platform_config config = test_machine_config();
     config.record = dir + "/v.MP4";
     config.record_width = 160;
     config.record_height = 100;
     const run_result r = run_captured(config, two_seconds);
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::string info = output_of("ffprobe -v error -count_frames -show_entries stream=codec_name,nb_read_frames "
-                                       "-of csv=p=0 '" + config.record + "'");
+    const std::string info = output_of("ffprobe", {"-v", "error", "-count_frames", "-show_entries",
+                                                  "stream=codec_name,nb_read_frames", "-of", "csv=p=0", config.record});
     EXPECT_EQ(info.rfind("h264," + std::to_string(refreshes_until(end_ns)) + "\naac,", 0), 0u) << info;
-    fs::remove_all(dir);
 }
 
 TEST(Ffmpeg, ItsFailureIsOneMessageOfOursAndStatus1)
@@ -593,7 +545,8 @@ TEST(Ffmpeg, ItsFailureIsOneMessageOfOursAndStatus1)
 
 TEST(Ffmpeg, WithoutFfmpegOneLineAndNoFiles)
 {
-    const std::string dir = temp_dir("noffmpeg");
+    const scratch_folder scratch("record");
+    const std::string& dir = scratch.path;
     const std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", dir.c_str(), 1);
     platform_config config = test_machine_config();
@@ -606,7 +559,6 @@ TEST(Ffmpeg, WithoutFfmpegOneLineAndNoFiles)
     EXPECT_EQ(line_count(r.err), 1u) << r.err;
     EXPECT_NE(r.err.find("ffmpeg"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::is_empty(dir));
-    fs::remove_all(dir);
 }
 
 screen_view graphics_view()
@@ -621,9 +573,10 @@ screen_view graphics_view()
 
 TEST(Screenshot, NamesCountOnAndNeverOverwrite)
 {
-    const std::string dir = temp_dir("shots");
-    std::ofstream(dir + "/velmarik-0001.png") << "mine";
-    std::ofstream(dir + "/velmarik-0002-view.png") << "mine too";
+    const scratch_folder scratch("record");
+    const std::string& dir = scratch.path;
+    write_file(dir + "/velmarik-0001.png", "mine");
+    write_file(dir + "/velmarik-0002-view.png", "mine too");
     screen_view view = graphics_view();
     std::string names;
     std::string error;
@@ -655,7 +608,6 @@ TEST(Screenshot, NamesCountOnAndNeverOverwrite)
     EXPECT_EQ(pixels[1000], colours[1000 % 256]);
     EXPECT_FALSE(write_screenshot(dir + "/missing", view, {true, true}, names, error));
     EXPECT_NE(error.find("missing"), std::string::npos) << error;
-    fs::remove_all(dir);
 }
 
 // The window: the test re-runs this executable under Xvfb, where the child
@@ -664,10 +616,8 @@ TEST(WindowRecording, RunsUnderXvfb)
 {
     if (in_xvfb_child()) GTEST_SKIP();
     if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
-    const program_result r =
-        run_tests_under_xvfb("WindowRecordingChild.*", {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, 60);
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
+    expect_passing_under_xvfb("WindowRecordingChild.*", 1, {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"},
+                              60);
 }
 
 // Whether a key code reached the program after F12.
@@ -676,7 +626,8 @@ bool f12_delivered = true;
 TEST(WindowRecordingChild, RecordsInSyncAndF12TakesAScreenshot)
 {
     if (!in_xvfb_child()) GTEST_SKIP() << "runs under Xvfb only";
-    const std::string dir = temp_dir("window");
+    const scratch_folder scratch("record");
+    const std::string& dir = scratch.path;
     const fs::path before = fs::current_path();
     fs::current_path(dir);
     platform_config config;
@@ -722,12 +673,11 @@ TEST(WindowRecordingChild, RecordsInSyncAndF12TakesAScreenshot)
     const double frames = static_cast<double>(parse_y4m(read_file("v.y4m")).frames.size());
     const double samples = static_cast<double>((fs::file_size("a.wav") - 44) / 4);
     EXPECT_GT(frames, 90);
-    EXPECT_LE(std::abs(frames * REFRESH_S - samples / 48000), REFRESH_S);
+    EXPECT_LE(std::abs(frames * REFRESH_SECONDS - samples / 48000), REFRESH_SECONDS);
     // The sound was rendered along the clock: the source's samples are there.
     const std::string wav = read_file("a.wav");
     EXPECT_NE(wav.substr(44, 400), std::string(400, '\0'));
     fs::current_path(before);
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 #include <png.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
 #include <regex>
 #include <sstream>
 
@@ -16,22 +14,12 @@
 #include "platform/pc/sound.h"
 #include "platform/pc/textcon.h"
 #include "platform/pc/vga.h"
+#include "support/display_refresh.h"
+#include "support/files.h"
+#include "support/scratch_folder.h"
 #include "support/test_machine.h"
 
 namespace {
-
-std::string temp_path(const std::string& name)
-{
-    return ::testing::TempDir() + "velmarik_" + std::to_string(::getpid()) + "_" + name;
-}
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(Run, NormalEndGivesTheEntrysStatusAndDumpsTheTextScreen)
 {
@@ -76,8 +64,9 @@ TEST(Run, AbortPathStatusIsVisibleToTests)
 
 TEST(Run, FrameLogHasOneLinePerFrame)
 {
+    const scratch_folder scratch("run");
     platform_config c = test_machine_config();
-    c.frame_log = temp_path("frames.log");
+    c.frame_log = scratch / "frames.log";
     const run_result r = run_captured(c, [](int, char**) {
         vga_set_mode(0x13);
         for (int f = 0; f < 3; ++f) {
@@ -106,13 +95,13 @@ TEST(Run, FrameLogHasOneLinePerFrame)
         ++n;
     }
     EXPECT_EQ(n, 3);
-    std::remove(c.frame_log.c_str());
 }
 
 TEST(Run, FrameLogCrcsAreZlibCrc32)
 {
+    const scratch_folder scratch("run");
     platform_config c = test_machine_config();
-    c.frame_log = temp_path("crc.log");
+    c.frame_log = scratch / "crc.log";
     run_captured(c, [](int, char**) {
         vga_set_mode(0x13);
         uint8_t black[768] = {};
@@ -122,7 +111,6 @@ TEST(Run, FrameLogCrcsAreZlibCrc32)
     });
     // 64000 and 768 zero bytes.
     EXPECT_EQ(read_file(c.frame_log), "p 0 1 7dc291ab f5a0f415\n");
-    std::remove(c.frame_log.c_str());
 }
 
 // Width and height from a PNG file's header, -1 when it is no PNG.
@@ -139,8 +127,9 @@ std::pair<int, int> png_size(const std::string& path)
 
 TEST(Run, SnapshotsShowTheScreenAtTheirTime)
 {
+    const scratch_folder scratch("run");
     platform_config c = test_machine_config();
-    c.snapshots = {{0.5, temp_path("text.png")}, {1.5, temp_path("graphics.png")}, {9, temp_path("never.png")}};
+    c.snapshots = {{0.5, scratch / "text.png"}, {1.5, scratch / "graphics.png"}, {9, scratch / "never.png"}};
     const run_result r = run_captured(c, [](int, char**) {
         con_printf("text mode");
         wait_seconds(1);
@@ -153,13 +142,13 @@ TEST(Run, SnapshotsShowTheScreenAtTheirTime)
     EXPECT_EQ(png_size(c.snapshots[1].path), std::make_pair(320, 200));
     EXPECT_EQ(png_size(c.snapshots[2].path), std::make_pair(-1, -1));
     EXPECT_NE(r.err.find("never.png"), std::string::npos);  // the run ended before 9 s
-    for (const auto& s : c.snapshots) std::remove(s.path.c_str());
 }
 
 TEST(Run, RecordedSoundLastsAsLongAsTheRun)
 {
+    const scratch_folder scratch("run");
     platform_config c = test_machine_config();
-    c.record_audio = temp_path("sound.wav");
+    c.record_audio = scratch / "sound.wav";
     const run_result r = run_captured(c, [](int, char**) {
         // A source that counts its samples, installed after 1 s.
         static int16_t next = 0;
@@ -178,7 +167,7 @@ TEST(Run, RecordedSoundLastsAsLongAsTheRun)
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string wav = read_file(c.record_audio);
     // The run lasted refresh 71 plus 1 s; samples n/48000 s before its end.
-    const int64_t end_ns = 71 * 14368000000LL / 1007 + 1000000000;
+    const int64_t end_ns = refresh_start_ns(71) + 1000000000;
     const int64_t frames = (end_ns * 48000 + 999999999) / 1000000000;
     ASSERT_EQ(wav.size(), 44 + 4 * static_cast<size_t>(frames));
     auto le32 = [&](size_t at) {
@@ -200,7 +189,6 @@ TEST(Run, RecordedSoundLastsAsLongAsTheRun)
     EXPECT_EQ(sample(48001, 0), 1);
     EXPECT_EQ(sample(48001, 1), -1);
     EXPECT_EQ(sample(frames - 1, 0), static_cast<int16_t>(frames - 1 - 48000));
-    std::remove(c.record_audio.c_str());
 }
 
 TEST(Run, RecordingWriteErrorEndsTheRunWithAMessage)
@@ -229,8 +217,9 @@ TEST(Run, UnwritableFrameLogIsReportedBeforeTheRun)
 
 TEST(Run, SameSeedAndKeysGiveTheSameRun)
 {
+    const scratch_folder scratch("run");
     platform_config c = test_machine_config("0.3:a 2:b");
-    c.frame_log = temp_path("det.log");
+    c.frame_log = scratch / "det.log";
     auto entry = [](int, char**) {
         vga_set_mode(0x13);
         for (int f = 0; !kbhit(); ++f) {
@@ -245,7 +234,6 @@ TEST(Run, SameSeedAndKeysGiveTheSameRun)
     run_captured(c, entry);
     EXPECT_EQ(read_file(c.frame_log), first);
     EXPECT_GT(std::count(first.begin(), first.end(), '\n'), 15);
-    std::remove(c.frame_log.c_str());
 }
 
 }  // namespace

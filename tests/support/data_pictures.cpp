@@ -2,6 +2,7 @@
 
 #include "assets/pcx.h"
 #include "platform/platform.h"
+#include "support/demo_globals.h"
 
 loaded_picture load_data_picture(const std::string& name)
 {
@@ -14,8 +15,7 @@ loaded_picture load_data_picture(const std::string& name)
         out.image.assign(pcxbuf.image, pcxbuf.image + 64000);
         out.palette.assign(pcxbuf.palette, pcxbuf.palette + 768);
     }
-    delete[] pcxbuf.image;
-    pcxbuf = pcx_struct{};
+    empty_picture_slot();
     platform_reset_for_tests(platform_config{});
     return out;
 }

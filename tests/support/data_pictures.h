@@ -1,11 +1,9 @@
 // Test helpers for the generated data pictures, read through the demo's own
 // PCX reader.
 #pragma once
-#include <cstdint>
 #include <string>
-#include <vector>
 
-using bytes = std::vector<uint8_t>;
+#include "support/files.h"
 
 struct loaded_picture {
     bytes image;    // 64000 pixels, empty when the file could not be read

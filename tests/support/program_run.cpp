@@ -1,6 +1,7 @@
 #include "support/program_run.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
@@ -21,11 +22,10 @@ extern char** environ;
 
 namespace {
 
-// The path of a program named without a folder, from PATH; the name when
-// none is found (exec then fails).
+// The path of a program named without a folder, from PATH; empty when it
+// is not there.
 std::string on_path(const std::string& name)
 {
-    if (name.find('/') != std::string::npos) return name;
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "";
     for (size_t from = 0; from <= dirs.size();) {
@@ -35,7 +35,16 @@ std::string on_path(const std::string& name)
         if (::access(candidate.c_str(), X_OK) == 0) return candidate;
         from = to + 1;
     }
-    return name;
+    return "";
+}
+
+// The program to exec: a path as given, a name from PATH.
+std::string program_path(const std::string& program)
+{
+    if (program.empty()) return VELMARIK_BINARY;
+    if (program.find('/') != std::string::npos) return program;
+    const std::string found = on_path(program);
+    return found.empty() ? program : found;
 }
 
 std::string name_of(const std::string& variable) { return variable.substr(0, variable.find('=')); }
@@ -74,7 +83,7 @@ void set_signal(int sig, void (*handler)(int))
 pid_t start_program(const program_call& call, int out, int err, bool on_terminal)
 {
     std::vector<std::string> args = call.args;
-    args.insert(args.begin(), on_path(call.program.empty() ? VELMARIK_BINARY : call.program));
+    args.insert(args.begin(), program_path(call.program));
     std::vector<std::string> env = environment_with(call.env);
     std::vector<char*> argv = pointers(args);
     std::vector<char*> envp = pointers(env);
@@ -170,6 +179,14 @@ program_result run_program(const program_call& call)
     if (call.out == output_reader::file) result.out = read_file(out_file);
     if (!call.err_into_out) result.err = read_file(err_file);
     return result;
+}
+
+bool program_installed(const std::string& name) { return !on_path(name).empty(); }
+
+void expect_no_sanitizer_report(const std::string& err)
+{
+    for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error"})
+        EXPECT_EQ(err.find(report), std::string::npos) << err;
 }
 
 std::string asan_options_with(const std::string& more)

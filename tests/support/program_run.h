@@ -21,11 +21,14 @@ struct program_call {
     std::string program;            // a path, or a name looked up on PATH; empty: the built velmarik
     std::string dir;                // the working folder; empty: this process's
     std::vector<std::string> env;   // "NAME=value" set, "NAME" removed, over this process's environment
-    output_reader out = output_reader::file;
-    bool err_into_out = false;      // standard error goes where standard output goes
     bool ignore_sigpipe = false;    // as under some shells and services
     long file_size_limit = 0;       // bytes; a write past it fails as on a full disk (SIGXFSZ ignored); 0: none
-    int time_limit_s = 300;         // then it is killed, with every process it started
+    // For run_program: how standard output is read, whether standard error
+    // goes with it, and after how long the child is killed, with every
+    // process it started.
+    output_reader out = output_reader::file;
+    bool err_into_out = false;
+    int time_limit_s = 300;
 };
 
 struct program_result {
@@ -51,9 +54,17 @@ pid_t start_program(const program_call& call, int out, int err, bool on_terminal
 // the signal.
 int exit_status(int wait_status);
 
+// A failure for every AddressSanitizer, LeakSanitizer or
+// UndefinedBehaviorSanitizer report in a child's standard error.
+void expect_no_sanitizer_report(const std::string& err);
+
 // The ASAN_OPTIONS entry of a child's environment: this process's options
 // followed by `more` (e.g. "detect_leaks=0").
 std::string asan_options_with(const std::string& more);
+
+// Whether a program of that name is on PATH (tests that need a tool skip
+// without it).
+bool program_installed(const std::string& name);
 
 // The path of this test executable.
 std::string this_executable();

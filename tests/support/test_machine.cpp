@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/3dcube.h"
+
 platform_config test_machine_config(const std::string& keys, const std::string& data_dir)
 {
     platform_config config;
@@ -16,6 +18,12 @@ platform_config test_machine_config(const std::string& keys, const std::string& 
 void reset_test_machine(const std::string& keys, const std::string& data_dir)
 {
     platform_reset_for_tests(test_machine_config(keys, data_dir));
+}
+
+void reset_driver_machine(const platform_config& config)
+{
+    platform_reset_for_tests(config);
+    driver_reset_for_tests();
 }
 
 int exit_status_of(const std::function<void()>& body)

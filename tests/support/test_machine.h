@@ -13,6 +13,10 @@ platform_config test_machine_config(const std::string& keys = "", const std::str
 // A fresh machine at time 0 in text mode 3, with those settings.
 void reset_test_machine(const std::string& keys = "", const std::string& data_dir = "");
 
+// A fresh machine with `config`, and the driver's globals as at program
+// start.
+void reset_driver_machine(const platform_config& config);
+
 // Runs `body`; the status of the platform_ended it throws (platform_exit,
 // a key read with no key left), or -1 when it returns normally.
 int exit_status_of(const std::function<void()>& body);

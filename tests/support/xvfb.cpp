@@ -1,6 +1,7 @@
 #include "support/xvfb.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -8,10 +9,11 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "support/files.h"
+#include "support/program_run.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -35,9 +37,31 @@ bool accepts_connection(const std::string& number)
     return connected;
 }
 
+// The child under a server of its own; both its outputs in `out`.
+program_result run_tests_under_xvfb(const std::string& filter, const std::vector<std::string>& env,
+                                    int time_limit_s)
+{
+    const xvfb_server server;
+    if (server.display().empty()) {
+        program_result failed;
+        failed.out = server.problem();
+        return failed;
+    }
+    program_call call;
+    call.program = this_executable();
+    call.args = {"--gtest_filter=" + filter};
+    // The window goes to this server, whatever the desktop around the test.
+    call.env = {std::string(CHILD_VARIABLE) + "=1", "DISPLAY=" + server.display(), "XAUTHORITY=/dev/null",
+                "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    call.env.insert(call.env.end(), env.begin(), env.end());
+    call.err_into_out = true;
+    call.time_limit_s = time_limit_s;
+    return run_program(call);
+}
+
 }  // namespace
 
-bool xvfb_installed() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
+bool xvfb_installed() { return program_installed("Xvfb"); }
 
 xvfb_server::xvfb_server()
 {
@@ -80,23 +104,11 @@ xvfb_server::~xvfb_server()
 
 bool in_xvfb_child() { return std::getenv(CHILD_VARIABLE) != nullptr; }
 
-program_result run_tests_under_xvfb(const std::string& filter, const std::vector<std::string>& env,
-                                    int time_limit_s)
+void expect_passing_under_xvfb(const std::string& filter, int tests, const std::vector<std::string>& env,
+                               int time_limit_s)
 {
-    const xvfb_server server;
-    if (server.display().empty()) {
-        program_result failed;
-        failed.out = server.problem();
-        return failed;
-    }
-    program_call call;
-    call.program = this_executable();
-    call.args = {"--gtest_filter=" + filter};
-    // The window goes to this server, whatever the desktop around the test.
-    call.env = {std::string(CHILD_VARIABLE) + "=1", "DISPLAY=" + server.display(), "XAUTHORITY=/dev/null", "WAYLAND_DISPLAY",
-                "SDL_VIDEODRIVER"};
-    call.env.insert(call.env.end(), env.begin(), env.end());
-    call.err_into_out = true;
-    call.time_limit_s = time_limit_s;
-    return run_program(call);
+    const program_result r = run_tests_under_xvfb(filter, env, time_limit_s);
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::string passed = "[  PASSED  ] " + std::to_string(tests) + (tests == 1 ? " test." : " tests.");
+    EXPECT_NE(r.out.find(passed), std::string::npos) << r.out;
 }

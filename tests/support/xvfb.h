@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "support/program_run.h"
-
 // Whether Xvfb is installed (the tests that need it are skipped otherwise).
 bool xvfb_installed();
 
@@ -41,7 +39,7 @@ bool in_xvfb_child();
 
 // Runs the tests `filter` (a --gtest_filter) of this executable in a child
 // under a server of its own, with `env` added (as program_call::env has
-// it); standard error comes with standard output. The child is killed after
-// `time_limit_s`.
-program_result run_tests_under_xvfb(const std::string& filter, const std::vector<std::string>& env,
-                                    int time_limit_s);
+// it), and fails unless the child passes `tests` tests; its output, both
+// streams, is in the failure. The child is killed after `time_limit_s`.
+void expect_passing_under_xvfb(const std::string& filter, int tests, const std::vector<std::string>& env,
+                               int time_limit_s);

@@ -5,12 +5,10 @@
 #include "platform/pc/clock.h"
 #include "platform/pc/pacing.h"
 #include "platform/pc/vga.h"
+#include "support/display_refresh.h"
 #include "support/test_machine.h"
 
 namespace {
-
-// Refresh k starts at k * 14368000000 / 1007 ns (25.175 MHz / (800 x 449)).
-int64_t refresh(int64_t k) { return k * 14368000000 / 1007; }
 
 TEST(Clock, VirtualClockStartsAtZeroAndMovesOnlyThroughWaits)
 {
@@ -50,19 +48,19 @@ TEST(Clock, RetraceWaitsForTheNextRefreshStart)
 {
     reset_test_machine();
     vga_wait_retrace();
-    EXPECT_EQ(clock_now_ns(), refresh(1));
+    EXPECT_EQ(clock_now_ns(), refresh_start_ns(1));
     vga_wait_retrace();  // a retrace that has just begun is let pass
-    EXPECT_EQ(clock_now_ns(), refresh(2));
+    EXPECT_EQ(clock_now_ns(), refresh_start_ns(2));
     wait_seconds(1);  // to 1.0285 s, within refresh 72
     vga_wait_retrace();
-    EXPECT_EQ(clock_now_ns(), refresh(73));
+    EXPECT_EQ(clock_now_ns(), refresh_start_ns(73));
 }
 
 TEST(Clock, SixtyFourRetracesTakeAboutNineTenthsOfASecond)
 {
     reset_test_machine();
     for (int i = 0; i < 64; ++i) vga_wait_retrace();
-    EXPECT_EQ(clock_now_ns(), refresh(64));
+    EXPECT_EQ(clock_now_ns(), refresh_start_ns(64));
     EXPECT_NEAR(static_cast<double>(clock_now_ns()) / 1e9, 0.9132, 0.0001);
 }
 
@@ -74,15 +72,15 @@ TEST(Clock, InputStatusShowsTheRetraceAndPollingItEnds)
     while (vga_inp(0x3DA) & 0x08) ++polls;
     EXPECT_GT(polls, 50);  // about 64 us at 1 us a read
     while (!(vga_inp(0x3DA) & 0x08)) ++polls;
-    EXPECT_GE(clock_now_ns(), refresh(1));
-    EXPECT_LT(clock_now_ns(), refresh(1) + 2000);
+    EXPECT_GE(clock_now_ns(), refresh_start_ns(1));
+    EXPECT_LT(clock_now_ns(), refresh_start_ns(1) + 2000);
 }
 
 TEST(Clock, FramesArePacedOnePerRefreshByDefault)
 {
     reset_test_machine();
     for (int f = 0; f < 70; ++f) end_of_frame("test", f, f + 1);
-    EXPECT_EQ(clock_now_ns(), refresh(70));
+    EXPECT_EQ(clock_now_ns(), refresh_start_ns(70));
 }
 
 TEST(Clock, FramesPacedAtAChosenRateOrNotAtAll)

@@ -28,7 +28,7 @@ int colour_distance(const bytes& palette, int a, int b) {
     return d;
 }
 
-TEST(DataPicturesB, EveryPictureOfTheSetPaintsWithManyOfItsOwnEntries) {
+TEST(SlideAndBackdropPictures, EveryPictureOfTheSetPaintsWithManyOfItsOwnEntries) {
     for (const char* number : {"03", "05", "07", "09", "16", "17", "18", "19", "21"}) {
         SCOPED_TRACE(std::string("VELMARIK.") + number);
         const loaded pic = load(number);
@@ -37,7 +37,7 @@ TEST(DataPicturesB, EveryPictureOfTheSetPaintsWithManyOfItsOwnEntries) {
     }
 }
 
-TEST(DataPicturesB, LightCubeColoursAreBrightDistinctAndStandOutOverTheHall) {
+TEST(SlideAndBackdropPictures, LightCubeColoursAreBrightDistinctAndStandOutOverTheHall) {
     const loaded hall = load("21");
     ASSERT_EQ(hall.image.size(), 64000u);
     // The cube spans about 100 pixels round the centre at its largest.
@@ -75,7 +75,7 @@ const backdrop backdrops[] = {{"03", 237}, {"05", 160}};
 // shows screen rows 40..159: picture rows 40..160 and the start of row 161.
 constexpr int FIRST_ROW = 40, LAST_ROW = 161;
 
-TEST(DataPicturesB, WireColourIsClearlyBrighterThanEveryColourOfItsBackdrop) {
+TEST(SlideAndBackdropPictures, WireColourIsClearlyBrighterThanEveryColourOfItsBackdrop) {
     for (const backdrop& b : backdrops) {
         SCOPED_TRACE(std::string("VELMARIK.") + b.number);
         const loaded pic = load(b.number);
@@ -93,7 +93,7 @@ TEST(DataPicturesB, WireColourIsClearlyBrighterThanEveryColourOfItsBackdrop) {
     }
 }
 
-TEST(DataPicturesB, ScrolledBackdropsShowNoSeam) {
+TEST(SlideAndBackdropPictures, ScrolledBackdropsShowNoSeam) {
     for (const backdrop& b : backdrops) {
         SCOPED_TRACE(std::string("VELMARIK.") + b.number);
         const loaded pic = load(b.number);

@@ -3,12 +3,9 @@
 // compressor.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,10 +13,11 @@
 #include "assets/pcx.h"
 #include "platform/pc/files.h"
 #include "platform/platform.h"
+#include "support/demo_globals.h"
+#include "support/files.h"
+#include "support/scratch_folder.h"
 
 namespace {
-
-using bytes = std::vector<uint8_t>;
 
 bytes pcx_header() {
     bytes h(128, 0);
@@ -90,41 +88,30 @@ bytes reference_palette(const bytes& file) {
 bytes image_of(const pcx_struct& pic) { return bytes(pic.image, pic.image + 64000); }
 bytes palette_of(const pcx_struct& pic) { return bytes(pic.palette, pic.palette + 768); }
 
-void release(pcx_struct& pic) {
-    delete[] pic.image;
-    delete[] pic.compressed;
-    pic = pcx_struct{};
-}
-
 class PcxFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmarik_pcx_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(dir.empty());
         platform_config config;
         config.data_dir = dir;
         platform_reset_for_tests(config);
-        release(pcxbuf);
+        empty_picture_slot();
     }
     void TearDown() override {
-        release(pcxbuf);
-        release(pic);
-        std::filesystem::remove_all(dir);
+        empty_picture_slot();
+        release_picture(pic);
         platform_reset_for_tests(platform_config{});
     }
-    void write(const char* name, const bytes& content) {
-        std::ofstream out(std::filesystem::path(dir) / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(content.data()), std::streamsize(content.size()));
-    }
+    void write(const char* name, const bytes& content) { write_bytes(scratch / name, content); }
     // Loads `content` as a file through the one loader.
     int16_t load(const bytes& content) {
         write("PICTURE.PCX", content);
-        release(pic);
+        release_picture(pic);
         return pcx_loader.load("PICTURE.PCX", &pic);
     }
 
-    std::string dir;
+    const scratch_folder scratch{"pcx"};
+    const std::string& dir = scratch.path;
     pcx_struct pic{};
 };
 
@@ -342,7 +329,7 @@ TEST(PcxCompress, StreamSizesOfTheExtremePictures) {
         EXPECT_EQ(pic.compressed_size, c.size) << c.what;
         ASSERT_NE(pic.compressed, nullptr);
         EXPECT_EQ(draw_stream(pic.compressed, pic.compressed_size, bytes(64000, 0)), image_of(pic)) << c.what;
-        release(pic);
+        release_picture(pic);
     }
 }
 
@@ -361,7 +348,7 @@ TEST(PcxCompress, RecordLayout) {
     EXPECT_EQ(pic.compressed[128], 127);
     EXPECT_EQ(pic.compressed[503 * 128], 119);
     EXPECT_EQ(pic.compressed[64503], 9);
-    release(pic);
+    release_picture(pic);
 }
 
 TEST(PcxCompress, MixedPictureKeepsTheBackgroundUnderZeros) {
@@ -379,7 +366,7 @@ TEST(PcxCompress, MixedPictureKeepsTheBackgroundUnderZeros) {
     const bytes drawn = draw_stream(pic.compressed, pic.compressed_size, background);
     for (int i = 0; i < 64000; ++i)
         ASSERT_EQ(drawn[i], pic.image[i] != 0 ? pic.image[i] : background[i]) << i;
-    release(pic);
+    release_picture(pic);
 }
 
 TEST(PcxStartOfRun, FourZerosEndingBeforeTheLastPixel) {

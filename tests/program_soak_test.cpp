@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,17 +19,18 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "parts/timed_part.h"
+#include "platform/pc/clock.h"
+#include "support/files.h"
+#include "support/program_run.h"
 #include "support/scratch_folder.h"
-
-extern char** environ;
+#include "support/statistics.h"
 
 namespace {
 
@@ -58,89 +58,21 @@ constexpr int SAMPLE_FRAME = 4000;
 // pass would add 15 x 64000 bytes.
 constexpr int SETTLED_PASS = 5;
 constexpr long GROWTH_NOISE_BYTES = 8 * 4096;
-// The BIOS clock: 1193182 / 65536 ticks a second, which the demo divides by
-// 18.2.
-constexpr double TICKS_PER_SECOND = 1193182.0 / 65536.0;
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Starts velmarik with `args`, its output into `out` and `err`. Under
 // AddressSanitizer the quarantine of freed blocks is off: it would hold them
 // back from reuse, and resident memory would grow by what each pass frees.
-pid_t spawn_velmarik(std::vector<std::string> args, const std::string& out, const std::string& err)
+pid_t spawn_velmarik(const std::vector<std::string>& args, const std::string& out, const std::string& err)
 {
-    args.insert(args.begin(), VELMARIK_BINARY);
-    std::vector<std::string> env;
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0) env.push_back(*e);
-    env.push_back("ASAN_OPTIONS=" + std::string(asan ? asan : "") +
-                  ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&files);
+    program_call call;
+    call.args = args;
+    call.env = {asan_options_with("quarantine_size_mb=0:thread_local_quarantine_size_kb=0")};
+    const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const pid_t pid = out_fd >= 0 && err_fd >= 0 ? start_program(call, out_fd, err_fd) : -1;
+    ::close(out_fd);
+    ::close(err_fd);
     return pid;
-}
-
-// The statistics report's four values.
-struct report {
-    long animation_seconds = -1;
-    long frames = -1;
-    long fps = -1;
-    long demo_seconds = -1;
-};
-
-// "N seconds" or "M minutes, S seconds" after `label`.
-long read_time(const std::string& text, const std::string& label)
-{
-    const size_t at = text.find(label);
-    if (at == std::string::npos) return -1;
-    long a = 0;
-    long b = 0;
-    const char* p = text.c_str() + at + label.size();
-    if (std::sscanf(p, "%ld minutes, %ld seconds", &a, &b) == 2) return a * 60 + b;
-    if (std::sscanf(p, "%ld seconds", &a) == 1) return a;
-    return -1;
-}
-
-long read_number(const std::string& text, const std::string& label)
-{
-    const size_t at = text.find(label);
-    long v = -1;
-    if (at != std::string::npos) std::sscanf(text.c_str() + at + label.size(), "%ld", &v);
-    return v;
-}
-
-report read_report(const std::string& text)
-{
-    report r;
-    r.animation_seconds = read_time(text, "Total animation run time:  ");
-    r.frames = read_number(text, "# frames run:  ");
-    r.fps = read_number(text, "Frames/sec:  ");
-    r.demo_seconds = read_time(text, "Total demo run time:  ");
-    return r;
-}
-
-void expect_no_sanitizer_report(const std::string& err)
-{
-    for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error"})
-        EXPECT_EQ(err.find(report), std::string::npos) << err;
 }
 
 // Resident pages of `pid`, once it has stopped running (blocked on the
@@ -177,7 +109,7 @@ int wait_status(pid_t pid)
 {
     int status = 0;
     if (::waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return exit_status(status);
 }
 
 TEST(Soak, TwentyPassesCountPast16BitsAndKeepTheirMemory)
@@ -194,7 +126,7 @@ TEST(Soak, TwentyPassesCountPast16BitsAndKeepTheirMemory)
     const pid_t single = spawn_velmarik(one, tmp.path + "/one.out", tmp.path + "/one.err");
     ASSERT_GT(single, 0);
     ASSERT_EQ(wait_status(single), 0) << read_file(tmp.path + "/one.err");
-    const report first = read_report(read_file(tmp.path + "/one.out"));
+    const statistics_report first = read_statistics(read_file(tmp.path + "/one.out"));
     ASSERT_GT(first.animation_seconds, 0);
     const double pass_seconds =
         (std::filesystem::file_size(tmp.path + "/one.wav") - 44) / (48000.0 * 4) - ANSWER_AT;
@@ -268,7 +200,7 @@ TEST(Soak, TwentyPassesCountPast16BitsAndKeepTheirMemory)
     for (long f : pass_frames) counts += " " + std::to_string(f);
     for (long f : pass_frames) EXPECT_LE(std::labs(f - pass_frames[0]), 8) << "frames of each pass:" << counts;
 
-    const report r = read_report(read_file(tmp.path + "/loop.out"));
+    const statistics_report r = read_statistics(read_file(tmp.path + "/loop.out"));
     EXPECT_GT(lines, 65535) << "the run stayed within 16 bits";
     EXPECT_EQ(r.frames, lines);
     EXPECT_EQ(last_d_frames, lines);
@@ -278,9 +210,9 @@ TEST(Soak, TwentyPassesCountPast16BitsAndKeepTheirMemory)
     EXPECT_EQ(r.fps, r.frames / r.animation_seconds);
     // From the answer to the end of the last pass, which came after the Esc
     // and within the last cards.
-    const double start_ticks = std::floor(ANSWER_AT * TICKS_PER_SECOND);
-    const double earliest = std::floor((std::floor(esc_at * TICKS_PER_SECOND) - start_ticks) / 18.2);
-    const double latest = std::floor((std::floor((esc_at + LAST_CARDS) * TICKS_PER_SECOND) - start_ticks) / 18.2);
+    auto ticks_at = [](double seconds) { return static_cast<uint32_t>(std::floor(seconds * BIOS_TICKS_PER_SECOND)); };
+    const int32_t earliest = whole_seconds(ticks_at(esc_at) - ticks_at(ANSWER_AT));
+    const int32_t latest = whole_seconds(ticks_at(esc_at + LAST_CARDS) - ticks_at(ANSWER_AT));
     EXPECT_GE(r.demo_seconds, earliest);
     EXPECT_LE(r.demo_seconds, latest);
 

@@ -8,6 +8,7 @@
 #include "platform/pc/text_font.h"
 #include "platform/pc/textcon.h"
 #include "platform/pc/vga.h"
+#include "support/display_refresh.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -84,12 +85,11 @@ TEST_F(TextRender, ColoursAndTheBlinkingCursor)
 
 TEST_F(TextRender, BlinkPhasesFollowTheRefreshes)
 {
-    const int64_t refresh = 14368000000 / 1007;
     EXPECT_TRUE(blink_phase_at(0).cursor_on);
-    EXPECT_TRUE(blink_phase_at(7 * refresh).cursor_on);
-    EXPECT_FALSE(blink_phase_at(9 * refresh).cursor_on);
-    EXPECT_TRUE(blink_phase_at(9 * refresh).text_on);
-    EXPECT_FALSE(blink_phase_at(17 * refresh).text_on);
+    EXPECT_TRUE(blink_phase_at(refresh_start_ns(7)).cursor_on);
+    EXPECT_FALSE(blink_phase_at(refresh_start_ns(9)).cursor_on);
+    EXPECT_TRUE(blink_phase_at(refresh_start_ns(9)).text_on);
+    EXPECT_FALSE(blink_phase_at(refresh_start_ns(17)).text_on);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "assets/index.h"
 #include "assets/sprite.h"
 #include "graphics/screenbuf.h"
+#include "support/demo_globals.h"
 
 namespace {
 
@@ -80,12 +81,7 @@ protected:
     }
     void TearDown() override {
         screenbuf = saved_screenbuf;
-        for (const auto& [s, count] : sheets) {
-            for (int n = 0; n < count; ++n) {
-                delete[] s->frames[n];
-                s->frames[n] = nullptr;
-            }
-        }
+        free_sprite_sheets();
     }
 
     // The frame a writer must leave: one solid glyph per character from

@@ -3,23 +3,19 @@
 // from their pictures.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "assets/pcx.h"
 #include "assets/sprite.h"
 #include "platform/platform.h"
 #include "platform/pc/textcon.h"
+#include "support/demo_globals.h"
+#include "support/files.h"
+#include "support/scratch_folder.h"
 
 namespace {
-
-using bytes = std::vector<uint8_t>;
 
 // A sheet that gives its blocks back, since sprite itself never does.
 struct sheet {
@@ -195,32 +191,19 @@ bytes pcx_of(const bytes& picture) {
 class SheetFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmarik_sprite_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(scratch.path.empty());
         platform_config config;
-        config.data_dir = dir;
+        config.data_dir = scratch.path;
         platform_reset_for_tests(config);
     }
     void TearDown() override {
-        const std::pair<sprite*, int> sheets[] = {{&font2, 55}, {&font3, 38}, {&font4, 76}, {&balls, 4}};
-        for (const auto& [s, count] : sheets) {
-            for (int i = 0; i < count; ++i) {
-                delete[] s->frames[i];
-                s->frames[i] = nullptr;
-            }
-        }
-        delete[] pcxbuf.image;
-        pcxbuf = pcx_struct{};
-        std::filesystem::remove_all(dir);
+        free_sprite_sheets();
+        empty_picture_slot();
         platform_reset_for_tests(platform_config{});
     }
-    void write(const char* name, const bytes& picture) {
-        const bytes file = pcx_of(picture);
-        std::ofstream out(std::filesystem::path(dir) / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    }
-    std::string dir;
+    void write(const char* name, const bytes& picture) { write_bytes(scratch / name, pcx_of(picture)); }
+
+    const scratch_folder scratch{"sprite"};
 };
 
 struct sheet_layout {

@@ -2,12 +2,9 @@
 // executable under Xvfb, where the child tests run small programs in a real
 // window. Skipped where Xvfb is missing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "platform/window/sdl_backend.h"
@@ -18,6 +15,7 @@
 #include "platform/pc/sound.h"
 #include "platform/pc/textcon.h"
 #include "platform/pc/vga.h"
+#include "support/program_run.h"
 #include "support/xvfb.h"
 
 namespace {
@@ -29,10 +27,7 @@ TEST(Window, RunsAProgramInAWindowUnderXvfb)
 {
     if (in_xvfb_child()) GTEST_SKIP();
     if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
-    const program_result r =
-        run_tests_under_xvfb("WindowChild.*", {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, 60);
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("[  PASSED  ] 2 tests"), std::string::npos) << r.out;
+    expect_passing_under_xvfb("WindowChild.*", 2, {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, 60);
 }
 
 // Pictures the window had presented when the program looked.
@@ -95,19 +90,12 @@ TEST(WindowChild, InterruptEndsTheRunWithStatus130)
 TEST(Window, WithoutADisplayItSaysSoAndSuggestsHeadless)
 {
     if (in_xvfb_child()) GTEST_SKIP();
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" + std::string(VELMARIK_BINARY) +
-                                "' 2>&1 >/dev/null";
-    FILE* p = ::popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string err;
-    char buf[1024];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) err.append(buf, n);
-    const int status = ::pclose(p);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+    program_call call;
+    call.env = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    const program_result r = run_program(call);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -5,9 +5,10 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 
 #include "platform/pc/files.h"
+#include "support/files.h"
+#include "support/scratch_folder.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -16,20 +17,14 @@ class Files : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = ::testing::TempDir() + "velmarik_files_" + std::to_string(::getpid());
-        ::mkdir(dir.c_str(), 0755);
-        std::ofstream(dir + "/VELMARIK.10", std::ios::binary) << "0123456789";
-        ::mkdir((dir + "/VELMARIK.99").c_str(), 0755);
+        write_file(scratch / "VELMARIK.10", "0123456789");
+        ::mkdir((scratch / "VELMARIK.99").c_str(), 0755);
         reset_test_machine("", dir);
     }
-    void TearDown() override
-    {
-        reset_test_machine();
-        std::remove((dir + "/VELMARIK.10").c_str());
-        ::rmdir((dir + "/VELMARIK.99").c_str());
-        ::rmdir(dir.c_str());
-    }
-    std::string dir;
+    void TearDown() override { reset_test_machine(); }
+
+    const scratch_folder scratch{"files"};
+    const std::string& dir = scratch.path;
 };
 
 TEST_F(Files, ReadsSeeksAndReportsTheEnd)

@@ -3,40 +3,28 @@
 // the desktop entry in their places; the installed program finds its data
 // from any directory, and one without data says where it looked.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <memory>
+
+#include "assets/data_files.h"
+#include "support/files.h"
+#include "support/program_run.h"
+#include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_file(const fs::path& path)
+// Runs `program` with `args`; what it printed, both outputs together.
+program_result run_tool(const std::string& program, const std::vector<std::string>& args)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Runs a shell command; its exit status.
-int shell(const std::string& command)
-{
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string quoted(const fs::path& p)
-{
-    std::string q = "'";
-    q += p.string();
-    q += "'";
-    return q;
+    program_call call;
+    call.program = program;
+    call.args = args;
+    call.err_into_out = true;
+    return run_program(call);
 }
 
 // An installation directory as configured, below the staging folder.
@@ -50,13 +38,15 @@ class Install : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        root = fs::path(::testing::TempDir()) / ("velmarik_install_" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
-        installed = shell("DESTDIR=" + quoted(root) + " " + quoted(VELMARIK_CMAKE_COMMAND) + " --install " +
-                          quoted(VELMARIK_BUILD_DIR) + " >/dev/null") == 0;
+        staging = std::make_unique<scratch_folder>("install");
+        root = staging->path;
+        program_call install;
+        install.program = VELMARIK_CMAKE_COMMAND;
+        install.args = {"--install", VELMARIK_BUILD_DIR};
+        install.env = {"DESTDIR=" + root.string()};
+        installed = !staging->path.empty() && run_program(install).status == 0;
     }
-    static void TearDownTestSuite() { fs::remove_all(root); }
+    static void TearDownTestSuite() { staging.reset(); }
 
     void SetUp() override { ASSERT_TRUE(installed) << "cmake --install failed"; }
 
@@ -74,17 +64,20 @@ protected:
 
     // Runs `program` in `dir` for a reproducible headless pass; its status,
     // with standard error in `err`.
-    static int run_pass(const fs::path& program, const fs::path& dir, const std::string& extra, std::string& err)
+    static int run_pass(const fs::path& program, const fs::path& dir, const std::vector<std::string>& extra,
+                        std::string& err)
     {
-        const fs::path err_file = dir.string() + ".stderr";
-        const int status = shell("cd " + quoted(dir) + " && " + quoted(program) +
-                                 " --headless --clock virtual --seed 1 --keys '5:enter 6:n' " + extra +
-                                 " >/dev/null 2>" + quoted(err_file));
-        err = read_file(err_file);
-        fs::remove(err_file);
-        return status;
+        program_call call;
+        call.program = program;
+        call.dir = dir;
+        call.args = {"--headless", "--clock", "virtual", "--seed", "1", "--keys", "5:enter 6:n"};
+        call.args.insert(call.args.end(), extra.begin(), extra.end());
+        const program_result r = run_program(call);
+        err = r.err;
+        return r.status;
     }
 
+    static inline std::unique_ptr<scratch_folder> staging;
     static inline fs::path root;
     static inline bool installed = false;
 };
@@ -92,9 +85,8 @@ protected:
 TEST_F(Install, PutsEverythingInItsPlace)
 {
     EXPECT_EQ(::access(bin().c_str(), X_OK), 0) << bin();
-    for (const char* n : {"01", "02", "03", "04", "05", "06", "07", "09", "10", "11", "12", "13", "14", "15", "16",
-                          "17", "18", "19", "20", "21", "22", "23"}) {
-        const fs::path file = data() / (std::string("VELMARIK.") + n);
+    for (const data_file& f : DATA_FILES) {
+        const fs::path file = data() / f.name;
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
         EXPECT_EQ(read_file(file), read_file(fs::path(VELMARIK_TEST_DATA_DIR) / file.filename())) << file;
     }
@@ -104,11 +96,12 @@ TEST_F(Install, PutsEverythingInItsPlace)
     ASSERT_TRUE(fs::is_regular_file(desktop)) << desktop;
     EXPECT_NE(read_file(desktop).find("\nExec=velmarik\n"), std::string::npos);
     // Checked by the tools that read them, where they are installed.
-    if (shell("command -v desktop-file-validate >/dev/null") == 0) {
-        EXPECT_EQ(shell("desktop-file-validate " + quoted(desktop)), 0);
+    if (program_installed("desktop-file-validate")) {
+        const program_result r = run_tool("desktop-file-validate", {desktop});
+        EXPECT_EQ(r.status, 0) << r.out;
     }
-    if (shell("command -v groff >/dev/null") == 0) {
-        EXPECT_EQ(shell("test -z \"$(groff -man -ww -z " + quoted(man) + " 2>&1)\""), 0);
+    if (program_installed("groff")) {
+        EXPECT_EQ(run_tool("groff", {"-man", "-ww", "-z", man}).out, "");
     }
 }
 
@@ -116,11 +109,11 @@ TEST_F(Install, TheInstalledProgramFindsItsDataFromElsewhere)
 {
     const fs::path here = empty_dir("pass");
     std::string err;
-    ASSERT_EQ(run_pass(bin(), here, "--frame-log frames.txt", err), 0) << err;
+    ASSERT_EQ(run_pass(bin(), here, {"--frame-log", "frames.txt"}, err), 0) << err;
     EXPECT_EQ(err, "");
     // The same pass as the build's program on the build's data.
     const fs::path there = empty_dir("reference");
-    ASSERT_EQ(run_pass(VELMARIK_BINARY, there, "--frame-log frames.txt --data " + quoted(VELMARIK_TEST_DATA_DIR), err),
+    ASSERT_EQ(run_pass(VELMARIK_BINARY, there, {"--frame-log", "frames.txt", "--data", VELMARIK_TEST_DATA_DIR}, err),
               0)
         << err;
     const std::string frames = read_file(here / "frames.txt");
@@ -138,7 +131,7 @@ TEST_F(Install, WithoutDataItSaysWhereItLookedAndDataStillWins)
     fs::copy_file(bin(), program);
     const fs::path here = empty_dir("nodata");
     std::string err;
-    run_pass(program, here, "", err);
+    run_pass(program, here, {}, err);
     const std::string looked = "velmarik: no data files found; looked in the current directory, " +
                                (lonely / "data").string() + ", " + (lonely / "../share/velmarik").string() + ", " +
                                installed_data.string() + " (--data DIR names the folder)\n";
@@ -148,7 +141,7 @@ TEST_F(Install, WithoutDataItSaysWhereItLookedAndDataStillWins)
     EXPECT_NE(err.find("cannot open " + (installed_data / "VELMARIK.").string()), std::string::npos) << err;
     // --data wins over the installed data.
     const fs::path wrong = empty_dir("wrong");
-    run_pass(bin(), here, "--data " + quoted(wrong), err);
+    run_pass(bin(), here, {"--data", wrong}, err);
     EXPECT_NE(err.find("cannot open " + (wrong / "VELMARIK.").string()), std::string::npos) << err;
     EXPECT_EQ(err.find("looked in"), std::string::npos) << err;
 }

@@ -34,14 +34,14 @@
 #include <thread>
 #include <vector>
 
+#include "support/files.h"
+#include "support/program_run.h"
 #include "support/scratch_folder.h"
 #include "support/xvfb.h"
 
 // Last: Xlib's macros (None, Bool, True) would break the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-
-extern char** environ;
 
 namespace {
 
@@ -117,14 +117,6 @@ long file_size(const std::string& path)
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     return ec ? -1 : static_cast<long>(size);
-}
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 uint32_t le(const std::string& b, size_t at, int bytes)
@@ -248,18 +240,10 @@ struct run {
     std::string err() const { return read_file(dir + "/stderr.txt"); }
 };
 
-std::vector<char*> pointers(std::vector<std::string>& strings)
-{
-    std::vector<char*> p;
-    for (std::string& s : strings) p.push_back(s.data());
-    p.push_back(nullptr);
-    return p;
-}
-
 // Starts velmarik with `args` on a new terminal whose controlling process it
 // is, as a shell starts a command; standard error goes to a file. `env` adds
 // to or replaces variables of this process's environment.
-bool start(run& r, std::vector<std::string> args, const std::vector<std::string>& env)
+bool start(run& r, const std::vector<std::string>& args, const std::vector<std::string>& env)
 {
     winsize size{25, 80, 0, 0};
     if (::openpty(&r.master, &r.slave, nullptr, nullptr, &size) != 0) return false;
@@ -267,40 +251,14 @@ bool start(run& r, std::vector<std::string> args, const std::vector<std::string>
     ::fcntl(r.slave, F_SETFD, FD_CLOEXEC);
     ::fcntl(r.master, F_SETFL, O_NONBLOCK);
     ::tcgetattr(r.slave, &r.before);
-
-    args.insert(args.begin(), VELMARIK_BINARY);
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) {
-        const std::string var = *e;
-        bool replaced = false;
-        for (const std::string& mine : env)
-            if (var.compare(0, var.find('=') + 1, mine, 0, mine.find('=') + 1) == 0) replaced = true;
-        if (!replaced) environment.push_back(var);
-    }
-    environment.insert(environment.end(), env.begin(), env.end());
-    std::vector<char*> argv = pointers(args);
-    std::vector<char*> envp = pointers(environment);
-    const std::string err_path = r.dir + "/stderr.txt";
-
-    r.pid = ::fork();
-    if (r.pid < 0) return false;
-    if (r.pid == 0) {
-        ::setsid();
-        ::ioctl(r.slave, TIOCSCTTY, 0);
-        ::dup2(r.slave, STDIN_FILENO);
-        ::dup2(r.slave, STDOUT_FILENO);
-        const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (err >= 0) ::dup2(err, STDERR_FILENO);
-        // As a shell leaves them for a foreground command.
-        std::signal(SIGINT, SIG_DFL);
-        std::signal(SIGTERM, SIG_DFL);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
-    return true;
+    const int err = ::open((r.dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (err < 0) return false;
+    program_call call;
+    call.args = args;
+    call.env = env;
+    r.pid = start_program(call, r.slave, err, true);
+    ::close(err);
+    return r.pid > 0;
 }
 
 void drain(run& r)
@@ -427,8 +385,7 @@ bool check_common(const run& r, const phase& p, int expected_status)
     // (what else is there comes from the libraries).
     const std::string err = r.err();
     EXPECT_EQ(err.find("velmarik:"), std::string::npos) << err;
-    for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error"})
-        EXPECT_EQ(err.find(report), std::string::npos) << err;
+    expect_no_sanitizer_report(err);
     return true;
 }
 
@@ -516,17 +473,16 @@ TEST(HeadlessFaults, BlockedInAWrite)
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // held open, never read
     ASSERT_GE(reader, 0);
-    const std::string err_path = tmp.path + "/stderr";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::dup2(err, 2);
-        ::execl(VELMARIK_BINARY, VELMARIK_BINARY, "--headless", "--clock", "virtual", "--seed", "1", "--keys",
-                "5:enter 6:n", "--frame-log", fifo.c_str(), "--data", VELMARIK_TEST_DATA_DIR, nullptr);
-        ::_exit(127);
-    }
+    const std::string err_path = tmp / "stderr";
+    program_call call;
+    call.args = {"--headless", "--clock", "virtual", "--seed", "1", "--keys", "5:enter 6:n",
+                 "--frame-log", fifo, "--data", VELMARIK_TEST_DATA_DIR};
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const pid_t pid = start_program(call, null, err);
+    ::close(null);
+    ::close(err);
+    ASSERT_GT(pid, 0);
     // The pipe holds 64 KiB, a few seconds of frame lines: the program
     // blocks within moments of the first part.
     std::string wchan;
@@ -600,10 +556,7 @@ void end_window_run_in(const phase& p)
     if (!in_xvfb_child()) {
         if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
         const ::testing::TestInfo* me = ::testing::UnitTest::GetInstance()->current_test_info();
-        const program_result r =
-            run_tests_under_xvfb(std::string(me->test_suite_name()) + "." + me->name(), {}, 300);
-        EXPECT_EQ(r.status, 0) << r.out;
-        EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
+        expect_passing_under_xvfb(std::string(me->test_suite_name()) + "." + me->name(), 1, {}, 300);
         return;
     }
 

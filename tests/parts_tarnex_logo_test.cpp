@@ -1,6 +1,6 @@
 // The logo of vball_tarnex: 52 balls on its grid reading TARNEX, and the
 // far ball.
-#include "parts_fixture.h"
+#include "support/parts_fixture.h"
 
 #include <set>
 #include <utility>

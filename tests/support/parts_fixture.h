@@ -21,22 +21,21 @@
 #include "parts/timed_part.h"
 #include "platform/pc/vga.h"
 #include "platform/platform.h"
+#include "support/display_refresh.h"
 #include "support/parts_machine.h"
 #include "support/scratch_folder.h"
 
 namespace parts_test {
 
-constexpr int FRAME_BYTES = 64000;
-// One display refresh: 14368000000 / 1007 ns.
-constexpr int64_t REFRESH_NUM = 14368000000;
-constexpr int64_t REFRESH_DEN = 1007;
+// One frame: screenbuf, the screen or a picture.
+constexpr int FRAME_BYTES = SCREEN_BYTES;
 
 // A key-script item for `key` in the middle of refresh `refresh`. A part
 // whose first frame starts at refresh r shows frame k during refresh r + k,
 // so the key ends the part after that frame.
 inline std::string key_in_refresh(int64_t refresh, const char* key)
 {
-    const int64_t ns = (2 * refresh + 1) * REFRESH_NUM / (2 * REFRESH_DEN);
+    const int64_t ns = (2 * refresh + 1) * REFRESH_NS_NUM / (2 * REFRESH_NS_DEN);
     char item[64];
     std::snprintf(item, sizeof item, "%" PRId64 ".%09" PRId64 ":%s", ns / 1000000000, ns % 1000000000, key);
     return item;
@@ -55,15 +54,7 @@ class PartsTest : public ::testing::Test {
 protected:
     void SetUp() override { restart(""); }
 
-    void TearDown() override
-    {
-        platform_reset_for_tests(platform_config{});
-        std::free(screenbuf);
-        screenbuf = nullptr;
-        d_frames = 0;
-        trx::_3d_clipping = 0;
-        trx::bounce = 0;
-    }
+    void TearDown() override { stop_parts_machine(); }
 
     // A fresh machine with the key script `keys` and the random seed
     // `seed`; with `log` it keeps a frame log (read it with frames()).

@@ -3,36 +3,24 @@
 // the parts draw with) and a repeat run of the generator.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "assets/pcx.h"
-#include "platform/platform.h"
+#include "assets/data_files.h"
 #include "support/data_pictures.h"
+#include "support/files.h"
+#include "support/program_run.h"
+#include "support/scratch_folder.h"
 
 namespace {
-
-
-const char* const numbers[] = {"02", "03", "04", "05", "07", "09", "10", "11", "12", "13",
-                               "14", "15", "16", "17", "18", "19", "20", "21", "22", "23"};
 
 struct data_picture {
     std::string number;
     bytes file, image, palette;  // image and palette as the demo's reader gives them
 };
-
-bytes read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 int word(const bytes& file, int at) { return file[at] | file[at + 1] << 8; }
 
@@ -67,22 +55,13 @@ std::string decode_lines(const bytes& file, bytes& image) {
 class DataPictures : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        platform_config config;
-        config.data_dir = VELMARIK_TEST_DATA_DIR;
-        platform_reset_for_tests(config);
-        for (const char* n : numbers) {
-            const std::string name = std::string("VELMARIK.") + n;
-            data_picture p{n, read_file(std::filesystem::path(VELMARIK_TEST_DATA_DIR) / name), {}, {}};
-            load_pic(name.c_str());
-            if (pcxbuf.image) {
-                p.image.assign(pcxbuf.image, pcxbuf.image + 64000);
-                p.palette.assign(pcxbuf.palette, pcxbuf.palette + 768);
-            }
-            pictures.push_back(std::move(p));
+        for (const data_file& f : DATA_FILES) {
+            if (f.module) continue;
+            loaded_picture loaded = load_data_picture(f.name);
+            pictures.push_back({std::string(f.name).substr(9),
+                                read_bytes(std::string(VELMARIK_TEST_DATA_DIR) + "/" + f.name),
+                                std::move(loaded.image), std::move(loaded.palette)});
         }
-        delete[] pcxbuf.image;
-        pcxbuf = pcx_struct{};
-        platform_reset_for_tests(platform_config{});
     }
     static void TearDownTestSuite() { pictures.clear(); }
 
@@ -195,16 +174,17 @@ TEST_F(DataPictures, EntriesThePartsDrawWithAreVisible) {
 TEST_F(DataPictures, GeneratorWritesTheSameFilesOnEveryRun) {
     const std::filesystem::path generator = std::filesystem::path(VELMARIK_BINARY).parent_path() / "velmarik_gen";
     ASSERT_TRUE(std::filesystem::exists(generator));
-    std::string pattern = (std::filesystem::temp_directory_path() / "velmarik_gen_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::string command = "'" + generator.string() + "' '" + pattern + "/data'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    for (const auto& entry : std::filesystem::directory_iterator(VELMARIK_TEST_DATA_DIR)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("VELMARIK.", 0) != 0) continue;
-        EXPECT_TRUE(read_file(entry.path()) == read_file(std::filesystem::path(pattern) / "data" / name)) << name;
+    const scratch_folder scratch("gen");
+    program_call call;
+    call.program = generator;
+    call.args = {scratch / "data"};
+    const program_result r = run_program(call);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const data_file& f : DATA_FILES) {
+        const bytes built = read_bytes(std::string(VELMARIK_TEST_DATA_DIR) + "/" + f.name);
+        EXPECT_FALSE(built.empty()) << f.name;
+        EXPECT_TRUE(built == read_bytes(scratch / "data" + "/" + f.name)) << f.name;
     }
-    std::filesystem::remove_all(pattern);
 }
 
 }  // namespace
