@@ -42,7 +42,8 @@ static constexpr font_map font4_map = [] {
 }();
 
 // Codes of 128 and more lie outside every table and print as a space.
-static int16_t lookup(const font_map& map, char c, int16_t space) {
+static int16_t lookup(const font_map& map, char c, int16_t space)
+{
     const uint8_t code = uint8_t(c);
     return code < map.size() ? map[code] : space;
 }
@@ -55,8 +56,8 @@ int16_t font3_index(char c) { return lookup(font3_map, to_capital(c), 37); }
 
 int16_t font4_index(char c) { return lookup(font4_map, c, 62); }
 
-static void write_with(sprite& sheet, int16_t (*index)(char), int16_t x, int16_t y, int16_t center,
-                       const char* text) {
+static void write_with(sprite& sheet, int16_t (*index)(char), int16_t x, int16_t y, int16_t center, const char* text)
+{
     const int16_t n = int16_t(std::strlen(text));
     int16_t left = center != 0 ? int16_t(x - n * sheet.width / 2) : x;
     for (const char* p = text; *p != 0; ++p) {
@@ -65,14 +66,17 @@ static void write_with(sprite& sheet, int16_t (*index)(char), int16_t x, int16_t
     }
 }
 
-void write2(int16_t x, int16_t y, int16_t center, const char* text) {
+void write2(int16_t x, int16_t y, int16_t center, const char* text)
+{
     write_with(font2, font2_index, x, y, center, text);
 }
 
-void write3(int16_t x, int16_t y, int16_t center, const char* text) {
+void write3(int16_t x, int16_t y, int16_t center, const char* text)
+{
     write_with(font3, font3_index, x, y, center, text);
 }
 
-void write4(int16_t x, int16_t y, int16_t center, const char* text) {
+void write4(int16_t x, int16_t y, int16_t center, const char* text)
+{
     write_with(font4, font4_index, x, y, center, text);
 }

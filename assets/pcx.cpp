@@ -11,9 +11,9 @@
 #include "graphics/screen.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/files.h"
-#include "platform/platform.h"
 #include "platform/pc/textcon.h"
 #include "platform/pc/vga.h"
+#include "platform/platform.h"
 
 pcx_struct pcxbuf;
 pcx pcx_loader;
@@ -39,7 +39,8 @@ static const char* load_problem;
 
 // A new, all-black image block. Without one the picture cannot be shown at
 // all, so the program ends the way the driver does for its own buffer.
-static uint8_t* new_image() {
+static uint8_t* new_image()
+{
     uint8_t* block = new (std::nothrow) uint8_t[image_size]();
     if (block == nullptr) {
         setgmode(3);
@@ -57,7 +58,8 @@ static bool header_fits(const uint8_t* h) { return h[0] == 0x0A && h[2] == 1 && 
 
 // The reader takes any file as it comes; this names, for a warning, the
 // first way in which the last one read was not a whole picture.
-static const char* problem_of(const uint8_t* header) {
+static const char* problem_of(const uint8_t* header)
+{
     if (file_size <= 0) return " is empty; showing a black picture instead";
     if (header_bytes < 128) return " ends inside its header; showing a black picture instead";
     if (!header_fits(header)) return " is not a 256-colour PCX picture; showing what it decodes to";
@@ -67,7 +69,8 @@ static const char* problem_of(const uint8_t* header) {
     return nullptr;
 }
 
-int16_t pcx::load(const char* filename, pcx_struct* pic) {
+int16_t pcx::load(const char* filename, pcx_struct* pic)
+{
     handle = file_open(filename);
     if (handle == -1) return -1;
     file_seek(handle, 0, SEEK_SET);
@@ -80,7 +83,8 @@ int16_t pcx::load(const char* filename, pcx_struct* pic) {
     return 0;
 }
 
-void pcx::load_image(int handle, pcx_struct* pic) {
+void pcx::load_image(int handle, pcx_struct* pic)
+{
     pic->image = new_image();
     int32_t count = 0;
     run_count = 0;
@@ -124,7 +128,8 @@ void pcx::load_image(int handle, pcx_struct* pic) {
     data_bytes_taken = bytes_read - (buffer_len - buffer_pos);
 }
 
-void pcx::load_palette(int handle, pcx_struct* pic) {
+void pcx::load_palette(int handle, pcx_struct* pic)
+{
     // A file shorter than 768 bytes gives the palette's last bytes; those
     // before the file's start stay 0.
     std::memset(pic->palette, 0, sizeof pic->palette);
@@ -143,7 +148,8 @@ void pcx::load_palette(int handle, pcx_struct* pic) {
     for (uint8_t& v : pic->palette) v = uint8_t(v >> 2);
 }
 
-int32_t pcx::compress(pcx_struct* pic) {
+int32_t pcx::compress(pcx_struct* pic)
+{
     uint8_t* work = new (std::nothrow) uint8_t[stream_limit];
     if (work == nullptr) return 0;
     const uint8_t* image = pic->image;
@@ -179,12 +185,14 @@ int32_t pcx::compress(pcx_struct* pic) {
     return o;
 }
 
-int16_t pcx::start_of_run(const uint8_t* buf, int32_t pos) {
+int16_t pcx::start_of_run(const uint8_t* buf, int32_t pos)
+{
     if (pos < 0 || pos >= image_size - 4 || buf[pos] != 0) return 0;
     return buf[pos + 1] == 0 && buf[pos + 2] == 0 && buf[pos + 3] == 0;
 }
 
-void load_pic(const char* filename) {
+void load_pic(const char* filename)
+{
     delete[] pcxbuf.image;
     pcxbuf.image = nullptr;
     if (pcx_loader.load(filename, &pcxbuf) == -1) {

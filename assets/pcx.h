@@ -4,9 +4,9 @@
 
 struct pcx_struct {
     uint8_t header[128];
-    uint8_t* image;        // 64000 bytes, a new block each load
-    uint8_t* compressed;   // transparent-run stream made by pcx::compress
-    uint8_t palette[768];  // 6-bit DAC values
+    uint8_t* image;           // 64000 bytes, a new block each load
+    uint8_t* compressed;      // transparent-run stream made by pcx::compress
+    uint8_t palette[768];     // 6-bit DAC values
     int32_t compressed_size;  // up to 64504 bytes: wider than 16 bits
 };
 

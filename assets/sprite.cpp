@@ -19,9 +19,12 @@ sprite::sprite(int16_t frame_count, int16_t width, int16_t height)
       height(height),
       last_x(0),
       last_y(0),
-      background(new uint8_t[int32_t(width) * height]()) {}
+      background(new uint8_t[int32_t(width) * height]())
+{
+}
 
-void sprite::grab(const uint8_t* src, int16_t frame, int16_t x, int16_t y) {
+void sprite::grab(const uint8_t* src, int16_t frame, int16_t x, int16_t y)
+{
     // A cell lying outside the picture stays blank rather than undefined.
     delete[] frames[frame];
     uint8_t* cell = new uint8_t[int32_t(width) * height]();
@@ -34,8 +37,8 @@ void sprite::grab(const uint8_t* src, int16_t frame, int16_t x, int16_t y) {
 // One row of a put. A transparent pixel is stored back unchanged, so that
 // the row has no branch and the compiler moves it in vectors; the scroller
 // puts fourteen glyphs every frame.
-static void put_row(uint8_t* __restrict dest, const uint8_t* __restrict cell, uint8_t* __restrict saved,
-                    int32_t width) {
+static void put_row(uint8_t* __restrict dest, const uint8_t* __restrict cell, uint8_t* __restrict saved, int32_t width)
+{
     for (int32_t c = 0; c < width; ++c) {
         const uint8_t under = dest[c];
         saved[c] = under;
@@ -43,7 +46,8 @@ static void put_row(uint8_t* __restrict dest, const uint8_t* __restrict cell, ui
     }
 }
 
-void sprite::put(int16_t frame, int16_t x, int16_t y, uint8_t* dest) {
+void sprite::put(int16_t frame, int16_t x, int16_t y, uint8_t* dest)
+{
     const uint8_t* cell = frames[frame];
     uint8_t* row = dest + (int32_t(y) * 320 + x);
     for (int32_t r = 0; r < height; ++r, row += 320) put_row(row, cell + r * width, background + r * width, width);
@@ -51,7 +55,8 @@ void sprite::put(int16_t frame, int16_t x, int16_t y, uint8_t* dest) {
     last_y = y;
 }
 
-void sprite::put_3d(int16_t frame, int16_t x, int16_t y, int16_t step, uint8_t* dest) {
+void sprite::put_3d(int16_t frame, int16_t x, int16_t y, int16_t step, uint8_t* dest)
+{
     last_x = x;
     last_y = y;
     if (!(width > step && step > 0)) return;
@@ -69,7 +74,8 @@ void sprite::put_3d(int16_t frame, int16_t x, int16_t y, int16_t step, uint8_t* 
     }
 }
 
-void sprite::erase(uint8_t* dest) {
+void sprite::erase(uint8_t* dest)
+{
     int32_t pos = int32_t(last_y) * 320 + last_x;
     int32_t i = 0;
     for (int16_t r = 0; r < height; ++r) {
@@ -80,7 +86,8 @@ void sprite::erase(uint8_t* dest) {
 
 // Cuts `count` cells of `sheet` row by row from the slot's picture; a row of
 // cells ends when x reaches `row_end`.
-static void grab_sheet(sprite& sheet, int16_t count, int16_t row_end) {
+static void grab_sheet(sprite& sheet, int16_t count, int16_t row_end)
+{
     int16_t x = 0;
     int16_t y = 0;
     for (int16_t frame = 0; frame < count; ++frame) {
@@ -93,13 +100,15 @@ static void grab_sheet(sprite& sheet, int16_t count, int16_t row_end) {
     }
 }
 
-static void show_loading() {
+static void show_loading()
+{
     clrscr();
     gotoxy(1, 11);
     ctr_printf("Loading");
 }
 
-void get_pcx_sprites() {
+void get_pcx_sprites()
+{
     load_pic("VELMARIK.13");
     show_loading();
     grab_sheet(font2, 55, 232);

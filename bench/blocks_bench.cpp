@@ -76,7 +76,8 @@ uint8_t* picture()
 void BM_cls(benchmark::State& state)
 {
     uint8_t* buf = frame();
-    compare(state, [=] { cls(buf); }, [=] { std::memset(buf, 0, FRAME_BYTES); });
+    compare(
+        state, [=] { cls(buf); }, [=] { std::memset(buf, 0, FRAME_BYTES); });
     state.SetLabel("64000 B");
 }
 BENCHMARK(BM_cls)->UseManualTime()->MinTime(MIN_TIME);
@@ -84,7 +85,8 @@ BENCHMARK(BM_cls)->UseManualTime()->MinTime(MIN_TIME);
 void BM_blitscreen(benchmark::State& state)
 {
     uint8_t* buf = frame();
-    compare(state, [=] { blitscreen(buf); }, [=] { std::memcpy(vga_memory(), buf, FRAME_BYTES); });
+    compare(
+        state, [=] { blitscreen(buf); }, [=] { std::memcpy(vga_memory(), buf, FRAME_BYTES); });
     state.SetLabel("64000 B");
 }
 BENCHMARK(BM_blitscreen)->UseManualTime()->MinTime(MIN_TIME);
@@ -103,10 +105,7 @@ const window windows[] = {
     {112, 175, 104, 10, "intro scroller"},
 };
 
-std::string window_label(const window& w)
-{
-    return std::to_string(w.w) + "x" + std::to_string(w.h) + " " + w.users;
-}
+std::string window_label(const window& w) { return std::to_string(w.w) + "x" + std::to_string(w.h) + " " + w.users; }
 
 void BM_putwindow(benchmark::State& state)
 {
@@ -114,7 +113,8 @@ void BM_putwindow(benchmark::State& state)
     uint8_t* buf = frame();
     const size_t bytes = static_cast<size_t>(w.w) * w.h;
     const size_t o = static_cast<size_t>(w.y) * 320 + w.x;
-    compare(state, [=] { putwindow(w.x, w.y, w.w, w.h, buf); }, [=] { std::memcpy(vga_memory() + o, buf + o, bytes); });
+    compare(
+        state, [=] { putwindow(w.x, w.y, w.w, w.h, buf); }, [=] { std::memcpy(vga_memory() + o, buf + o, bytes); });
     state.SetLabel(window_label(w));
 }
 BENCHMARK(BM_putwindow)->DenseRange(0, 5)->UseManualTime()->MinTime(MIN_TIME);
@@ -125,7 +125,8 @@ void BM_clrwin(benchmark::State& state)
     uint8_t* buf = frame();
     const size_t bytes = static_cast<size_t>(w.w) * w.h;
     const size_t o = static_cast<size_t>(w.y) * 320 + w.x;
-    compare(state, [=] { clrwin(w.x, w.y, w.w, w.h, buf); }, [=] { std::memset(buf + o, 0, bytes); });
+    compare(
+        state, [=] { clrwin(w.x, w.y, w.w, w.h, buf); }, [=] { std::memset(buf + o, 0, bytes); });
     state.SetLabel(window_label(w));
 }
 BENCHMARK(BM_clrwin)->Arg(5)->UseManualTime()->MinTime(MIN_TIME);

@@ -10,7 +10,8 @@
 #include "graphics/bresnham.h"
 #include "platform/platform.h"
 
-static void BM_calc_3d_persp(benchmark::State& state) {
+static void BM_calc_3d_persp(benchmark::State& state)
+{
     int16_t angle = 0;
     for (auto _ : state) {
         int16_t sx = 0;
@@ -27,7 +28,8 @@ static void BM_calc_3d_persp(benchmark::State& state) {
 }
 BENCHMARK(BM_calc_3d_persp);
 
-static void BM_z_sort_53(benchmark::State& state) {
+static void BM_z_sort_53(benchmark::State& state)
+{
     std::vector<point_type_3d> points(53);
     int16_t frame = 0;
     for (auto _ : state) {
@@ -39,7 +41,8 @@ static void BM_z_sort_53(benchmark::State& state) {
 }
 BENCHMARK(BM_z_sort_53);
 
-static void BM_motion_3d_80(benchmark::State& state) {
+static void BM_motion_3d_80(benchmark::State& state)
+{
     trx::_3d_clipping = 100;
     trx::bounce = 0;
     std::vector<point_type_3d> points(80);
@@ -51,7 +54,8 @@ static void BM_motion_3d_80(benchmark::State& state) {
 }
 BENCHMARK(BM_motion_3d_80);
 
-static void BM_linedraw_wire_cube(benchmark::State& state) {
+static void BM_linedraw_wire_cube(benchmark::State& state)
+{
     std::vector<uint8_t> frame(64000, 0);
     for (auto _ : state) {
         for (int16_t i = 0; i < 12; ++i)
@@ -61,7 +65,8 @@ static void BM_linedraw_wire_cube(benchmark::State& state) {
 }
 BENCHMARK(BM_linedraw_wire_cube);
 
-static void BM_put_3d_ball(benchmark::State& state) {
+static void BM_put_3d_ball(benchmark::State& state)
+{
     std::vector<uint8_t> picture(64000, 40);
     sprite ball(1, 28, 26);
     ball.grab(picture.data(), 0, 0, 0);
@@ -76,7 +81,8 @@ static void BM_put_3d_ball(benchmark::State& state) {
 }
 BENCHMARK(BM_put_3d_ball)->Arg(1)->Arg(4);
 
-static void BM_load_picture(benchmark::State& state) {
+static void BM_load_picture(benchmark::State& state)
+{
     platform_config config;
     config.data_dir = VELMARIK_TEST_DATA_DIR;
     platform_reset_for_tests(config);

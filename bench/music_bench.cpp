@@ -37,7 +37,11 @@ static void BM_OneSecondOfMusic(benchmark::State& state)
     xmp_release_module(ctx);
     xmp_free_context(ctx);
 }
-BENCHMARK(BM_OneSecondOfMusic)->Args({5000, 0})->Args({7000, 0})->Args({15000, 0})->Args({7000, 1})
+BENCHMARK(BM_OneSecondOfMusic)
+    ->Args({5000, 0})
+    ->Args({7000, 0})
+    ->Args({15000, 0})
+    ->Args({7000, 1})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

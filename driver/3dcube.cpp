@@ -16,9 +16,9 @@
 #include "platform/pc/c_library.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/keyboard.h"
-#include "platform/platform.h"
 #include "platform/pc/textcon.h"
 #include "platform/pc/vga.h"
+#include "platform/platform.h"
 
 int16_t music_on = 0;
 
@@ -165,17 +165,19 @@ int demo_main(int argc, char** argv)
     screenbuf = static_cast<uint8_t*>(std::malloc(SCREEN_BYTES));
     if (screenbuf == nullptr) {
         clrscr();
-        con_printf("I require at LEAST 400K of Conventional RAM to run.  Please free\nsome more up, and give me call :-)\n\n");
+        con_printf(
+            "I require at LEAST 400K of Conventional RAM to run.  Please free\nsome more up, and give me call :-)\n\n");
         platform_exit(255);
     }
 
     if (detectvga() == 0) {
         clrscr();
         con_printf("Corvane Engine Demo Terminated.  VGA card not detected or not active!\n\n");
-        con_printf("Velmarik requires a VGA card and color monitor!!  If you do have this\n"
-                   "card, but also have two monitors/video cards, please make the VGA card and\n"
-                   "color monitor are the active displays.  This will allow you to run our\n"
-                   "magnificent demo of the new Corvane Engine.\n\n");
+        con_printf(
+            "Velmarik requires a VGA card and color monitor!!  If you do have this\n"
+            "card, but also have two monitors/video cards, please make the VGA card and\n"
+            "color monitor are the active displays.  This will allow you to run our\n"
+            "magnificent demo of the new Corvane Engine.\n\n");
         std::free(screenbuf);
         screenbuf = nullptr;
         return 1;

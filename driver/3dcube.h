@@ -21,4 +21,3 @@ void driver_reset_for_tests();
 void say_hello();
 void get_setup_info(int16_t* music_flag, int16_t* mixing_rate, int16_t* device, int16_t* loop_answer);
 void write_end_screen();
-

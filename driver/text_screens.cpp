@@ -14,12 +14,13 @@ void say_hello()
 {
     clrscr();
     gotoxy(1, 9);
-    con_printf("     Velmarik (C) Copyright 1994 Tarnex Group.\n"
-               "     All Rights Reserved.\n"
-               "     Use, duplication or disclosure of the technical data is restricted.\n"
-               "\n"
-               "     Velmarik is a trademark of Tarnex Group.\n"
-               "     Corvane Engine is a trademark of Tarnex Group.\n");
+    con_printf(
+        "     Velmarik (C) Copyright 1994 Tarnex Group.\n"
+        "     All Rights Reserved.\n"
+        "     Use, duplication or disclosure of the technical data is restricted.\n"
+        "\n"
+        "     Velmarik is a trademark of Tarnex Group.\n"
+        "     Corvane Engine is a trademark of Tarnex Group.\n");
     wait_seconds(4);
 }
 
@@ -114,9 +115,10 @@ void write_end_screen()
     textcolor(11);
     cprintf("You can write to us at:\r\n");
     textcolor(10);
-    cprintf("    Tarnex Group\r\n"
-            "    2217 Quarry Hill Road\r\n"
-            "    Harlow Springs, OH 45999\r\n\n");
+    cprintf(
+        "    Tarnex Group\r\n"
+        "    2217 Quarry Hill Road\r\n"
+        "    Harlow Springs, OH 45999\r\n\n");
     textcolor(15);
     cprintf("See ya in the future, probably in a world we create!\n");
     textcolor(7);

@@ -30,7 +30,8 @@ static int16_t term(int16_t v, int32_t t) { return int16_t((int32_t(v) * t) >> 9
 // zoom * coordinate / w + center, the sum in 16 bits. The original's 16-bit
 // divide faults when the quotient does not fit; such a point gets its true
 // position clamped to the 16-bit range instead.
-static int16_t screen_position(int16_t zoom, int16_t coordinate, int16_t w, int16_t center) {
+static int16_t screen_position(int16_t zoom, int16_t coordinate, int16_t w, int16_t center)
+{
     const int32_t q = int32_t(zoom) * coordinate / w;
     if (q >= INT16_MIN && q <= INT16_MAX) return int16_t(q + center);
     const int32_t position = q + center;
@@ -38,7 +39,8 @@ static int16_t screen_position(int16_t zoom, int16_t coordinate, int16_t w, int1
 }
 
 int16_t calc_3d_persp(int16_t x, int16_t y, int16_t z, int16_t x_center, int16_t y_center, int16_t zoom,
-                      int16_t y_angle, int16_t z_angle, int16_t x_angle, int16_t* sx, int16_t* sy) {
+                      int16_t y_angle, int16_t z_angle, int16_t x_angle, int16_t* sx, int16_t* sy)
+{
     const int32_t c1 = trx::cos(y_angle), s1 = trx::sin(y_angle);
     const int32_t c2 = trx::cos(z_angle), s2 = trx::sin(z_angle);
     const int32_t c3 = trx::cos(x_angle), s3 = trx::sin(x_angle);
@@ -60,7 +62,8 @@ int16_t calc_3d_persp(int16_t x, int16_t y, int16_t z, int16_t x_center, int16_t
 
 // One axis of one point: move, then wrap to the negative face or reverse the
 // velocity when the point has left the cube.
-static void move_axis(int16_t& coordinate, int8_t& velocity) {
+static void move_axis(int16_t& coordinate, int8_t& velocity)
+{
     coordinate = int16_t(coordinate + velocity);
     const int16_t low = int16_t(-trx::_3d_clipping);
     if (coordinate > trx::_3d_clipping || coordinate < low) {
@@ -71,7 +74,8 @@ static void move_axis(int16_t& coordinate, int8_t& velocity) {
     }
 }
 
-void motion_3d(point_type_3d* points, int16_t count) {
+void motion_3d(point_type_3d* points, int16_t count)
+{
     for (int16_t i = 0; i < count; ++i) {
         move_axis(points[i].x, points[i].vx);
         move_axis(points[i].y, points[i].vy);
@@ -84,7 +88,8 @@ void motion_3d(point_type_3d* points, int16_t count) {
 typedef int16_t depth_block __attribute__((vector_size(16)));
 static constexpr int32_t BLOCK = 8;
 
-static bool any_deeper(const int16_t* depths, int16_t held) {
+static bool any_deeper(const int16_t* depths, int16_t held)
+{
     depth_block block;
     std::memcpy(&block, depths, sizeof block);
     const depth_block deeper = block > held;
@@ -99,7 +104,8 @@ static bool any_deeper(const int16_t* depths, int16_t held) {
 // with each record's place beside them, and the records move once at the
 // end; the entry at i is held while j runs on. Program thread only: the
 // buffers are kept between calls.
-void z_sort(point_type_3d* points, int16_t count) {
+void z_sort(point_type_3d* points, int16_t count)
+{
     static std::vector<int16_t> depths;
     static std::vector<int16_t> places;
     static std::vector<point_type_3d> records;

@@ -3,7 +3,8 @@
 // and a line and its reverse may cover different pixels.
 #include "graphics/bresnham.h"
 
-void linedraw(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t color, uint8_t* scr) {
+void linedraw(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t color, uint8_t* scr)
+{
     int32_t offset = int32_t(y1) * 320 + x1;
     const uint8_t value = uint8_t(color);
 

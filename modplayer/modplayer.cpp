@@ -28,9 +28,9 @@
 #include "platform/pc/files.h"
 #include "platform/pc/sound.h"
 
-constexpr int16_t MOD_STATUS_NO_FILE = 1;     // missing or unreadable
-constexpr int16_t MOD_STATUS_NOT_MODULE = 2;  // empty, cut short, garbage or a format libxmp does not play
-constexpr int16_t MOD_STATUS_NO_PLAYER = 3;   // libxmp could not start
+constexpr int16_t MOD_STATUS_NO_FILE = 1;            // missing or unreadable
+constexpr int16_t MOD_STATUS_NOT_MODULE = 2;         // empty, cut short, garbage or a format libxmp does not play
+constexpr int16_t MOD_STATUS_NO_PLAYER = 3;          // libxmp could not start
 constexpr int16_t MOD_STATUS_NOT_FOUR_CHANNELS = 4;  // the volumes and the mixing are for four channels
 
 // No module of the era came near this size; a larger file is refused.
@@ -51,11 +51,13 @@ static card_output card;
 // The mixing-rate samples of one round (at most one per output frame).
 static int16_t mix[CHUNK_FRAMES];
 
-static void apply_volumes() {
+static void apply_volumes()
+{
     for (int ch = 0; ch < 4; ++ch) xmp_channel_vol(player, ch, channel_volume[ch].load() * 100 / 64);
 }
 
-static void music_source(int16_t* out, int frames, void*) {
+static void music_source(int16_t* out, int frames, void*)
+{
     if (volume_changed.exchange(false)) apply_volumes();
     while (frames > 0) {
         const int n = std::min(frames, CHUNK_FRAMES);
@@ -70,7 +72,8 @@ static void music_source(int16_t* out, int frames, void*) {
 
 // Reads the whole data file through the platform; false when it cannot be
 // opened or read, or is implausibly large.
-static bool read_module_file(const char* name, std::vector<uint8_t>& bytes) {
+static bool read_module_file(const char* name, std::vector<uint8_t>& bytes)
+{
     const int handle = file_open(name);
     if (handle < 0) return false;
     bool ok = true;
@@ -89,7 +92,8 @@ static bool read_module_file(const char* name, std::vector<uint8_t>& bytes) {
 // kin): header, patterns (as many as the highest in the order list) and
 // samples; 0 for any other file. libxmp plays such a module cut short in its
 // samples with them missing, which is no longer the music.
-static long four_channel_mod_size(const std::vector<uint8_t>& b) {
+static long four_channel_mod_size(const std::vector<uint8_t>& b)
+{
     if (b.size() < 1084) return 0;
     const char* const tags[] = {"M.K.", "M!K!", "4CHN", "FLT4"};
     if (std::none_of(std::begin(tags), std::end(tags), [&](const char* t) { return std::memcmp(&b[1080], t, 4) == 0; }))
@@ -101,17 +105,20 @@ static long four_channel_mod_size(const std::vector<uint8_t>& b) {
     return size;
 }
 
-static int module_channels() {
+static int module_channels()
+{
     xmp_module_info info{};
     xmp_get_module_info(player, &info);
     return info.mod ? info.mod->chn : 0;
 }
 
-void modinit() {
+void modinit()
+{
     if (!player) player = xmp_create_context();
 }
 
-void modvolume(int16_t v1, int16_t v2, int16_t v3, int16_t v4) {
+void modvolume(int16_t v1, int16_t v2, int16_t v3, int16_t v4)
+{
     const int16_t v[4] = {v1, v2, v3, v4};
     for (int ch = 0; ch < 4; ++ch) channel_volume[ch] = std::clamp<int>(v[ch], 0, 64);
     volume_changed = true;
@@ -121,7 +128,8 @@ void modvolume(int16_t v1, int16_t v2, int16_t v3, int16_t v4) {
 // ignored: libxmp takes the channel count from the module itself, and the
 // module's own order list decides where it loops.
 void modsetup(const char* filename, int16_t option1, int16_t option2, int16_t mixing_rate, int16_t device,
-              int16_t* status) {
+              int16_t* status)
+{
     (void)option1;
     (void)option2;
     int16_t result = 0;
@@ -169,7 +177,8 @@ void modsetup(const char* filename, int16_t option1, int16_t option2, int16_t mi
     if (status) *status = result;
 }
 
-void modstop() {
+void modstop()
+{
     if (!playing) return;
     sound_set_source(nullptr, nullptr);
     xmp_end_player(player);

@@ -22,21 +22,24 @@
 
 static constexpr int OUTPUT_RATE = 48000;
 static constexpr int PWM_LEVELS = 64;
-static constexpr float CONE_HZ = 3200.0f;   // the cone's roll-off
-static constexpr float BASS_HZ = 180.0f;    // below this the cone hardly moves
+static constexpr float CONE_HZ = 3200.0f;  // the cone's roll-off
+static constexpr float BASS_HZ = 180.0f;   // below this the cone hardly moves
 
-sound_card sound_card_for_device(int16_t device) {
+sound_card sound_card_for_device(int16_t device)
+{
     return device == 0 ? sound_card::pc_speaker : sound_card::sound_blaster;
 }
 
-void card_output_reset(card_output& out, sound_card card, int rate) {
+void card_output_reset(card_output& out, sound_card card, int rate)
+{
     out = card_output{};
     out.card = card;
     out.rate = std::clamp(rate, CARD_MIN_RATE, CARD_MAX_RATE);
     out.phase = OUTPUT_RATE;  // the first frame takes the first sample
 }
 
-int card_samples_needed(const card_output& out, int frames) {
+int card_samples_needed(const card_output& out, int frames)
+{
     if (frames <= 0) return 0;
     // Before each frame the phase moves on by the rate; a sample is taken
     // each time it reaches the output rate.
@@ -44,14 +47,16 @@ int card_samples_needed(const card_output& out, int frames) {
 }
 
 // The card's level for one mixing-rate sample.
-static int16_t card_level(sound_card card, int16_t sample) {
+static int16_t card_level(sound_card card, int16_t sample)
+{
     if (card == sound_card::sound_blaster) return int16_t((sample >> 8) * 256);
     const int loud = std::clamp(sample * 2, -32768, 32767);
     const int level = (loud + 32768) * PWM_LEVELS / 65536;  // 0..63, the pulse width
     return int16_t((2 * level - (PWM_LEVELS - 1)) * 32767 / (PWM_LEVELS - 1));
 }
 
-void card_convert(card_output& out, const int16_t* mix, int16_t* stereo, int frames) {
+void card_convert(card_output& out, const int16_t* mix, int16_t* stereo, int frames)
+{
     const float cone_k = 1.0f - std::exp(-6.2831853f * CONE_HZ / OUTPUT_RATE);
     const float bass_k = 1.0f - std::exp(-6.2831853f * BASS_HZ / OUTPUT_RATE);
     for (int i = 0; i < frames; ++i) {

@@ -17,11 +17,11 @@ constexpr int CARD_MAX_RATE = 48000;
 
 struct card_output {
     sound_card card = sound_card::sound_blaster;
-    int rate = 0;         // mixing rate, CARD_MIN_RATE..CARD_MAX_RATE
-    int phase = 0;        // time since the held sample began, in 1/(48000 * rate) s
-    int16_t held = 0;     // the card's current output level
-    float cone = 0.0f;    // speaker: the cone's low-passed position
-    float drift = 0.0f;   // speaker: the slow part the cone cannot follow
+    int rate = 0;        // mixing rate, CARD_MIN_RATE..CARD_MAX_RATE
+    int phase = 0;       // time since the held sample began, in 1/(48000 * rate) s
+    int16_t held = 0;    // the card's current output level
+    float cone = 0.0f;   // speaker: the cone's low-passed position
+    float drift = 0.0f;  // speaker: the slow part the cone cannot follow
 };
 
 void card_output_reset(card_output& out, sound_card card, int rate);

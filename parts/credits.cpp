@@ -117,10 +117,7 @@ static int16_t random_coordinate()
     return v;
 }
 
-static int8_t random_velocity()
-{
-    return demo::random(10) > 5 ? -2 : 2;
-}
+static int8_t random_velocity() { return demo::random(10) > 5 ? -2 : 2; }
 
 // Per ball: x, y, z with their signs, then the signs of vx, vy, vz.
 void credits_balls(point_type_3d* ball)
@@ -169,7 +166,8 @@ int16_t credits()
         }
         z_sort(ball, CREDIT_BALLS);
         for (const point_type_3d& b : ball)
-            if (b.sx > 20 && b.sx < 300 && b.sy > 20 && b.sy < 180) balls.put_3d(b.color, b.sx, b.sy, b.depth, screenbuf);
+            if (b.sx > 20 && b.sx < 300 && b.sy > 20 && b.sy < 180)
+                balls.put_3d(b.color, b.sx, b.sy, b.depth, screenbuf);
 
         if (state != 2) state = write_credits(0);
         if (state == 2 && !frozen) {

@@ -19,10 +19,7 @@ static constexpr int16_t CARPET_COLOR = 3;
 static constexpr int GRID = 5;
 
 // k times a table value, at the table's scale of 512.
-static int16_t scaled(int16_t k, int32_t table_value)
-{
-    return static_cast<int16_t>((k * table_value) >> 9);
-}
+static int16_t scaled(int16_t k, int32_t table_value) { return static_cast<int16_t>((k * table_value) >> 9); }
 
 // The height of grid point (gx, gz) in frame f, at wave phase p.
 static int16_t carpet_height(int16_t f, int16_t gx, int16_t gz, int16_t p)
@@ -32,7 +29,8 @@ static int16_t carpet_height(int16_t f, int16_t gx, int16_t gz, int16_t p)
     if (f < 255) return 40;
     if (f < 383) return static_cast<int16_t>(40 + scaled(20, trx::cos(x_phase)));
     if (f < 512) return static_cast<int16_t>(40 + scaled(15, trx::cos(x_phase)) + scaled(15, trx::cos(z_phase)));
-    return static_cast<int16_t>(40 + scaled(15, trx::cos(x_phase)) + scaled(15, trx::sin(static_cast<int16_t>(z_phase / 3))));
+    return static_cast<int16_t>(40 + scaled(15, trx::cos(x_phase)) +
+                                scaled(15, trx::sin(static_cast<int16_t>(z_phase / 3))));
 }
 
 // -a reads the same table entries as a; it is passed as it stands.

@@ -22,10 +22,7 @@ static constexpr int16_t LOGO_FRAMES = 512;
 
 // The magnitude of a projection's depth over `divisor`: the sort key and the
 // reduction step of the ball drawn there.
-static int16_t depth_key(int16_t w, int16_t divisor)
-{
-    return static_cast<int16_t>(std::abs(int32_t(w)) / divisor);
-}
+static int16_t depth_key(int16_t w, int16_t divisor) { return static_cast<int16_t>(std::abs(int32_t(w)) / divisor); }
 
 // Record 5a + b holds x = -40 + 20a, z = -40 + 20b; the diagonal x = z is
 // drawn with the second ball.
@@ -102,11 +99,8 @@ int16_t vector_balls()
 // the rows are y = 20, 10, 0, -10, -20 from the top; blanks are the empty
 // columns between the letters.
 static const char* const LOGO_ROWS[5] = {
-    "### .#. ##. ##. ##. #.#",
-    ".#. .#. #.# #.# #.. #.#",
-    ".#. #.# ##. #.# ##. .#.",
-    ".#. ### #.. #.# #.. #.#",
-    ".#. #.# #.# #.# ##. #.#",
+    "### .#. ##. ##. ##. #.#", ".#. .#. #.# #.# #.. #.#", ".#. #.# ##. #.# ##. .#.",
+    ".#. ### #.. #.# #.. #.#", ".#. #.# #.# #.# ##. #.#",
 };
 
 // Records 0 to 51 hold the word's balls in reading order (the top row first,

@@ -19,10 +19,7 @@ static constexpr int16_t FLASH_FRAME = 384;
 static constexpr uint8_t FLASH_COLOR = 224;
 static constexpr int16_t NEAR_COLOR = 223;
 
-static int16_t scaled(int16_t k, int32_t table_value)
-{
-    return static_cast<int16_t>((k * table_value) >> 9);
-}
+static int16_t scaled(int16_t k, int32_t table_value) { return static_cast<int16_t>((k * table_value) >> 9); }
 
 int16_t z_tunnel()
 {

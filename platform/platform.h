@@ -21,16 +21,16 @@ struct platform_config {
     int fps = 70;                         // --fps; 70 is one frame per refresh, 0 unpaced
     bool has_seed = false;                // --seed given
     uint32_t seed = 0;
-    std::vector<scripted_key> keys;       // --keys script, in time order
-    std::string frame_log;                // --frame-log file
+    std::vector<scripted_key> keys;           // --keys script, in time order
+    std::string frame_log;                    // --frame-log file
     std::vector<snapshot_request> snapshots;  // --snapshot T:FILE.png
-    std::string record_audio;             // --record-audio FILE.wav
-    std::string record_video;             // --record-video FILE.y4m
-    std::string record;                   // --record FILE.mkv or FILE.mp4, through ffmpeg
-    int record_width = 640;               // --record-size WxH of the video recordings
+    std::string record_audio;                 // --record-audio FILE.wav
+    std::string record_video;                 // --record-video FILE.y4m
+    std::string record;                       // --record FILE.mkv or FILE.mp4, through ffmpeg
+    int record_width = 640;                   // --record-size WxH of the video recordings
     int record_height = 400;
-    bool fullscreen = false;              // --fullscreen
-    scale_mode scale = scale_mode::sharp; // --scale
+    bool fullscreen = false;               // --fullscreen
+    scale_mode scale = scale_mode::sharp;  // --scale
 };
 
 // The DOS program's entry, run on the emulated PC: argv[1] is the start

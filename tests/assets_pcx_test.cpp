@@ -19,7 +19,8 @@
 
 namespace {
 
-bytes pcx_header() {
+bytes pcx_header()
+{
     bytes h(128, 0);
     h[0] = 10;
     h[1] = 5;
@@ -35,14 +36,16 @@ bytes pcx_header() {
 }
 
 // Appends `count` pixels of `value` as run records (256, 63 and the rest).
-void append_run(bytes& data, int count, uint8_t value) {
+void append_run(bytes& data, int count, uint8_t value)
+{
     for (; count >= 256; count -= 256) data.insert(data.end(), {0xC0, value});
     for (; count >= 63; count -= 63) data.insert(data.end(), {0xFF, value});
     if (count > 0) data.insert(data.end(), {uint8_t(0xC0 | count), value});
 }
 
 // Header, pixel data, the 0Ch marker and a palette of 8-bit values.
-bytes pcx_file(const bytes& data, const bytes& palette) {
+bytes pcx_file(const bytes& data, const bytes& palette)
+{
     bytes file = pcx_header();
     file.insert(file.end(), data.begin(), data.end());
     file.push_back(0x0C);
@@ -50,14 +53,16 @@ bytes pcx_file(const bytes& data, const bytes& palette) {
     return file;
 }
 
-bytes counting_palette() {
+bytes counting_palette()
+{
     bytes p(768);
     for (int i = 0; i < 768; ++i) p[i] = uint8_t(i * 7);
     return p;
 }
 
 // An independent decoder over the whole file: what the image must hold.
-bytes reference_image(const bytes& file) {
+bytes reference_image(const bytes& file)
+{
     bytes image(64000, 0);
     size_t in = 128;
     size_t out = 0;
@@ -76,7 +81,8 @@ bytes reference_image(const bytes& file) {
 }
 
 // The last 768 bytes over 4, those before the file's start 0.
-bytes reference_palette(const bytes& file) {
+bytes reference_palette(const bytes& file)
+{
     bytes palette(768, 0);
     for (int i = 0; i < 768; ++i) {
         const long at = long(file.size()) - 768 + i;
@@ -90,21 +96,24 @@ bytes palette_of(const pcx_struct& pic) { return bytes(pic.palette, pic.palette 
 
 class PcxFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_FALSE(dir.empty());
         platform_config config;
         config.data_dir = dir;
         platform_reset_for_tests(config);
         empty_picture_slot();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         empty_picture_slot();
         release_picture(pic);
         platform_reset_for_tests(platform_config{});
     }
     void write(const char* name, const bytes& content) { write_bytes(scratch / name, content); }
     // Loads `content` as a file through the one loader.
-    int16_t load(const bytes& content) {
+    int16_t load(const bytes& content)
+    {
         write("PICTURE.PCX", content);
         release_picture(pic);
         return pcx_loader.load("PICTURE.PCX", &pic);
@@ -115,15 +124,16 @@ protected:
     pcx_struct pic{};
 };
 
-TEST_F(PcxFiles, RunCodesAndLiterals) {
+TEST_F(PcxFiles, RunCodesAndLiterals)
+{
     bytes data = {0xC1, 0x05, 0xFF, 0x07, 0xC0, 0x09, 0xBF, 0x00};
     append_run(data, 64000 - 322, 0x20);
     const bytes file = pcx_file(data, counting_palette());
     ASSERT_EQ(load(file), 0);
 
     const bytes image = image_of(pic);
-    EXPECT_EQ(image[0], 0x05);  // C1h: one pixel
-    for (int i = 1; i <= 63; ++i) EXPECT_EQ(image[i], 0x07) << i;  // FFh: 63
+    EXPECT_EQ(image[0], 0x05);                                       // C1h: one pixel
+    for (int i = 1; i <= 63; ++i) EXPECT_EQ(image[i], 0x07) << i;    // FFh: 63
     for (int i = 64; i <= 319; ++i) EXPECT_EQ(image[i], 0x09) << i;  // C0h: 256
     EXPECT_EQ(image[320], 0xBF);
     EXPECT_EQ(image[321], 0x00);
@@ -132,7 +142,8 @@ TEST_F(PcxFiles, RunCodesAndLiterals) {
     EXPECT_EQ(bytes(pic.header, pic.header + 128), pcx_header());
 }
 
-TEST_F(PcxFiles, PaletteTakesTheLastBytesOverFour) {
+TEST_F(PcxFiles, PaletteTakesTheLastBytesOverFour)
+{
     bytes data;
     append_run(data, 64000, 1);
     bytes palette(768, 0);
@@ -147,7 +158,8 @@ TEST_F(PcxFiles, PaletteTakesTheLastBytesOverFour) {
     EXPECT_EQ(pic.palette[767], 32);
 }
 
-TEST_F(PcxFiles, RunsCrossLinesAndStopAtTheLastPixel) {
+TEST_F(PcxFiles, RunsCrossLinesAndStopAtTheLastPixel)
+{
     bytes data;
     append_run(data, 63990, 0x01);
     data.insert(data.end(), {0xFF, 0x11, 0xC5, 0x22});  // 63 copies, cut at 10
@@ -160,7 +172,8 @@ TEST_F(PcxFiles, RunsCrossLinesAndStopAtTheLastPixel) {
     EXPECT_EQ(palette_of(pic), reference_palette(file));
 }
 
-TEST_F(PcxFiles, RecordSplitAcrossTwoReadChunks) {
+TEST_F(PcxFiles, RecordSplitAcrossTwoReadChunks)
+{
     // The decoder reads 5120 bytes at a time from offset 128: the run byte
     // ends the first chunk and its value starts the second.
     bytes data(5119, 0x01);
@@ -176,7 +189,8 @@ TEST_F(PcxFiles, RecordSplitAcrossTwoReadChunks) {
     EXPECT_EQ(image, reference_image(file));
 }
 
-TEST_F(PcxFiles, ShortFileDecodesWhatThereIsAndLeavesTheRestBlack) {
+TEST_F(PcxFiles, ShortFileDecodesWhatThereIsAndLeavesTheRestBlack)
+{
     // Too little pixel data: the marker and palette bytes are read as pixels
     // too, and the rest of the image is 0.
     bytes data = {0xC5, 0x33};
@@ -192,7 +206,8 @@ TEST_F(PcxFiles, ShortFileDecodesWhatThereIsAndLeavesTheRestBlack) {
     EXPECT_EQ(palette_of(pic), bytes(768, 0x10));
 }
 
-TEST_F(PcxFiles, FilesShorterThanAPaletteFillItsEnd) {
+TEST_F(PcxFiles, FilesShorterThanAPaletteFillItsEnd)
+{
     // 128 bytes of header only, and a header with a lone run byte: no
     // pixels; the palette's last bytes come from the file, the rest is 0.
     for (const bytes& file : {pcx_header(), [] {
@@ -209,14 +224,16 @@ TEST_F(PcxFiles, FilesShorterThanAPaletteFillItsEnd) {
     }
 }
 
-TEST_F(PcxFiles, EmptyFile) {
+TEST_F(PcxFiles, EmptyFile)
+{
     ASSERT_EQ(load({}), 0);
     EXPECT_EQ(image_of(pic), bytes(64000, 0));
     EXPECT_EQ(palette_of(pic), bytes(768, 0));
     EXPECT_EQ(bytes(pic.header, pic.header + 128), bytes(128, 0));
 }
 
-TEST_F(PcxFiles, RandomBytesOfAnySizeStayInBounds) {
+TEST_F(PcxFiles, RandomBytesOfAnySizeStayInBounds)
+{
     std::mt19937 rng(1994);
     // Around the header, the palette and the 5120-byte read chunks.
     const size_t sizes[] = {1, 127, 129, 700, 767, 768, 769, 896, 5248, 5249, 10368, 70000, 200000};
@@ -229,7 +246,8 @@ TEST_F(PcxFiles, RandomBytesOfAnySizeStayInBounds) {
     }
 }
 
-TEST_F(PcxFiles, DirectoryReadsAsNothing) {
+TEST_F(PcxFiles, DirectoryReadsAsNothing)
+{
     std::filesystem::create_directory(std::filesystem::path(dir) / "FOLDER.PCX");
     const int16_t result = pcx_loader.load("FOLDER.PCX", &pic);
     if (result == 0) {
@@ -246,7 +264,8 @@ TEST_F(PcxFiles, DirectoryReadsAsNothing) {
     EXPECT_EQ(image_of(pcxbuf), bytes(64000, 0));
 }
 
-TEST_F(PcxFiles, MissingFileLeavesTheRecordUnchanged) {
+TEST_F(PcxFiles, MissingFileLeavesTheRecordUnchanged)
+{
     pic.header[5] = 0x5A;
     pic.palette[9] = 0x21;
     EXPECT_EQ(pcx_loader.load("ABSENT.PCX", &pic), -1);
@@ -255,7 +274,8 @@ TEST_F(PcxFiles, MissingFileLeavesTheRecordUnchanged) {
     EXPECT_EQ(pic.palette[9], 0x21);
 }
 
-TEST_F(PcxFiles, SlotRefillReplacesImageAndPalette) {
+TEST_F(PcxFiles, SlotRefillReplacesImageAndPalette)
+{
     bytes first;
     append_run(first, 64000, 0x2A);
     write("FIRST.PCX", pcx_file(first, bytes(768, 0x80)));
@@ -272,7 +292,8 @@ TEST_F(PcxFiles, SlotRefillReplacesImageAndPalette) {
     EXPECT_EQ(palette_of(pcxbuf), bytes(768, 0x3F));
 }
 
-TEST_F(PcxFiles, MissingFileGivesABlackPictureWithThePaletteKept) {
+TEST_F(PcxFiles, MissingFileGivesABlackPictureWithThePaletteKept)
+{
     bytes data;
     append_run(data, 64000, 0x2A);
     write("FIRST.PCX", pcx_file(data, counting_palette()));
@@ -294,7 +315,8 @@ TEST_F(PcxFiles, MissingFileGivesABlackPictureWithThePaletteKept) {
 }
 
 // Draws a transparent-run stream over `background` (zero pixels skipped).
-bytes draw_stream(const uint8_t* stream, int32_t size, bytes background) {
+bytes draw_stream(const uint8_t* stream, int32_t size, bytes background)
+{
     int32_t in = 0;
     size_t out = 0;
     while (in < size) {
@@ -311,7 +333,8 @@ bytes draw_stream(const uint8_t* stream, int32_t size, bytes background) {
     return background;
 }
 
-TEST(PcxCompress, StreamSizesOfTheExtremePictures) {
+TEST(PcxCompress, StreamSizesOfTheExtremePictures)
+{
     struct {
         const char* what;
         uint8_t (*pixel)(int);
@@ -333,7 +356,8 @@ TEST(PcxCompress, StreamSizesOfTheExtremePictures) {
     }
 }
 
-TEST(PcxCompress, RecordLayout) {
+TEST(PcxCompress, RecordLayout)
+{
     pcx_struct pic{};
     pic.image = new uint8_t[64000]();
     ASSERT_EQ(pcx_loader.compress(&pic), 1008);
@@ -351,7 +375,8 @@ TEST(PcxCompress, RecordLayout) {
     release_picture(pic);
 }
 
-TEST(PcxCompress, MixedPictureKeepsTheBackgroundUnderZeros) {
+TEST(PcxCompress, MixedPictureKeepsTheBackgroundUnderZeros)
+{
     std::mt19937 rng(7);
     pcx_struct pic{};
     pic.image = new uint8_t[64000];
@@ -364,12 +389,12 @@ TEST(PcxCompress, MixedPictureKeepsTheBackgroundUnderZeros) {
     bytes background(64000);
     for (int i = 0; i < 64000; ++i) background[i] = uint8_t(i % 251);
     const bytes drawn = draw_stream(pic.compressed, pic.compressed_size, background);
-    for (int i = 0; i < 64000; ++i)
-        ASSERT_EQ(drawn[i], pic.image[i] != 0 ? pic.image[i] : background[i]) << i;
+    for (int i = 0; i < 64000; ++i) ASSERT_EQ(drawn[i], pic.image[i] != 0 ? pic.image[i] : background[i]) << i;
     release_picture(pic);
 }
 
-TEST(PcxStartOfRun, FourZerosEndingBeforeTheLastPixel) {
+TEST(PcxStartOfRun, FourZerosEndingBeforeTheLastPixel)
+{
     bytes frame(64000, 1);
     for (int i = 63990; i < 64000; ++i) frame[i] = 0;
     frame[100] = frame[101] = frame[102] = frame[103] = 0;

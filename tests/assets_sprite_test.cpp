@@ -9,8 +9,8 @@
 
 #include "assets/pcx.h"
 #include "assets/sprite.h"
-#include "platform/platform.h"
 #include "platform/pc/textcon.h"
+#include "platform/platform.h"
 #include "support/demo_globals.h"
 #include "support/files.h"
 #include "support/scratch_folder.h"
@@ -22,7 +22,8 @@ struct sheet {
     sprite s;
     int16_t count;
     sheet(int16_t count, int16_t width, int16_t height) : s(count, width, height), count(count) {}
-    ~sheet() {
+    ~sheet()
+    {
         for (int i = 0; i < count; ++i) delete[] s.frames[i];
         delete[] s.frames;
         delete[] s.background;
@@ -30,32 +31,34 @@ struct sheet {
 };
 
 // A picture with no zero pixel and no repeating pattern along a row.
-bytes pattern_picture(int salt = 0) {
+bytes pattern_picture(int salt = 0)
+{
     bytes picture(64000);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) picture[y * 320 + x] = uint8_t(1 + (x * 7 + y * 13 + salt) % 255);
     return picture;
 }
 
-bytes rectangle(const bytes& picture, int x, int y, int w, int h) {
+bytes rectangle(const bytes& picture, int x, int y, int w, int h)
+{
     bytes cell;
     for (int r = 0; r < h; ++r)
         for (int c = 0; c < w; ++c) cell.push_back(picture[(y + r) * 320 + x + c]);
     return cell;
 }
 
-bytes cell_of(const sprite& s, int frame) {
-    return bytes(s.frames[frame], s.frames[frame] + s.width * s.height);
-}
+bytes cell_of(const sprite& s, int frame) { return bytes(s.frames[frame], s.frames[frame] + s.width * s.height); }
 
-TEST(SpriteGrab, CopiesTheRectangle) {
+TEST(SpriteGrab, CopiesTheRectangle)
+{
     const bytes picture = pattern_picture();
     sheet font(2, 14, 15);
     font.s.grab(picture.data(), 1, 16, 30);
     EXPECT_EQ(cell_of(font.s, 1), rectangle(picture, 16, 30, 14, 15));
 }
 
-TEST(SpriteGrab, CellOutsideThePictureIsBlank) {
+TEST(SpriteGrab, CellOutsideThePictureIsBlank)
+{
     const bytes picture = pattern_picture();
     sheet font(6, 8, 10);
     const struct {
@@ -77,7 +80,8 @@ TEST(SpriteGrab, CellOutsideThePictureIsBlank) {
 // A 28x26 ball: every pixel non-zero except a transparent top-right corner.
 class Ball : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         bytes picture = pattern_picture();
         for (int r = 0; r < 3; ++r)
             for (int c = 25; c < 28; ++c) picture[r * 320 + c] = 0;
@@ -92,7 +96,8 @@ protected:
     bytes frame = bytes(64000);
 };
 
-TEST_F(Ball, PutDrawsOpaquePixelsAndEraseRestores) {
+TEST_F(Ball, PutDrawsOpaquePixelsAndEraseRestores)
+{
     const bytes before = frame;
     ball.s.put(0, 100, 50, frame.data());
     EXPECT_EQ(ball.s.last_x, 100);
@@ -109,7 +114,8 @@ TEST_F(Ball, PutDrawsOpaquePixelsAndEraseRestores) {
     EXPECT_EQ(frame, before);
 }
 
-TEST_F(Ball, PutOfABlankCellOnlySavesTheBackground) {
+TEST_F(Ball, PutOfABlankCellOnlySavesTheBackground)
+{
     const bytes before = frame;
     blank.s.put(0, 292, 174, frame.data());  // the bottom-right corner
     EXPECT_EQ(frame, before);
@@ -118,7 +124,8 @@ TEST_F(Ball, PutOfABlankCellOnlySavesTheBackground) {
     EXPECT_EQ(blank.s.last_y, 174);
 }
 
-TEST_F(Ball, ReducedPutDrawsEveryStepthPixel) {
+TEST_F(Ball, ReducedPutDrawsEveryStepthPixel)
+{
     const struct {
         int16_t step;
         int width, height, offset;
@@ -140,7 +147,8 @@ TEST_F(Ball, ReducedPutDrawsEveryStepthPixel) {
     }
 }
 
-TEST_F(Ball, ReducedPutWrapsAtTheEdgesButStaysInTheFrame) {
+TEST_F(Ball, ReducedPutWrapsAtTheEdgesButStaysInTheFrame)
+{
     // Column -1 of row 99 is the last pixel of row 98.
     bytes dest(64000, 0);
     ball.s.put_3d(0, 0, 100, 2, dest.data());
@@ -164,7 +172,8 @@ TEST_F(Ball, ReducedPutWrapsAtTheEdgesButStaysInTheFrame) {
     }
 }
 
-TEST_F(Ball, EraseAfterReducedPutRestoresThePutsBackgroundThere) {
+TEST_F(Ball, EraseAfterReducedPutRestoresThePutsBackgroundThere)
+{
     ball.s.put(0, 10, 10, frame.data());
     const bytes saved(ball.s.background, ball.s.background + 28 * 26);
     ball.s.put_3d(0, 200, 120, 2, frame.data());
@@ -173,7 +182,8 @@ TEST_F(Ball, EraseAfterReducedPutRestoresThePutsBackgroundThere) {
 }
 
 // The four data files of the sheets, each a different pattern, as PCX.
-bytes pcx_of(const bytes& picture) {
+bytes pcx_of(const bytes& picture)
+{
     bytes file(128, 0);
     file[0] = 10;
     file[1] = 5;
@@ -190,13 +200,15 @@ bytes pcx_of(const bytes& picture) {
 
 class SheetFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_FALSE(scratch.path.empty());
         platform_config config;
         config.data_dir = scratch.path;
         platform_reset_for_tests(config);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         free_sprite_sheets();
         empty_picture_slot();
         platform_reset_for_tests(platform_config{});
@@ -212,7 +224,8 @@ struct sheet_layout {
     int count, per_row, salt;
 };
 
-TEST_F(SheetFiles, CellsComeFromTheirGridPositions) {
+TEST_F(SheetFiles, CellsComeFromTheirGridPositions)
+{
     const sheet_layout layouts[] = {
         {"VELMARIK.13", &font2, 55, 29, 1},
         {"VELMARIK.02", &font3, 38, 22, 2},
@@ -226,8 +239,7 @@ TEST_F(SheetFiles, CellsComeFromTheirGridPositions) {
         for (int n = 0; n < l.count; ++n) {
             const int x = n % l.per_row * l.s->width;
             const int y = n / l.per_row * l.s->height;
-            ASSERT_EQ(cell_of(*l.s, n), rectangle(picture, x, y, l.s->width, l.s->height))
-                << l.file << " cell " << n;
+            ASSERT_EQ(cell_of(*l.s, n), rectangle(picture, x, y, l.s->width, l.s->height)) << l.file << " cell " << n;
         }
     }
     // The slot is left holding the ball picture.
@@ -243,7 +255,8 @@ TEST_F(SheetFiles, CellsComeFromTheirGridPositions) {
     EXPECT_GT(rows[10].find("Loading"), 30u) << rows[10];
 }
 
-TEST_F(SheetFiles, MissingPicturesGiveBlankCells) {
+TEST_F(SheetFiles, MissingPicturesGiveBlankCells)
+{
     write("VELMARIK.02", pattern_picture(2));
     testing::internal::CaptureStderr();
     get_pcx_sprites();

@@ -122,8 +122,8 @@ TEST(DataOption, AnEmptyFolderRunsWithOneLinePerMissingFile)
 
 struct start_case {
     const char* text;
-    int16_t value;       // what the 16-bit conversion reads
-    const char* first;   // the first timed part of the pass
+    int16_t value;      // what the 16-bit conversion reads
+    const char* first;  // the first timed part of the pass
 };
 
 // A failing case names its START argument.
@@ -172,16 +172,16 @@ TEST(StartNumberArgument, NeedsNoDoubleDash)
 
 // --- options ---
 
-const char* const value_options[] = {"--data",         "--keys",   "--frame-log", "--record-audio",
-                                     "--clock",        "--fps",    "--seed",      "--snapshot",
-                                     "--scale",        "--record-video", "--record", "--record-size"};
+const char* const value_options[] = {"--data",  "--keys",         "--frame-log", "--record-audio",
+                                     "--clock", "--fps",          "--seed",      "--snapshot",
+                                     "--scale", "--record-video", "--record",    "--record-size"};
 
 TEST(BadOptions, EachValueOptionWithoutItsValue)
 {
     for (const char* option : value_options) {
         // At the end, and with the next option in the value's place.
-        for (const std::vector<const char*>& args : {std::vector<const char*>{"--headless", option},
-                                                     std::vector<const char*>{option, "--headless"}}) {
+        for (const std::vector<const char*>& args :
+             {std::vector<const char*>{"--headless", option}, std::vector<const char*>{option, "--headless"}}) {
             const parsed_arguments r = parse_arguments(args);
             expect_usage_error(r.status, r.out, r.err, std::string(option) + " needs a value");
         }
@@ -233,9 +233,18 @@ TEST(BadOptions, MalformedValues)
 TEST(BadOptions, RepeatedOptionsAreAUsageErrorButSnapshots)
 {
     const std::vector<std::vector<const char*>> once = {
-        {"--data", "/d"},         {"--headless"},          {"--clock", "real"},       {"--fps", "0"},
-        {"--seed", "1"},          {"--keys", "1:y"},       {"--frame-log", "f.log"},  {"--record-audio", "a.wav"},
-        {"--record-video", "v.y4m"}, {"--record", "r.mkv"}, {"--record-size", "640x400"}, {"--fullscreen"},
+        {"--data", "/d"},
+        {"--headless"},
+        {"--clock", "real"},
+        {"--fps", "0"},
+        {"--seed", "1"},
+        {"--keys", "1:y"},
+        {"--frame-log", "f.log"},
+        {"--record-audio", "a.wav"},
+        {"--record-video", "v.y4m"},
+        {"--record", "r.mkv"},
+        {"--record-size", "640x400"},
+        {"--fullscreen"},
         {"--scale", "nearest"},
     };
     for (const auto& option : once) {
@@ -248,7 +257,8 @@ TEST(BadOptions, RepeatedOptionsAreAUsageErrorButSnapshots)
         const parsed_arguments r = parse_arguments(args);
         expect_usage_error(r.status, r.out, r.err, std::string(option[0]) + " given twice");
     }
-    const parsed_arguments snapshots = parse_arguments({"--snapshot", "1:a.png", "--snapshot", "2:b.png", "--snapshot=3:c.png"});
+    const parsed_arguments snapshots =
+        parse_arguments({"--snapshot", "1:a.png", "--snapshot", "2:b.png", "--snapshot=3:c.png"});
     EXPECT_EQ(snapshots.status, -1) << snapshots.err;
     EXPECT_EQ(snapshots.line.config.snapshots.size(), 3u);
 }
@@ -300,8 +310,9 @@ TEST(KeyScripts, ABadScriptIsRefusedBeforeTheRun)
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(parse_command_line(3, args, line, out, err), 2);
-    EXPECT_EQ(first_line(err.str()), "velmarik: unknown key in key script item '2:nope' (a character, or space enter "
-                                     "esc tab backspace up down left right f1..f12 alt+esc alt+a..alt+z)");
+    EXPECT_EQ(first_line(err.str()),
+              "velmarik: unknown key in key script item '2:nope' (a character, or space enter "
+              "esc tab backspace up down left right f1..f12 alt+esc alt+a..alt+z)");
     EXPECT_EQ(out.str(), "");
 }
 
@@ -334,7 +345,7 @@ struct closed_output_case {
     output_reader how;
     bool ignore_sigpipe;
     std::vector<int> statuses;  // what may end it
-    const char* err;             // its standard error
+    const char* err;            // its standard error
 };
 
 void PrintTo(const closed_output_case& c, std::ostream* os) { *os << c.name; }
@@ -361,18 +372,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         closed_output_case{"HeadOne", {}, output_reader::first_line, false, {0, sigpipe_status}, ""},
         closed_output_case{"ReaderGone", {}, output_reader::gone, false, {sigpipe_status}, ""},
-        closed_output_case{"ReaderGoneSigpipeIgnored", {}, output_reader::gone, true, {1},
+        closed_output_case{"ReaderGoneSigpipeIgnored",
+                           {},
+                           output_reader::gone,
+                           true,
+                           {1},
                            "velmarik: cannot write the text screen to standard output: Broken pipe\n"},
-        closed_output_case{"FrameLogHeadOne", {"--frame-log", "/dev/stdout"}, output_reader::first_line, false,
-                           {sigpipe_status}, ""},
-        closed_output_case{"FrameLogSigpipeIgnored", {"--frame-log", "/dev/stdout"}, output_reader::gone, true, {1},
+        closed_output_case{
+            "FrameLogHeadOne", {"--frame-log", "/dev/stdout"}, output_reader::first_line, false, {sigpipe_status}, ""},
+        closed_output_case{"FrameLogSigpipeIgnored",
+                           {"--frame-log", "/dev/stdout"},
+                           output_reader::gone,
+                           true,
+                           {1},
                            "velmarik: cannot write /dev/stdout: Broken pipe\n"},
         // Recording ignores SIGPIPE; the run ends at the failed write, and
         // dies of SIGPIPE at the text screen once that is restored.
-        closed_output_case{"RecordingHeadOne", {"--record-audio", "/dev/stdout"}, output_reader::first_line, false,
-                           {1, sigpipe_status}, "velmarik: cannot write /dev/stdout: Broken pipe\n"},
-        closed_output_case{"RecordingVideoReaderGone", {"--record-video", "/dev/stdout"}, output_reader::gone, false,
-                           {1, sigpipe_status}, "velmarik: cannot write /dev/stdout: Broken pipe\n"}),
+        closed_output_case{"RecordingHeadOne",
+                           {"--record-audio", "/dev/stdout"},
+                           output_reader::first_line,
+                           false,
+                           {1, sigpipe_status},
+                           "velmarik: cannot write /dev/stdout: Broken pipe\n"},
+        closed_output_case{"RecordingVideoReaderGone",
+                           {"--record-video", "/dev/stdout"},
+                           output_reader::gone,
+                           false,
+                           {1, sigpipe_status},
+                           "velmarik: cannot write /dev/stdout: Broken pipe\n"}),
     [](const ::testing::TestParamInfo<closed_output_case>& info) { return std::string(info.param.name); });
 
 // --- no audio device ---
@@ -402,15 +429,18 @@ TEST(NoAudioDeviceChild, SetsUpTheMusicAndPlaysItUnheard)
     std::string name = "velmarik";
     char* argv[] = {name.data(), nullptr};
     ::testing::internal::CaptureStderr();
-    const int status = platform_run(config, [](int, char**) {
-        modinit();
-        modvolume(64, 64, 64, 64);
-        modsetup("VELMARIK.06", 4, 0, 15000, 7, &child_status);
-        child_heard = sound_available();
-        getch();
-        modstop();
-        return 0;
-    }, 1, argv);
+    const int status = platform_run(
+        config,
+        [](int, char**) {
+            modinit();
+            modvolume(64, 64, 64, 64);
+            modsetup("VELMARIK.06", 4, 0, 15000, 7, &child_status);
+            child_heard = sound_available();
+            getch();
+            modstop();
+            return 0;
+        },
+        1, argv);
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 0);
     EXPECT_EQ(child_status, 0);

@@ -61,8 +61,8 @@ program_result run_pass(const fs::path& data, const std::string& keys, const std
 // Opens `dir` to every user, for a run as another one.
 void open_to_everyone(const fs::path& dir)
 {
-    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                             fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
 }
 
 // What the program prints after a pass over the intact data, per key script.
@@ -173,14 +173,22 @@ std::string case_name(const ::testing::TestParamInfo<data_case>& info)
     const data_case& c = info.param;
     std::string name = std::string("File") + (c.file + 9);
     switch (c.kind) {
-    case damage::missing: return name + "Missing";
-    case damage::empty: return name + "Empty";
-    case damage::folder: return name + "AFolder";
-    case damage::fifo: return name + "AFifo";
-    case damage::unreadable: return name + "Unreadable";
-    case damage::random: return name + "Random" + std::to_string(c.at);
-    case damage::eight_channels: return name + "EightChannels";
-    case damage::picture_instead: return name + "APicture";
+    case damage::missing:
+        return name + "Missing";
+    case damage::empty:
+        return name + "Empty";
+    case damage::folder:
+        return name + "AFolder";
+    case damage::fifo:
+        return name + "AFifo";
+    case damage::unreadable:
+        return name + "Unreadable";
+    case damage::random:
+        return name + "Random" + std::to_string(c.at);
+    case damage::eight_channels:
+        return name + "EightChannels";
+    case damage::picture_instead:
+        return name + "APicture";
     case damage::cut:
         if (c.at == 0) return name + "CutInTheMiddleOfThePixels";
         return name + (c.at < 0 ? "CutToEndMinus" + std::to_string(-c.at) : "CutTo" + std::to_string(c.at));
@@ -202,8 +210,10 @@ std::string expected_warning(const data_case& c, const fs::path& path)
         case damage::missing:
         case damage::folder:
         case damage::fifo:
-        case damage::unreadable: return "cannot read " + p + without;
-        case damage::empty: return p + " is empty" + without;
+        case damage::unreadable:
+            return "cannot read " + p + without;
+        case damage::empty:
+            return p + " is empty" + without;
         case damage::eight_channels:
             return p + " has 8 channels; the music player plays four-channel modules only" + without;
         case damage::cut:
@@ -212,17 +222,22 @@ std::string expected_warning(const data_case& c, const fs::path& path)
                        " bytes)" + without;
             return p + " is not a module the music player can play" + without;
         case damage::random:
-        case damage::picture_instead: return p + " is not a module the music player can play" + without;
+        case damage::picture_instead:
+            return p + " is not a module the music player can play" + without;
         }
     }
     switch (c.kind) {
     case damage::missing:
     case damage::folder:
     case damage::fifo:
-    case damage::unreadable: return "cannot open " + p + "; showing a black picture instead";
-    case damage::empty: return p + " is empty; showing a black picture instead";
-    case damage::random: return p + " is not a 256-colour PCX picture; showing what it decodes to";
-    default: break;
+    case damage::unreadable:
+        return "cannot open " + p + "; showing a black picture instead";
+    case damage::empty:
+        return p + " is empty; showing a black picture instead";
+    case damage::random:
+        return p + " is not a 256-colour PCX picture; showing what it decodes to";
+    default:
+        break;
     }
     const long kept = kept_length(c, long(fs::file_size(fs::path(VELMARIK_TEST_DATA_DIR) / c.file)));
     if (kept < 128) return p + " ends inside its header; showing a black picture instead";
@@ -266,8 +281,12 @@ TEST_P(DamagedDataFile, APassRunsToItsEndAndSaysOneLine)
     const bytes intact = read_bytes(path);
     std::vector<std::string> as_user;
     switch (c.kind) {
-    case damage::missing: fs::remove(path); break;
-    case damage::empty: write_bytes(path, {}); break;
+    case damage::missing:
+        fs::remove(path);
+        break;
+    case damage::empty:
+        write_bytes(path, {});
+        break;
     case damage::folder:
         fs::remove(path);
         fs::create_directory(path);
@@ -285,9 +304,15 @@ TEST_P(DamagedDataFile, APassRunsToItsEndAndSaysOneLine)
     case damage::cut:
         write_bytes(path, bytes(intact.begin(), intact.begin() + kept_length(c, long(intact.size()))));
         break;
-    case damage::random: write_bytes(path, random_bytes(size_t(c.at), uint32_t(c.at) + c.file[10])); break;
-    case damage::eight_channels: write_bytes(path, eight_channel_module(intact)); break;
-    case damage::picture_instead: write_bytes(path, read_bytes(data / "VELMARIK.10")); break;
+    case damage::random:
+        write_bytes(path, random_bytes(size_t(c.at), uint32_t(c.at) + c.file[10]));
+        break;
+    case damage::eight_channels:
+        write_bytes(path, eight_channel_module(intact));
+        break;
+    case damage::picture_instead:
+        write_bytes(path, read_bytes(data / "VELMARIK.10"));
+        break;
     }
 
     const std::string keys = is_module(c.file) ? music_keys : silent_keys;

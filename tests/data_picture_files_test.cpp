@@ -29,7 +29,8 @@ bool black(const bytes& palette, int i) { return palette[i * 3] + palette[i * 3 
 // Decodes the pixel data line by line: every run must end within its line
 // and the data must end right at the palette marker. Returns the fault, or
 // an empty string with `image` filled.
-std::string decode_lines(const bytes& file, bytes& image) {
+std::string decode_lines(const bytes& file, bytes& image)
+{
     image.clear();
     const size_t end = file.size() - 769;
     size_t in = 128;
@@ -54,18 +55,20 @@ std::string decode_lines(const bytes& file, bytes& image) {
 
 class DataPictures : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         for (const data_file& f : DATA_FILES) {
             if (f.module) continue;
             loaded_picture loaded = load_data_picture(f.name);
             pictures.push_back({std::string(f.name).substr(9),
-                                read_bytes(std::string(VELMARIK_TEST_DATA_DIR) + "/" + f.name),
-                                std::move(loaded.image), std::move(loaded.palette)});
+                                read_bytes(std::string(VELMARIK_TEST_DATA_DIR) + "/" + f.name), std::move(loaded.image),
+                                std::move(loaded.palette)});
         }
     }
     static void TearDownTestSuite() { pictures.clear(); }
 
-    static const data_picture& picture(const std::string& number) {
+    static const data_picture& picture(const std::string& number)
+    {
         for (const data_picture& p : pictures)
             if (p.number == number) return p;
         static const data_picture none;
@@ -77,7 +80,8 @@ protected:
 
 std::vector<data_picture> DataPictures::pictures;
 
-TEST_F(DataPictures, EveryFileHasTheStandardHeaderAndPaletteMarker) {
+TEST_F(DataPictures, EveryFileHasTheStandardHeaderAndPaletteMarker)
+{
     for (const data_picture& p : pictures) {
         SCOPED_TRACE("VELMARIK." + p.number);
         ASSERT_GT(p.file.size(), 128u + 769u);
@@ -95,7 +99,8 @@ TEST_F(DataPictures, EveryFileHasTheStandardHeaderAndPaletteMarker) {
     }
 }
 
-TEST_F(DataPictures, LinesDecodeOnTheirOwnAndAsTheReaderDecodesThem) {
+TEST_F(DataPictures, LinesDecodeOnTheirOwnAndAsTheReaderDecodesThem)
+{
     for (const data_picture& p : pictures) {
         SCOPED_TRACE("VELMARIK." + p.number);
         ASSERT_GT(p.file.size(), 128u + 769u);
@@ -106,7 +111,8 @@ TEST_F(DataPictures, LinesDecodeOnTheirOwnAndAsTheReaderDecodesThem) {
     }
 }
 
-TEST_F(DataPictures, PaletteValuesSurviveTheReadersShiftExactly) {
+TEST_F(DataPictures, PaletteValuesSurviveTheReadersShiftExactly)
+{
     for (const data_picture& p : pictures) {
         SCOPED_TRACE("VELMARIK." + p.number);
         ASSERT_EQ(p.palette.size(), 768u);
@@ -119,7 +125,8 @@ TEST_F(DataPictures, PaletteValuesSurviveTheReadersShiftExactly) {
     }
 }
 
-TEST_F(DataPictures, SharedBlockIsTheSameInEveryPalette) {
+TEST_F(DataPictures, SharedBlockIsTheSameInEveryPalette)
+{
     const bytes& first = picture("02").palette;
     ASSERT_EQ(first.size(), 768u);
     EXPECT_TRUE(black(first, 0));
@@ -131,7 +138,8 @@ TEST_F(DataPictures, SharedBlockIsTheSameInEveryPalette) {
     }
 }
 
-TEST_F(DataPictures, ShownPicturesUseMuchOfTheirPalette) {
+TEST_F(DataPictures, ShownPicturesUseMuchOfTheirPalette)
+{
     for (const data_picture& p : pictures) {
         if (p.number == "02" || p.number == "04" || p.number == "13" || p.number == "15") continue;
         SCOPED_TRACE("VELMARIK." + p.number);
@@ -140,7 +148,8 @@ TEST_F(DataPictures, ShownPicturesUseMuchOfTheirPalette) {
     }
 }
 
-TEST_F(DataPictures, EntriesThePartsDrawWithAreVisible) {
+TEST_F(DataPictures, EntriesThePartsDrawWithAreVisible)
+{
     struct fixed_entries {
         const char* number;
         int first, last;
@@ -171,7 +180,8 @@ TEST_F(DataPictures, EntriesThePartsDrawWithAreVisible) {
     EXPECT_EQ(lights.size(), 16u) << "the light cube's 16 colours are distinct";
 }
 
-TEST_F(DataPictures, GeneratorWritesTheSameFilesOnEveryRun) {
+TEST_F(DataPictures, GeneratorWritesTheSameFilesOnEveryRun)
+{
     const std::filesystem::path generator = std::filesystem::path(VELMARIK_BINARY).parent_path() / "velmarik_gen";
     ASSERT_TRUE(std::filesystem::exists(generator));
     const scratch_folder scratch("gen");

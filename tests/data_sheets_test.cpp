@@ -30,30 +30,54 @@ struct sheet_kind {
     int clear_columns_from, clear_rows_from;  // reserved borders, width/height when none
 };
 
-const sheet_kind font2_kind{"font2", "VELMARIK.13", 55, 29, 8, 10, font2_index, 0, {"VELMARIK.10", "VELMARIK.17", "VELMARIK.20", "VELMARIK.23"}, 8, 9};
+const sheet_kind font2_kind{"font2",
+                            "VELMARIK.13",
+                            55,
+                            29,
+                            8,
+                            10,
+                            font2_index,
+                            0,
+                            {"VELMARIK.10", "VELMARIK.17", "VELMARIK.20", "VELMARIK.23"},
+                            8,
+                            9};
 const sheet_kind font3_kind{"font3", "VELMARIK.02", 38, 22, 14, 15, font3_index, 37, {"VELMARIK.02"}, 12, 15};
-const sheet_kind font4_kind{"font4", "VELMARIK.04", 76, 53, 6, 6, font4_index, 62, {"VELMARIK.10", "VELMARIK.12", "VELMARIK.20", "VELMARIK.02"}, 5, 6};
+const sheet_kind font4_kind{"font4",
+                            "VELMARIK.04",
+                            76,
+                            53,
+                            6,
+                            6,
+                            font4_index,
+                            62,
+                            {"VELMARIK.10", "VELMARIK.12", "VELMARIK.20", "VELMARIK.02"},
+                            5,
+                            6};
 const sheet_kind balls_kind{"balls", "VELMARIK.15", 4, 4, 28, 26, nullptr, -1, {"VELMARIK.14", "VELMARIK.02"}, 28, 26};
 
 class DataSheets : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         for (const sheet_kind* k : {&font2_kind, &font3_kind, &font4_kind, &balls_kind}) {
             sheets.push_back(load(k->file).image);
             for (const char* p : k->drawn_with) palettes.push_back({p, load(p).palette});
         }
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         sheets.clear();
         palettes.clear();
     }
 
-    static const bytes& sheet_of(const sheet_kind& k) {
+    static const bytes& sheet_of(const sheet_kind& k)
+    {
         static const bytes none;
         const int i = &k == &font2_kind ? 0 : &k == &font3_kind ? 1 : &k == &font4_kind ? 2 : 3;
         return size_t(i) < sheets.size() ? sheets[i] : none;
     }
-    static const bytes& palette_of(const char* file) {
+    static const bytes& palette_of(const char* file)
+    {
         static const bytes none;
         for (const auto& [name, palette] : palettes)
             if (name == file) return palette;
@@ -61,7 +85,8 @@ protected:
     }
 
     // Cell n of a sheet, cut at its grid position, as rows of `width` bytes.
-    static bytes cell(const sheet_kind& k, int n) {
+    static bytes cell(const sheet_kind& k, int n)
+    {
         const bytes& image = sheet_of(k);
         bytes c;
         if (image.size() != 64000) return c;
@@ -80,7 +105,8 @@ std::vector<std::pair<std::string, bytes>> DataSheets::palettes;
 
 const sheet_kind* const fonts[] = {&font2_kind, &font3_kind, &font4_kind};
 
-TEST_F(DataSheets, EveryMappedCharacterShowsAVisibleGlyphAndTheSpaceNothing) {
+TEST_F(DataSheets, EveryMappedCharacterShowsAVisibleGlyphAndTheSpaceNothing)
+{
     for (const sheet_kind* k : fonts) {
         SCOPED_TRACE(k->name);
         for (int ch = 32; ch < 127; ++ch) {
@@ -104,7 +130,8 @@ TEST_F(DataSheets, EveryMappedCharacterShowsAVisibleGlyphAndTheSpaceNothing) {
     }
 }
 
-TEST_F(DataSheets, DifferentCharactersHaveDifferentGlyphs) {
+TEST_F(DataSheets, DifferentCharactersHaveDifferentGlyphs)
+{
     for (const sheet_kind* k : fonts) {
         SCOPED_TRACE(k->name);
         std::set<int> cells;
@@ -118,7 +145,8 @@ TEST_F(DataSheets, DifferentCharactersHaveDifferentGlyphs) {
     }
 }
 
-TEST_F(DataSheets, CellPixelsUseTheSharedBlockOnly) {
+TEST_F(DataSheets, CellPixelsUseTheSharedBlockOnly)
+{
     // Glyphs and balls are drawn with other pictures' palettes, which agree
     // only in entries 0..63.
     for (const sheet_kind* k : {&font2_kind, &font3_kind, &font4_kind, &balls_kind}) {
@@ -131,7 +159,8 @@ TEST_F(DataSheets, CellPixelsUseTheSharedBlockOnly) {
     }
 }
 
-TEST_F(DataSheets, GlyphsLeaveTheirCellsBorderClear) {
+TEST_F(DataSheets, GlyphsLeaveTheirCellsBorderClear)
+{
     // The writers put cells side by side with no gap; the clear border keeps
     // neighbouring glyphs apart.
     for (const sheet_kind* k : fonts) {
@@ -147,7 +176,8 @@ TEST_F(DataSheets, GlyphsLeaveTheirCellsBorderClear) {
     }
 }
 
-TEST_F(DataSheets, BallsAreSolidShadedDiscs) {
+TEST_F(DataSheets, BallsAreSolidShadedDiscs)
+{
     const bytes& palette = palette_of("VELMARIK.14");
     ASSERT_EQ(palette.size(), 768u);
     for (int n = 0; n < balls_kind.cells; ++n) {
@@ -175,7 +205,8 @@ TEST_F(DataSheets, BallsAreSolidShadedDiscs) {
     }
 }
 
-TEST_F(DataSheets, TheTwoBallsTheDemoUsesDifferInColour) {
+TEST_F(DataSheets, TheTwoBallsTheDemoUsesDifferInColour)
+{
     const bytes& palette = palette_of("VELMARIK.14");
     ASSERT_EQ(palette.size(), 768u);
     double mean[2][3] = {};

@@ -22,13 +22,15 @@ loaded load(const std::string& number) { return load_data_picture("VELMARIK." + 
 int luma_at(const loaded& pic, int x, int y) { return luma(pic.palette, pic.image[y * 320 + x]); }
 
 // The largest channel difference between two entries.
-int colour_distance(const bytes& palette, int a, int b) {
+int colour_distance(const bytes& palette, int a, int b)
+{
     int d = 0;
     for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(palette[a * 3 + k] - palette[b * 3 + k]));
     return d;
 }
 
-TEST(SlideAndBackdropPictures, EveryPictureOfTheSetPaintsWithManyOfItsOwnEntries) {
+TEST(SlideAndBackdropPictures, EveryPictureOfTheSetPaintsWithManyOfItsOwnEntries)
+{
     for (const char* number : {"03", "05", "07", "09", "16", "17", "18", "19", "21"}) {
         SCOPED_TRACE(std::string("VELMARIK.") + number);
         const loaded pic = load(number);
@@ -37,7 +39,8 @@ TEST(SlideAndBackdropPictures, EveryPictureOfTheSetPaintsWithManyOfItsOwnEntries
     }
 }
 
-TEST(SlideAndBackdropPictures, LightCubeColoursAreBrightDistinctAndStandOutOverTheHall) {
+TEST(SlideAndBackdropPictures, LightCubeColoursAreBrightDistinctAndStandOutOverTheHall)
+{
     const loaded hall = load("21");
     ASSERT_EQ(hall.image.size(), 64000u);
     // The cube spans about 100 pixels round the centre at its largest.
@@ -75,7 +78,8 @@ const backdrop backdrops[] = {{"03", 237}, {"05", 160}};
 // shows screen rows 40..159: picture rows 40..160 and the start of row 161.
 constexpr int FIRST_ROW = 40, LAST_ROW = 161;
 
-TEST(SlideAndBackdropPictures, WireColourIsClearlyBrighterThanEveryColourOfItsBackdrop) {
+TEST(SlideAndBackdropPictures, WireColourIsClearlyBrighterThanEveryColourOfItsBackdrop)
+{
     for (const backdrop& b : backdrops) {
         SCOPED_TRACE(std::string("VELMARIK.") + b.number);
         const loaded pic = load(b.number);
@@ -93,7 +97,8 @@ TEST(SlideAndBackdropPictures, WireColourIsClearlyBrighterThanEveryColourOfItsBa
     }
 }
 
-TEST(SlideAndBackdropPictures, ScrolledBackdropsShowNoSeam) {
+TEST(SlideAndBackdropPictures, ScrolledBackdropsShowNoSeam)
+{
     for (const backdrop& b : backdrops) {
         SCOPED_TRACE(std::string("VELMARIK.") + b.number);
         const loaded pic = load(b.number);

@@ -18,11 +18,13 @@ loaded load(const std::string& number) { return load_data_picture("VELMARIK." + 
 
 class TripAndAdvertPictures : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         trip = load("20");
         advert = load("23");
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         trip = {};
         advert = {};
     }
@@ -31,7 +33,8 @@ protected:
 
 loaded TripAndAdvertPictures::trip, TripAndAdvertPictures::advert;
 
-TEST_F(TripAndAdvertPictures, StarColoursAreFifteenDistinctVisibleColours) {
+TEST_F(TripAndAdvertPictures, StarColoursAreFifteenDistinctVisibleColours)
+{
     ASSERT_EQ(trip.palette.size(), 768u);
     std::set<bytes> colours;
     for (int i = 230; i <= 244; ++i) {
@@ -41,7 +44,8 @@ TEST_F(TripAndAdvertPictures, StarColoursAreFifteenDistinctVisibleColours) {
     EXPECT_EQ(colours.size(), 15u);
 }
 
-TEST_F(TripAndAdvertPictures, TunnelShadingFadesFromTheFlashWhiteToADimEnd) {
+TEST_F(TripAndAdvertPictures, TunnelShadingFadesFromTheFlashWhiteToADimEnd)
+{
     ASSERT_EQ(trip.palette.size(), 768u);
     EXPECT_GE(luma(trip.palette, 224), 48) << "the flash frame fills the window with entry 224";
     for (int i = 224; i <= 251; ++i) EXPECT_LE(luma(trip.palette, i), luma(trip.palette, i - 1)) << "entry " << i;
@@ -50,7 +54,8 @@ TEST_F(TripAndAdvertPictures, TunnelShadingFadesFromTheFlashWhiteToADimEnd) {
     EXPECT_GE(luma(trip.palette, 223) - luma(trip.palette, 251), 32);
 }
 
-TEST_F(TripAndAdvertPictures, SpaceTripFramesABlackStarBandAndScrollerSlot) {
+TEST_F(TripAndAdvertPictures, SpaceTripFramesABlackStarBandAndScrollerSlot)
+{
     ASSERT_EQ(trip.image.size(), 64000u);
     int band_lit = 0, slot_lit = 0, frame_black = 0, frame = 0;
     for (int y = 0; y < 200; ++y)
@@ -76,7 +81,8 @@ TEST_F(TripAndAdvertPictures, SpaceTripFramesABlackStarBandAndScrollerSlot) {
     }
 }
 
-TEST_F(TripAndAdvertPictures, AdvertTextAreaIsDarkAndCalmUnderTheFont2Letters) {
+TEST_F(TripAndAdvertPictures, AdvertTextAreaIsDarkAndCalmUnderTheFont2Letters)
+{
     ASSERT_EQ(advert.image.size(), 64000u);
     // The letters take entries 2..8 of the font2 ramp (1 is their shadow).
     int dimmest_letter = 63;
@@ -92,7 +98,8 @@ TEST_F(TripAndAdvertPictures, AdvertTextAreaIsDarkAndCalmUnderTheFont2Letters) {
     EXPECT_LE(brightest - darkest, 10) << "the panel behind the text must be calm";
 }
 
-TEST_F(TripAndAdvertPictures, ShownPicturesPaintWithManyOfTheirOwnEntries) {
+TEST_F(TripAndAdvertPictures, ShownPicturesPaintWithManyOfTheirOwnEntries)
+{
     for (const char* number : {"10", "11", "12", "14", "20", "22", "23"}) {
         SCOPED_TRACE(std::string("VELMARIK.") + number);
         const loaded pic = load(number);

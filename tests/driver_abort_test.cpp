@@ -86,13 +86,14 @@ TEST_F(AbortTest, WithoutAColourVgaOnlyTheMessageIsShown)
         EXPECT_EQ(1, demo_main(1, argv));
         EXPECT_EQ(3, vga_get_mode());
         EXPECT_EQ(nullptr, screenbuf);
-        EXPECT_EQ("Corvane Engine Demo Terminated.  VGA card not detected or not active!\n"
-                  "\n"
-                  "Velmarik requires a VGA card and color monitor!!  If you do have this\n"
-                  "card, but also have two monitors/video cards, please make the VGA card and\n"
-                  "color monitor are the active displays.  This will allow you to run our\n"
-                  "magnificent demo of the new Corvane Engine.\n",
-                  text_dump());
+        EXPECT_EQ(
+            "Corvane Engine Demo Terminated.  VGA card not detected or not active!\n"
+            "\n"
+            "Velmarik requires a VGA card and color monitor!!  If you do have this\n"
+            "card, but also have two monitors/video cards, please make the VGA card and\n"
+            "color monitor are the active displays.  This will allow you to run our\n"
+            "magnificent demo of the new Corvane Engine.\n",
+            text_dump());
     }
 }
 

@@ -17,9 +17,9 @@ namespace {
 
 struct run_result {
     int status = -1;
-    std::string output;               // the host's standard output
-    std::vector<std::string> parts;   // the timed parts in the order they ran
-    int credits_runs = 0;             // how often the credits started
+    std::string output;              // the host's standard output
+    std::vector<std::string> parts;  // the timed parts in the order they ran
+    int credits_runs = 0;            // how often the credits started
 };
 
 // Runs the demo with the key script and, when given, the start number.
@@ -27,8 +27,8 @@ run_result run_demo(const std::string& keys, const std::string& start)
 {
     const scratch_folder scratch("pass");
     program_call call;
-    call.args = {"--headless", "--clock", "virtual", "--seed", "1", "--data", VELMARIK_TEST_DATA_DIR,
-                 "--keys", keys, "--frame-log", scratch / "frames"};
+    call.args = {"--headless", "--clock", "virtual",     "--seed",          "1", "--data", VELMARIK_TEST_DATA_DIR,
+                 "--keys",     keys,      "--frame-log", scratch / "frames"};
     if (!start.empty()) call.args.push_back(start);
     const program_result r = run_program(call);
 

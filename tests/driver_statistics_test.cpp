@@ -53,32 +53,34 @@ TEST_F(DriverTest, StatisticsLineUpTheirValuesInColumn28)
 {
     d_frames = 1234;
     write_statistics(61, 125);
-    EXPECT_EQ("Some 3D Corvane Engine statistics for your machine:\n"
-              "\n"
-              "Total animation run time:  1 minutes, 1 seconds\n"
-              "            # frames run:  1234 frames\n"
-              "              Frames/sec:  20 fps\n"
-              "     Total demo run time:  2 minutes, 5 seconds\n"
-              "\n"
-              "If you send us a comment about the demo, include these stats!\n"
-              "Thank you for viewing Velmarik.\n",
-              text_dump());
+    EXPECT_EQ(
+        "Some 3D Corvane Engine statistics for your machine:\n"
+        "\n"
+        "Total animation run time:  1 minutes, 1 seconds\n"
+        "            # frames run:  1234 frames\n"
+        "              Frames/sec:  20 fps\n"
+        "     Total demo run time:  2 minutes, 5 seconds\n"
+        "\n"
+        "If you send us a comment about the demo, include these stats!\n"
+        "Thank you for viewing Velmarik.\n",
+        text_dump());
 }
 
 TEST_F(DriverTest, StatisticsWithoutAnimationTimeGiveNoRate)
 {
     d_frames = 3;
     write_statistics(0, 59);
-    EXPECT_EQ("Some 3D Corvane Engine statistics for your machine:\n"
-              "\n"
-              "Total animation run time:  0 seconds\n"
-              "            # frames run:  3 frames\n"
-              "              Frames/sec:  (incalculable for 0 seconds!)\n"
-              "     Total demo run time:  59 seconds\n"
-              "\n"
-              "If you send us a comment about the demo, include these stats!\n"
-              "Thank you for viewing Velmarik.\n",
-              text_dump());
+    EXPECT_EQ(
+        "Some 3D Corvane Engine statistics for your machine:\n"
+        "\n"
+        "Total animation run time:  0 seconds\n"
+        "            # frames run:  3 frames\n"
+        "              Frames/sec:  (incalculable for 0 seconds!)\n"
+        "     Total demo run time:  59 seconds\n"
+        "\n"
+        "If you send us a comment about the demo, include these stats!\n"
+        "Thank you for viewing Velmarik.\n",
+        text_dump());
 }
 
 // Hours of looping pass the 16-bit limits of the counters.
@@ -127,8 +129,8 @@ TEST(DemoAtoi, ReadsLikeTheCLibrary)
         const char* text;
         int16_t value;
     };
-    const conversion conversions[] = {{"8", 8},     {"  -3x", -3},  {"+12", 12},    {"abc", 0},
-                                      {"", 0},      {"\t\n 42", 42}, {"- 5", 0},     {"007", 7},
+    const conversion conversions[] = {{"8", 8},        {"  -3x", -3},      {"+12", 12},   {"abc", 0},
+                                      {"", 0},         {"\t\n 42", 42},    {"- 5", 0},    {"007", 7},
                                       {"70000", 4464}, {"-32768", -32768}, {"12abc3", 12}};
     for (const conversion& c : conversions) EXPECT_EQ(c.value, demo::atoi(c.text)) << '"' << c.text << '"';
 }

@@ -152,8 +152,9 @@ TEST_F(TextScreenTest, TheLoopQuestionTakesYOrNInEitherCase)
         const char* keys;
         int16_t loop;
     };
-    const answer answers[] = {{"enter y", 1}, {"enter Y", 1}, {"enter n", 0}, {"enter N", 0},
-                              {"enter x 1 enter esc space f1 N", 0}, {"enter q z Y n", 1}};
+    const answer answers[] = {
+        {"enter y", 1},      {"enter Y", 1}, {"enter n", 0}, {"enter N", 0}, {"enter x 1 enter esc space f1 N", 0},
+        {"enter q z Y n", 1}};
     for (const answer& a : answers) {
         start(a.keys);
         EXPECT_EQ(a.loop, setup().loop) << a.keys;

@@ -40,7 +40,8 @@ const motion_case motion_cases[] = {
     {"inside, nothing but the move", 100, 1, 10, -7, 3, -11, -7},
 };
 
-TEST_F(Motion, EachAxisWrapsOrBounces) {
+TEST_F(Motion, EachAxisWrapsOrBounces)
+{
     for (const motion_case& c : motion_cases) {
         for (int axis = 0; axis < 3; ++axis) {
             trx::_3d_clipping = c.clipping;
@@ -63,7 +64,8 @@ TEST_F(Motion, EachAxisWrapsOrBounces) {
     }
 }
 
-TEST_F(Motion, WholeArrayMovesAndOtherFieldsStay) {
+TEST_F(Motion, WholeArrayMovesAndOtherFieldsStay)
+{
     trx::_3d_clipping = 100;
     trx::bounce = 0;
     point_type_3d points[3] = {};
@@ -82,7 +84,8 @@ TEST_F(Motion, WholeArrayMovesAndOtherFieldsStay) {
     EXPECT_EQ(points[2].x, 0);  // beyond count: untouched
 }
 
-TEST_F(Motion, CountOfZeroOrLessDoesNothing) {
+TEST_F(Motion, CountOfZeroOrLessDoesNothing)
+{
     trx::_3d_clipping = 100;
     point_type_3d p{50, 50, 50, 9, 9, 9, 0, 0, 0, 0};
     motion_3d(&p, 0);
@@ -92,7 +95,8 @@ TEST_F(Motion, CountOfZeroOrLessDoesNothing) {
 }
 
 // Records tagged by color, sorted, read back as their tags.
-std::string sorted_tags(const std::vector<int16_t>& depths) {
+std::string sorted_tags(const std::vector<int16_t>& depths)
+{
     std::vector<point_type_3d> points(depths.size());
     for (size_t i = 0; i < depths.size(); ++i) {
         points[i].depth = depths[i];
@@ -108,7 +112,8 @@ std::string sorted_tags(const std::vector<int16_t>& depths) {
     return tags;
 }
 
-TEST(DepthSort, ExchangeSortOrderIncludingItsInstability) {
+TEST(DepthSort, ExchangeSortOrderIncludingItsInstability)
+{
     EXPECT_EQ(sorted_tags({1, 1, 2}), "CBA");
     EXPECT_EQ(sorted_tags({3, 1, 2, 2}), "ACDB");
     EXPECT_EQ(sorted_tags({5}), "A");
@@ -117,7 +122,8 @@ TEST(DepthSort, ExchangeSortOrderIncludingItsInstability) {
     EXPECT_EQ(sorted_tags({1, 2, 3, 4}), "DCBA");
 }
 
-TEST(DepthSort, EndsInDescendingOrder) {
+TEST(DepthSort, EndsInDescendingOrder)
+{
     std::vector<int16_t> depths;
     for (int i = 0; i < 53; ++i) depths.push_back(int16_t((i * 37) % 23 - 11));
     std::vector<point_type_3d> points(depths.size());
@@ -126,7 +132,8 @@ TEST(DepthSort, EndsInDescendingOrder) {
     for (size_t i = 1; i < points.size(); ++i) EXPECT_GE(points[i - 1].depth, points[i].depth) << i;
 }
 
-TEST(DepthSort, CountOfZeroOrLessDoesNothing) {
+TEST(DepthSort, CountOfZeroOrLessDoesNothing)
+{
     point_type_3d points[2] = {};
     points[0].depth = 1;
     points[1].depth = 2;

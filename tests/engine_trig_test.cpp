@@ -17,20 +17,21 @@ struct table_row {
 // Rows that pin down the table rule: the lagging sine (entry 0 is -1, 128 is
 // 2), the truncation toward zero, and the single-precision angle drift.
 const table_row telling_rows[] = {
-    {0, 512, -1},     {1, 511, 10},     {2, 511, 23},     {32, 362, 360},   {63, 12, 511},
-    {64, 0, 511},     {65, -12, 511},   {96, -361, 363},  {127, -511, 14},  {128, -511, 2},
-    {129, -511, -10}, {160, -362, -360}, {191, -13, -511}, {192, -1, -511},  {193, 11, -511},
-    {211, 229, -458}, {224, 361, -364}, {255, 511, -15},
+    {0, 512, -1},     {1, 511, 10},    {2, 511, 23},    {32, 362, 360},   {63, 12, 511},    {64, 0, 511},
+    {65, -12, 511},   {96, -361, 363}, {127, -511, 14}, {128, -511, 2},   {129, -511, -10}, {160, -362, -360},
+    {191, -13, -511}, {192, -1, -511}, {193, 11, -511}, {211, 229, -458}, {224, 361, -364}, {255, 511, -15},
 };
 
-TEST(TrigTables, TellingRows) {
+TEST(TrigTables, TellingRows)
+{
     for (const table_row& row : telling_rows) {
         EXPECT_EQ(cos_table[row.index], row.cosine) << "cos entry " << row.index;
         EXPECT_EQ(sin_table[row.index], row.sine) << "sin entry " << row.index;
     }
 }
 
-TEST(TrigTables, SumsRangeAndRepeatedHalf) {
+TEST(TrigTables, SumsRangeAndRepeatedHalf)
+{
     int32_t cos_sum = 0;
     int32_t sin_sum = 0;
     for (int i = 0; i < 256; ++i) {
@@ -47,13 +48,14 @@ TEST(TrigTables, SumsRangeAndRepeatedHalf) {
     EXPECT_EQ(sin_sum, -4);
 }
 
-TEST(TrigLookup, MagnitudeOfTheAngleLowEightBits) {
+TEST(TrigLookup, MagnitudeOfTheAngleLowEightBits)
+{
     struct {
         int16_t angle;
         int index;
     } cases[] = {
-        {0, 0},     {64, 64},   {-64, 64},     {300, 44},     {-300, 44},    {256, 0},
-        {-1, 1},    {-255, 255}, {-32768, 0},  {32767, 255},  {-32767, 255}, {511, 255},
+        {0, 0},  {64, 64},    {-64, 64},   {300, 44},    {-300, 44},    {256, 0},
+        {-1, 1}, {-255, 255}, {-32768, 0}, {32767, 255}, {-32767, 255}, {511, 255},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(trx::sin(c.angle), sin_table[c.index]) << "sin(" << c.angle << ")";
@@ -70,7 +72,8 @@ struct projection_case {
     int16_t w, sx, sy;
 };
 
-TEST(Projection, WorkedExamples) {
+TEST(Projection, WorkedExamples)
+{
     const projection_case cases[] = {
         {0, 0, 0, 160, 100, 50, 0, 0, 0, -100, 160, 100},
         // Angles of 0 are not the identity: the sine table's entry 0 is -1.
@@ -86,15 +89,16 @@ TEST(Projection, WorkedExamples) {
     for (const projection_case& c : cases) {
         int16_t sx = -1;
         int16_t sy = -1;
-        const int16_t w = calc_3d_persp(c.x, c.y, c.z, c.x_center, c.y_center, c.zoom, c.y_angle, c.z_angle,
-                                        c.x_angle, &sx, &sy);
+        const int16_t w =
+            calc_3d_persp(c.x, c.y, c.z, c.x_center, c.y_center, c.zoom, c.y_angle, c.z_angle, c.x_angle, &sx, &sy);
         EXPECT_EQ(w, c.w) << c.x << "," << c.y << "," << c.z;
         EXPECT_EQ(sx, c.sx) << c.x << "," << c.y << "," << c.z;
         EXPECT_EQ(sy, c.sy) << c.x << "," << c.y << "," << c.z;
     }
 }
 
-TEST(Projection, ZeroDepthLeavesTheOutputsAlone) {
+TEST(Projection, ZeroDepthLeavesTheOutputsAlone)
+{
     // With angles 0 the rotated z is z + 1 (the sine's -1), so z = 99 sits
     // on the eye at y_center 100.
     int16_t sx = 1234;
@@ -104,7 +108,8 @@ TEST(Projection, ZeroDepthLeavesTheOutputsAlone) {
     EXPECT_EQ(sy, -4321);
 }
 
-TEST(Projection, ZoomZeroCollapsesOntoTheCentre) {
+TEST(Projection, ZoomZeroCollapsesOntoTheCentre)
+{
     const int16_t points[][3] = {{0, 0, 0}, {90, -40, 7}, {-300, 250, -120}, {5, 5, 500}};
     for (const auto& p : points) {
         int16_t sx = 0;
@@ -116,7 +121,8 @@ TEST(Projection, ZoomZeroCollapsesOntoTheCentre) {
     }
 }
 
-TEST(Projection, QuotientOutsideSixteenBitsClampsThePosition) {
+TEST(Projection, QuotientOutsideSixteenBitsClampsThePosition)
+{
     // x = 1000, z = 98 gives x2 = -999, y3 = -2 and w = -1: the quotients
     // 32734233 and 65534 do not fit in 16 bits.
     int16_t sx = 0;
@@ -130,7 +136,8 @@ TEST(Projection, QuotientOutsideSixteenBitsClampsThePosition) {
     EXPECT_EQ(sy, 100 - 10922);
 }
 
-TEST(Projection, SixteenBitSumWithTheCentreWraps) {
+TEST(Projection, SixteenBitSumWithTheCentreWraps)
+{
     // A quotient that fits keeps the 16-bit sum with the centre.
     int16_t sx = 0;
     int16_t sy = 0;

@@ -15,7 +15,8 @@ using pixel = std::pair<int, int>;
 
 // Draws the line into an exactly 64000-byte frame (so any stray write shows
 // under the address sanitizer) and lists the pixels it set.
-std::set<pixel> draw(int x1, int y1, int x2, int y2, int color = 7) {
+std::set<pixel> draw(int x1, int y1, int x2, int y2, int color = 7)
+{
     std::vector<uint8_t> frame(64000, 0);
     linedraw(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), int16_t(color), frame.data());
     std::set<pixel> set;
@@ -24,7 +25,8 @@ std::set<pixel> draw(int x1, int y1, int x2, int y2, int color = 7) {
     return set;
 }
 
-TEST(Linedraw, ExampleLineAndItsReverseDiffer) {
+TEST(Linedraw, ExampleLineAndItsReverseDiffer)
+{
     std::set<pixel> forward;
     for (int x = 0; x <= 9; ++x) forward.insert({x, 0});
     forward.insert({10, 1});
@@ -36,7 +38,8 @@ TEST(Linedraw, ExampleLineAndItsReverseDiffer) {
     EXPECT_EQ(draw(10, 1, 0, 0), reverse);
 }
 
-TEST(Linedraw, SinglePointAndStraightLines) {
+TEST(Linedraw, SinglePointAndStraightLines)
+{
     EXPECT_EQ(draw(5, 6, 5, 6), (std::set<pixel>{{5, 6}}));
     for (const auto& ends : {std::vector<int>{3, 9, 12, 9}, {12, 9, 3, 9}}) {
         std::set<pixel> want;
@@ -50,7 +53,8 @@ TEST(Linedraw, SinglePointAndStraightLines) {
     }
 }
 
-TEST(Linedraw, FortyFiveDegreesOnePixelPerRowAndColumn) {
+TEST(Linedraw, FortyFiveDegreesOnePixelPerRowAndColumn)
+{
     const int ends[][4] = {{10, 10, 20, 20}, {20, 20, 10, 10}, {20, 10, 10, 20}, {10, 20, 20, 10}};
     for (const auto& e : ends) {
         const std::set<pixel> got = draw(e[0], e[1], e[2], e[3]);
@@ -64,7 +68,8 @@ TEST(Linedraw, FortyFiveDegreesOnePixelPerRowAndColumn) {
 
 // Pixel k lies k steps along the major axis and floor(k * minor / major)
 // along the minor one, measured from the start point.
-TEST(Linedraw, SteepAndShallowLinesInEveryDirection) {
+TEST(Linedraw, SteepAndShallowLinesInEveryDirection)
+{
     const int ends[][4] = {
         {0, 0, 3, 10},     {3, 10, 0, 0},     {100, 50, 107, 30}, {107, 30, 100, 50},
         {0, 199, 319, 0},  {319, 0, 0, 199},  {160, 100, 10, 97}, {10, 97, 160, 100},
@@ -83,12 +88,12 @@ TEST(Linedraw, SteepAndShallowLinesInEveryDirection) {
             const int m = k * minor / major;
             want.insert(x_major ? pixel{e[0] + k * dx, e[1] + m * dy} : pixel{e[0] + m * dx, e[1] + k * dy});
         }
-        EXPECT_EQ(draw(e[0], e[1], e[2], e[3]), want)
-            << e[0] << "," << e[1] << " to " << e[2] << "," << e[3];
+        EXPECT_EQ(draw(e[0], e[1], e[2], e[3]), want) << e[0] << "," << e[1] << " to " << e[2] << "," << e[3];
     }
 }
 
-TEST(Linedraw, StoresOnlyTheLowByteOfTheColour) {
+TEST(Linedraw, StoresOnlyTheLowByteOfTheColour)
+{
     std::vector<uint8_t> frame(64000, 0);
     linedraw(0, 0, 3, 0, int16_t(0x1234), frame.data());
     for (int x = 0; x <= 3; ++x) EXPECT_EQ(frame[x], 0x34);

@@ -10,9 +10,9 @@
 #include "graphics/screen.h"
 #include "graphics/screenc.h"
 #include "platform/pc/clock.h"
-#include "platform/platform.h"
 #include "platform/pc/sound.h"
 #include "platform/pc/vga.h"
+#include "platform/platform.h"
 #include "support/display_refresh.h"
 #include "support/test_machine.h"
 
@@ -37,10 +37,7 @@ palette dac()
 
 class PaletteTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        reset_test_machine();
-    }
+    void SetUp() override { reset_test_machine(); }
 };
 
 TEST_F(PaletteTest, SetpaletteLoadsAll256EntriesWhateverTheRange)

@@ -172,9 +172,8 @@ TEST(WritePixel, ClipsToTheFrame)
         int16_t x, y;
         int offset;  // -1: nothing written
     };
-    const plot plots[] = {{0, 0, 0},       {319, 199, 63999}, {320, 0, -1}, {0, 200, -1},
-                          {-1, 0, -1},     {0, -1, -1},       {-32768, 5, -1}, {5, 32767, -1},
-                          {160, 100, 32160}};
+    const plot plots[] = {{0, 0, 0},   {319, 199, 63999}, {320, 0, -1},   {0, 200, -1},     {-1, 0, -1},
+                          {0, -1, -1}, {-32768, 5, -1},   {5, 32767, -1}, {160, 100, 32160}};
     for (const plot& p : plots) {
         std::vector<uint8_t> frame(FRAME, 0);
         write_pixel(p.x, p.y, 0x1F3, frame.data());

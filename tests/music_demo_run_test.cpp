@@ -23,8 +23,18 @@ TEST(MusicDemoRun, RecordingLastsTheRunAndCarriesTheMusic)
 {
     const scratch_folder scratch("music");
     program_call call;
-    call.args = {"--headless", "--clock", "virtual", "--seed", "1", "--data", VELMARIK_TEST_DATA_DIR, "--keys",
-                 "4.5:space 4.6:space 4.7:space 4.8:enter 5:n", "--record-audio", scratch / "demo.wav", "8"};
+    call.args = {"--headless",
+                 "--clock",
+                 "virtual",
+                 "--seed",
+                 "1",
+                 "--data",
+                 VELMARIK_TEST_DATA_DIR,
+                 "--keys",
+                 "4.5:space 4.6:space 4.7:space 4.8:enter 5:n",
+                 "--record-audio",
+                 scratch / "demo.wav",
+                 "8"};
     const std::string out = run_program(call).out;
     const long demo_seconds = read_statistics(out).demo_seconds;
     ASSERT_GE(demo_seconds, 0) << out;

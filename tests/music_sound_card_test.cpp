@@ -41,7 +41,8 @@ TEST(SoundCard, HoldsEachSampleAndTakesTheRateWhateverTheSlices)
         EXPECT_EQ(whole_taken, size_t(rate)) << rate;
         for (int slice : {1, 7, 333, 1024}) {
             size_t taken = 0;
-            EXPECT_EQ(convert(sound_card::sound_blaster, rate, ramp, 48000, slice, &taken), whole) << rate << "/" << slice;
+            EXPECT_EQ(convert(sound_card::sound_blaster, rate, ramp, 48000, slice, &taken), whole)
+                << rate << "/" << slice;
             EXPECT_EQ(taken, size_t(rate));
         }
         // Sample k starts at output frame ceil(k * 48000 / rate).

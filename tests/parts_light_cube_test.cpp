@@ -53,8 +53,8 @@ TEST_P(LightCubeTest, EachPointShowsTheColourCounterAtTheFramesAngleAndScale)
 
 INSTANTIATE_TEST_SUITE_P(Course, LightCubeTest,
                          ::testing::Values(cube_frame{0, 2, 75}, cube_frame{1, 4, 75}, cube_frame{256, 0, 77},
-                                           cube_frame{300, 0, 165}, cube_frame{301, 2, 165},
-                                           cube_frame{501, 146, 1}, cube_frame{502, 148, -1}),
+                                           cube_frame{300, 0, 165}, cube_frame{301, 2, 165}, cube_frame{501, 146, 1},
+                                           cube_frame{502, 148, -1}),
                          [](const ::testing::TestParamInfo<cube_frame>& info) {
                              return "Frame" + std::to_string(info.param.frame);
                          });

@@ -25,8 +25,9 @@ TEST(IntroMessage, Holds19Blanks280CharactersOfGreetingAnd67Blanks)
 
 TEST(IntroMessage, UsesOnlyCharactersOfTheScrollerFont)
 {
-    const std::string shown = " !\"#$%&'()*+,-./0123456789:;?"
-                              "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const std::string shown =
+        " !\"#$%&'()*+,-./0123456789:;?"
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     for (const char c : std::string(intro_message)) {
         EXPECT_NE(std::string::npos, shown.find(c)) << "'" << c << "'";
         if (c != ' ') {

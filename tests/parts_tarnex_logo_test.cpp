@@ -26,11 +26,8 @@ TEST(TarnexLogo, TheWordReadsTarnex)
     point_type_3d logo[LOGO_BALLS] = {};
     vball_tarnex_logo(logo);
     const std::vector<std::string> expected = {
-        "###  #  ##  ##  ##  # #",
-        " #   #  # # # # #   # #",
-        " #  # # ##  # # ##   # ",
-        " #  ### #   # # #   # #",
-        " #  # # # # # # ##  # #",
+        "###  #  ##  ##  ##  # #", " #   #  # # # # #   # #", " #  # # ##  # # ##   # ",
+        " #  ### #   # # #   # #", " #  # # # # # # ##  # #",
     };
     EXPECT_EQ(expected, logo_as_text(logo));
 }

@@ -14,9 +14,9 @@ using parts_test::PartsTest;
 struct timed_part {
     const char* name;
     int16_t (*run)();
-    const char* picture;   // loaded before the part, as the driver does; or null
-    int first_refresh;     // the refresh in which its first frame starts
-    int frames;            // its course without a key
+    const char* picture;  // loaded before the part, as the driver does; or null
+    int first_refresh;    // the refresh in which its first frame starts
+    int frames;           // its course without a key
 };
 
 const timed_part timed_parts[] = {

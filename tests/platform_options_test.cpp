@@ -24,9 +24,27 @@ TEST(Options, DefaultsWithoutArguments)
 
 TEST(Options, EveryOptionAndStart)
 {
-    const parsed_arguments p = parse_arguments({"--data", "/d", "--headless", "--clock", "virtual", "--fps", "0", "--seed", "4294967295",
-                            "--keys", "1:y 2:n", "--frame-log", "f.log", "--snapshot", "1.5:a.png", "--snapshot=3:b:c.png",
-                            "--record-audio", "s.wav", "--fullscreen", "--scale=square", "4"});
+    const parsed_arguments p = parse_arguments({"--data",
+                                                "/d",
+                                                "--headless",
+                                                "--clock",
+                                                "virtual",
+                                                "--fps",
+                                                "0",
+                                                "--seed",
+                                                "4294967295",
+                                                "--keys",
+                                                "1:y 2:n",
+                                                "--frame-log",
+                                                "f.log",
+                                                "--snapshot",
+                                                "1.5:a.png",
+                                                "--snapshot=3:b:c.png",
+                                                "--record-audio",
+                                                "s.wav",
+                                                "--fullscreen",
+                                                "--scale=square",
+                                                "4"});
     ASSERT_EQ(p.status, -1) << p.err;
     const platform_config& c = p.line.config;
     EXPECT_EQ(c.data_dir, "/d");

@@ -84,9 +84,6 @@ TEST(Keyboard, ResetForgetsWaitingKeys)
     EXPECT_FALSE(kbhit());
 }
 
-TEST(Keyboard, MalformedScriptIsRefused)
-{
-    EXPECT_THROW(reset_test_machine("1:nokey"), std::invalid_argument);
-}
+TEST(Keyboard, MalformedScriptIsRefused) { EXPECT_THROW(reset_test_machine("1:nokey"), std::invalid_argument); }
 
 }  // namespace

@@ -35,10 +35,9 @@ INSTANTIATE_TEST_SUITE_P(
                       key_case{"2.5:7", 2500000000, '7', 0x08}, key_case{".25::", 250000000, ':', 0x27},
                       key_case{"3:space", 3000000000, 32, 0x39}, key_case{"3:ENTER", 3000000000, 13, 0x1C},
                       key_case{"0:esc", 0, 27, 0x01}, key_case{"0:Tab", 0, 9, 0x0F},
-                      key_case{"0:backspace", 0, 8, 0x0E}, key_case{"0:up", 0, 0, 0x48},
-                      key_case{"0:down", 0, 0, 0x50}, key_case{"0:left", 0, 0, 0x4B},
-                      key_case{"0:right", 0, 0, 0x4D}, key_case{"0:f1", 0, 0, 0x3B}, key_case{"0:F10", 0, 0, 0x44},
-                      key_case{"0:f11", 0, 0, 0x57}, key_case{"0:f12", 0, 0, 0x58},
+                      key_case{"0:backspace", 0, 8, 0x0E}, key_case{"0:up", 0, 0, 0x48}, key_case{"0:down", 0, 0, 0x50},
+                      key_case{"0:left", 0, 0, 0x4B}, key_case{"0:right", 0, 0, 0x4D}, key_case{"0:f1", 0, 0, 0x3B},
+                      key_case{"0:F10", 0, 0, 0x44}, key_case{"0:f11", 0, 0, 0x57}, key_case{"0:f12", 0, 0, 0x58},
                       key_case{"0:alt+esc", 0, 0, 0x01}, key_case{"0:Alt+X", 0, 0, 0x2D},
                       key_case{"0:alt+a", 0, 0, 0x1E}, key_case{"1.000000001:q", 1000000001, 'q', 0x10}),
     [](const ::testing::TestParamInfo<key_case>& info) {
@@ -57,15 +56,12 @@ TEST(KeyScript, SortsByTimeAndKeepsTheOrderOfEqualTimes)
     EXPECT_EQ(keys[2].key.ascii, 'c');
 }
 
-TEST(KeyScript, EmptyScriptHasNoKeys)
-{
-    EXPECT_TRUE(parse_key_script("   ").empty());
-}
+TEST(KeyScript, EmptyScriptHasNoKeys) { EXPECT_TRUE(parse_key_script("   ").empty()); }
 
 TEST(KeyScript, RejectsMalformedItemsNamingThem)
 {
-    for (const char* bad : {"5", "x:a", "-1:a", "1:", "1:ab", "1:f13", "1:f0", "1:alt+1", "1e3:a", "1:é", "+2:a",
-                            "1..2:a", ":a"}) {
+    for (const char* bad :
+         {"5", "x:a", "-1:a", "1:", "1:ab", "1:f13", "1:f0", "1:alt+1", "1e3:a", "1:é", "+2:a", "1..2:a", ":a"}) {
         try {
             parse_key_script(std::string("1:a ") + bad);
             ADD_FAILURE() << bad;

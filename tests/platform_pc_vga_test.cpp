@@ -76,9 +76,8 @@ TEST_F(Vga, ModeSetLoadsTheBiosPaletteAndClearsMemory)
     vga_set_mode(0x13);
     EXPECT_EQ(vga_memory()[123], 0);
     const uint8_t* dac = vga_dac();
-    const uint8_t expected[][4] = {{0, 0, 0, 0},   {1, 0, 0, 42},   {6, 42, 21, 0},  {7, 42, 42, 42},
-                                   {9, 21, 21, 63}, {15, 63, 63, 63}, {31, 63, 63, 63}, {32, 0, 0, 63},
-                                   {40, 63, 0, 0},  {255, 0, 0, 0}};
+    const uint8_t expected[][4] = {{0, 0, 0, 0},     {1, 0, 0, 42},    {6, 42, 21, 0}, {7, 42, 42, 42}, {9, 21, 21, 63},
+                                   {15, 63, 63, 63}, {31, 63, 63, 63}, {32, 0, 0, 63}, {40, 63, 0, 0},  {255, 0, 0, 0}};
     for (const auto& e : expected) {
         EXPECT_EQ(dac[3 * e[0]], e[1]) << int(e[0]);
         EXPECT_EQ(dac[3 * e[0] + 1], e[2]) << int(e[0]);
@@ -110,7 +109,8 @@ TEST_F(Vga, DisplayCombinationReportsTheChosenDisplay)
     const struct {
         vga_display kind;
         uint8_t al, bl;
-    } cases[] = {{vga_display::colour, 0x1A, 0x08}, {vga_display::monochrome, 0x1A, 0x07}, {vga_display::no_dcc, 0x00, 0x00}};
+    } cases[] = {
+        {vga_display::colour, 0x1A, 0x08}, {vga_display::monochrome, 0x1A, 0x07}, {vga_display::no_dcc, 0x00, 0x00}};
     for (const auto& c : cases) {
         vga_set_display(c.kind);
         uint8_t al = 0xEE;

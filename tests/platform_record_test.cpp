@@ -15,17 +15,17 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/options.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/keyboard.h"
-#include "platform/options.h"
 #include "platform/pc/pacing.h"
-#include "platform/platform.h"
 #include "platform/pc/render.h"
-#include "platform/record/picture_resize.h"
-#include "platform/record/screenshot.h"
 #include "platform/pc/sound.h"
 #include "platform/pc/textcon.h"
 #include "platform/pc/vga.h"
+#include "platform/platform.h"
+#include "platform/record/picture_resize.h"
+#include "platform/record/screenshot.h"
 #include "platform/record/y4m_writer.h"
 #include "support/display_refresh.h"
 #include "support/files.h"
@@ -123,15 +123,26 @@ TEST(Recording, SoundAndVideoLastTheSameOverLongAndShortRuns)
         const char* name;
         dos_entry entry;
     } cases[] = {
-        {"at once", [](int, char**) { end_ns = clock_now_ns(); return 0; }},
-        {"one second", [](int, char**) { wait_seconds(1); end_ns = clock_now_ns(); return 0; }},
-        {"frames", [](int, char**) {
+        {"at once",
+         [](int, char**) {
+             end_ns = clock_now_ns();
+             return 0;
+         }},
+        {"one second",
+         [](int, char**) {
+             wait_seconds(1);
+             end_ns = clock_now_ns();
+             return 0;
+         }},
+        {"frames",
+         [](int, char**) {
              vga_set_mode(0x13);
              for (int f = 0; f < 500; ++f) end_of_frame("f", f, f);
              end_ns = clock_now_ns();
              return 0;
          }},
-        {"ten minutes", [](int, char**) {
+        {"ten minutes",
+         [](int, char**) {
              for (int i = 0; i < 100; ++i) {
                  wait_seconds(6);
                  vga_wait_retrace();
@@ -189,7 +200,8 @@ TEST(Recording, AFrameIsTheSnapshotOfItsTimeScaled)
     config.record_video = dir + "/v.y4m";
     const int64_t wanted[] = {3, 9, 29, 45, 60, 61};
     for (int64_t k : wanted)
-        config.snapshots.push_back({static_cast<double>(refresh_start_ns(k)) / 1e9, dir + "/s" + std::to_string(k) + ".png"});
+        config.snapshots.push_back(
+            {static_cast<double>(refresh_start_ns(k)) / 1e9, dir + "/s" + std::to_string(k) + ".png"});
     const run_result r = run_captured(config, [](int, char**) {
         con_printf("Recorded text\n  second line");
         for (int i = 0; i < 30; ++i) vga_wait_retrace();
@@ -279,9 +291,11 @@ TEST(Recording, TheSameRunGivesTheSameBytes)
     auto entry = [](int, char**) {
         static int16_t next = 0;
         next = 0;
-        sound_set_source([](int16_t* out, int frames, void*) {
-            for (int i = 0; i < 2 * frames; ++i) out[i] = next++;
-        }, nullptr);
+        sound_set_source(
+            [](int16_t* out, int frames, void*) {
+                for (int i = 0; i < 2 * frames; ++i) out[i] = next++;
+            },
+            nullptr);
         vga_set_mode(0x13);
         for (int f = 0; !kbhit(); ++f) {
             vga_memory()[static_cast<unsigned>(bios_ticks()) * 97 % 64000] = static_cast<uint8_t>(f);
@@ -366,8 +380,8 @@ int run_binary(const std::string& dir, const std::vector<std::string>& args, std
     return r.status;
 }
 
-const std::vector<std::string> whole_pass = {"--headless", "--clock", "virtual", "--seed", "1",
-                                             "--keys", "5:enter 6:n", "--data", VELMARIK_TEST_DATA_DIR};
+const std::vector<std::string> whole_pass = {
+    "--headless", "--clock", "virtual", "--seed", "1", "--keys", "5:enter 6:n", "--data", VELMARIK_TEST_DATA_DIR};
 
 // The sizes in a WAV file's header, and its data bytes.
 struct wav_sizes {
@@ -414,7 +428,7 @@ TEST(Recording, AFullDiskLeavesTheFilesWithWholeFramesOnly)
             EXPECT_EQ(w.data, w.bytes);
             EXPECT_EQ(w.riff, w.bytes + 36);
         }
-        }
+    }
 }
 
 TEST(Recording, AWholePassStaysInSyncAndARunWithoutRecordingWritesNothing)
@@ -453,9 +467,11 @@ std::string output_of(const std::string& tool, const std::vector<std::string>& a
 int two_seconds(int, char**)
 {
     static int16_t next = 0;
-    sound_set_source([](int16_t* out, int frames, void*) {
-        for (int i = 0; i < 2 * frames; ++i) out[i] = static_cast<int16_t>(next++ * 3);
-    }, nullptr);
+    sound_set_source(
+        [](int16_t* out, int frames, void*) {
+            for (int i = 0; i < 2 * frames; ++i) out[i] = static_cast<int16_t>(next++ * 3);
+        },
+        nullptr);
     vga_set_mode(0x13);
     for (int f = 0; f < 140; ++f) {
         for (int i = 0; i < 64000; ++i) vga_memory()[i] = static_cast<uint8_t>(i / 320 + f);
@@ -485,9 +501,8 @@ TEST(Ffmpeg, MkvIsLosslessAndAsLongAsTheRun)
     fs::current_path(before);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string file = "file:" + dir + "/" + config.record;
-    const std::string frames =
-        output_of("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                              "stream=nb_read_frames", "-of", "csv=p=0", file});
+    const std::string frames = output_of("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0",
+                                                     "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", file});
     EXPECT_EQ(std::stoll(frames), refreshes_until(end_ns));
     // The sound is the WAV recording's, sample for sample.
     const std::string sound = output_of("ffmpeg", {"-v", "error", "-i", file, "-map", "0:a", "-f", "s16le", "-"});
@@ -495,7 +510,7 @@ TEST(Ffmpeg, MkvIsLosslessAndAsLongAsTheRun)
     EXPECT_EQ(static_cast<int64_t>(sound.size() / 4), samples_until(end_ns));
     // Frame 50 is the snapshot of its time, scaled, in exact colours.
     const std::string rgb = output_of("ffmpeg", {"-v", "error", "-i", file, "-map", "0:v", "-vf", "select=eq(n\\,50)",
-                                                "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+                                                 "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
     int w = 0, h = 0;
     const std::vector<uint32_t> shot = read_png(dir + "/s50.png", w, h);
     std::vector<uint32_t> scaled(160 * 100);
@@ -522,8 +537,9 @@ TEST(Ffmpeg, Mp4HasEveryFrame)
     config.record_height = 100;
     const run_result r = run_captured(config, two_seconds);
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::string info = output_of("ffprobe", {"-v", "error", "-count_frames", "-show_entries",
-                                                  "stream=codec_name,nb_read_frames", "-of", "csv=p=0", config.record});
+    const std::string info =
+        output_of("ffprobe", {"-v", "error", "-count_frames", "-show_entries", "stream=codec_name,nb_read_frames",
+                              "-of", "csv=p=0", config.record});
     EXPECT_EQ(info.rfind("h264," + std::to_string(refreshes_until(end_ns)) + "\naac,", 0), 0u) << info;
 }
 
@@ -591,8 +607,10 @@ TEST(Screenshot, NamesCountOnAndNeverOverwrite)
     const struct {
         const char* name;
         int w, h;
-    } sizes[] = {{"velmarik-0003.png", 320, 200}, {"velmarik-0003-view.png", 640, 480},
-                 {"velmarik-0004.png", 720, 400}, {"velmarik-0004-view.png", 720, 540}};
+    } sizes[] = {{"velmarik-0003.png", 320, 200},
+                 {"velmarik-0003-view.png", 640, 480},
+                 {"velmarik-0004.png", 720, 400},
+                 {"velmarik-0004-view.png", 720, 540}};
     for (const auto& s : sizes) {
         int w = 0, h = 0;
         const std::vector<uint32_t> pixels = read_png(dir + "/" + s.name, w, h);
@@ -640,27 +658,32 @@ TEST(WindowRecordingChild, RecordsInSyncAndF12TakesAScreenshot)
     std::string name = "velmarik";
     char* argv[] = {name.data(), nullptr};
     ::testing::internal::CaptureStdout();
-    const int status = platform_run(config, [](int, char**) {
-        static int16_t next = 0;
-        sound_set_source([](int16_t* out, int frames, void*) {
-            for (int i = 0; i < 2 * frames; ++i) out[i] = next++;
-        }, nullptr);
-        vga_set_mode(0x13);
-        for (int f = 0; f < 35; ++f) {
-            vga_memory()[f] = 15;
-            end_of_frame("window", f, f);
-        }
-        // F12 as the window gets it from the desktop.
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.keysym.scancode = SDL_SCANCODE_F12;
-        e.key.keysym.sym = SDLK_F12;
-        SDL_PushEvent(&e);
-        wait_seconds(1);
-        f12_delivered = kbhit();
-        sound_set_source(nullptr, nullptr);
-        return 0;
-    }, 1, argv);
+    const int status = platform_run(
+        config,
+        [](int, char**) {
+            static int16_t next = 0;
+            sound_set_source(
+                [](int16_t* out, int frames, void*) {
+                    for (int i = 0; i < 2 * frames; ++i) out[i] = next++;
+                },
+                nullptr);
+            vga_set_mode(0x13);
+            for (int f = 0; f < 35; ++f) {
+                vga_memory()[f] = 15;
+                end_of_frame("window", f, f);
+            }
+            // F12 as the window gets it from the desktop.
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.scancode = SDL_SCANCODE_F12;
+            e.key.keysym.sym = SDLK_F12;
+            SDL_PushEvent(&e);
+            wait_seconds(1);
+            f12_delivered = kbhit();
+            sound_set_source(nullptr, nullptr);
+            return 0;
+        },
+        1, argv);
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(f12_delivered);

@@ -10,10 +10,10 @@
 #include "platform/pc/clock.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/pacing.h"
-#include "platform/platform.h"
 #include "platform/pc/sound.h"
 #include "platform/pc/textcon.h"
 #include "platform/pc/vga.h"
+#include "platform/platform.h"
 #include "support/display_refresh.h"
 #include "support/files.h"
 #include "support/scratch_folder.h"
@@ -153,13 +153,15 @@ TEST(Run, RecordedSoundLastsAsLongAsTheRun)
         // A source that counts its samples, installed after 1 s.
         static int16_t next = 0;
         wait_seconds(1);
-        sound_set_source([](int16_t* out, int frames, void*) {
-            for (int i = 0; i < frames; ++i) {
-                out[2 * i] = next;
-                out[2 * i + 1] = static_cast<int16_t>(-next);
-                ++next;
-            }
-        }, nullptr);
+        sound_set_source(
+            [](int16_t* out, int frames, void*) {
+                for (int i = 0; i < frames; ++i) {
+                    out[2 * i] = next;
+                    out[2 * i + 1] = static_cast<int16_t>(-next);
+                    ++next;
+                }
+            },
+            nullptr);
         vga_wait_retrace();  // 1.0131 s: refresh 71
         wait_seconds(1);
         return 0;
@@ -172,7 +174,8 @@ TEST(Run, RecordedSoundLastsAsLongAsTheRun)
     ASSERT_EQ(wav.size(), 44 + 4 * static_cast<size_t>(frames));
     auto le32 = [&](size_t at) {
         return static_cast<uint32_t>(static_cast<uint8_t>(wav[at]) | static_cast<uint8_t>(wav[at + 1]) << 8 |
-                                     static_cast<uint8_t>(wav[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(wav[at + 3])) << 24);
+                                     static_cast<uint8_t>(wav[at + 2]) << 16 |
+                                     static_cast<uint32_t>(static_cast<uint8_t>(wav[at + 3])) << 24);
     };
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
     EXPECT_EQ(le32(4), wav.size() - 8);

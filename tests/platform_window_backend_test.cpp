@@ -7,14 +7,14 @@
 #include <csignal>
 #include <string>
 
-#include "platform/window/sdl_backend.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/pacing.h"
-#include "platform/platform.h"
 #include "platform/pc/sound.h"
 #include "platform/pc/textcon.h"
 #include "platform/pc/vga.h"
+#include "platform/platform.h"
+#include "platform/window/sdl_backend.h"
 #include "support/program_run.h"
 #include "support/xvfb.h"
 
@@ -43,21 +43,24 @@ TEST(WindowChild, ShowsTheProgramTakesScriptedKeysAndEnds)
     std::string name = "velmarik";
     char* argv[] = {name.data(), nullptr};
     ::testing::internal::CaptureStdout();
-    const int status = platform_run(config, [](int, char**) {
-        con_printf("in a window\n");
-        if (getch() != 'a') return 10;
-        vga_set_mode(0x13);
-        for (int f = 0; !kbhit(); ++f) {
-            vga_memory()[f % 64000] = static_cast<uint8_t>(f);
-            end_of_frame("window", f, f + 1);
-        }
-        pictures_seen = window_pictures_presented();
-        sound_seen = sound_available();
-        if (getch() != 'b') return 11;
-        vga_set_mode(0x03);
-        con_printf("done\n");
-        return 0;
-    }, 1, argv);
+    const int status = platform_run(
+        config,
+        [](int, char**) {
+            con_printf("in a window\n");
+            if (getch() != 'a') return 10;
+            vga_set_mode(0x13);
+            for (int f = 0; !kbhit(); ++f) {
+                vga_memory()[f % 64000] = static_cast<uint8_t>(f);
+                end_of_frame("window", f, f + 1);
+            }
+            pictures_seen = window_pictures_presented();
+            sound_seen = sound_available();
+            if (getch() != 'b') return 11;
+            vga_set_mode(0x03);
+            con_printf("done\n");
+            return 0;
+        },
+        1, argv);
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out, "done\n");
@@ -72,16 +75,19 @@ TEST(WindowChild, InterruptEndsTheRunWithStatus130)
     std::string name = "velmarik";
     char* argv[] = {name.data(), nullptr};
     ::testing::internal::CaptureStdout();
-    const int status = platform_run(config, [](int, char**) {
-        con_printf("running\n");
-        vga_set_mode(0x13);
-        const uint32_t start = bios_ticks();
-        for (int f = 0;; ++f) {
-            if (bios_ticks() - start == 18) std::raise(SIGTERM);  // as Ctrl+C or the close button
-            if (kbhit()) return 1;
-            end_of_frame("forever", f, f);
-        }
-    }, 1, argv);
+    const int status = platform_run(
+        config,
+        [](int, char**) {
+            con_printf("running\n");
+            vga_set_mode(0x13);
+            const uint32_t start = bios_ticks();
+            for (int f = 0;; ++f) {
+                if (bios_ticks() - start == 18) std::raise(SIGTERM);  // as Ctrl+C or the close button
+                if (kbhit()) return 1;
+                end_of_frame("forever", f, f);
+            }
+        },
+        1, argv);
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 130);
     EXPECT_EQ(out, "");  // the screen was in graphics mode

@@ -43,7 +43,8 @@ std::vector<uint32_t> two_pass(const std::vector<uint32_t>& src, int w, int h, i
     const int eh = h * my;
     std::vector<uint32_t> big(static_cast<size_t>(ew) * eh);
     for (int y = 0; y < eh; ++y)
-        for (int x = 0; x < ew; ++x) big[static_cast<size_t>(y) * ew + x] = src[static_cast<size_t>(y / my) * w + x / mx];
+        for (int x = 0; x < ew; ++x)
+            big[static_cast<size_t>(y) * ew + x] = src[static_cast<size_t>(y / my) * w + x / mx];
     std::vector<uint32_t> out(static_cast<size_t>(dw) * dh);
     for (int y = 0; y < dh; ++y) {
         const double v = texel(y, eh, dh);
@@ -94,7 +95,8 @@ TEST(SurfaceScale, NearestTakesThePixelUnderEachOutputCentre)
     for (int y = 0; y < 720; ++y) {
         const int sy = static_cast<int>((y + 0.5) * 200 / 720);
         for (int x = 0; x < 960; ++x)
-            ASSERT_EQ(out[static_cast<size_t>(y) * 960 + x], src[static_cast<size_t>(sy) * 320 + x / 3]) << x << "," << y;
+            ASSERT_EQ(out[static_cast<size_t>(y) * 960 + x], src[static_cast<size_t>(sy) * 320 + x / 3])
+                << x << "," << y;
     }
 }
 
@@ -125,7 +127,8 @@ TEST_P(SharpScale, MatchesEnlargingThenFilteringLinearlyWithinRounding)
                                                                           : scaled(src, c.w, c.h, c.dw, c.dh, false);
     int worst = 0;
     for (size_t i = 0; i < out.size(); ++i)
-        for (int shift : {16, 8, 0}) worst = std::max(worst, std::abs(channel(out[i], shift) - channel(want[i], shift)));
+        for (int shift : {16, 8, 0})
+            worst = std::max(worst, std::abs(channel(out[i], shift) - channel(want[i], shift)));
     EXPECT_LE(worst, 2);
     EXPECT_EQ(out.front(), src.front());
     EXPECT_EQ(out.back(), src.back());
@@ -143,7 +146,8 @@ TEST(SurfaceScale, KeepsToItsRectangleInAWiderSurface)
     std::vector<uint32_t> surface(static_cast<size_t>(pitch) * 720, 0xDEADBEEF);
     draw_scaled(src.data(), 320, 200, surface.data(), pitch, 960, 720, true);
     for (int y = 0; y < 720; ++y)
-        for (int x = 960; x < pitch; ++x) ASSERT_EQ(surface[static_cast<size_t>(y) * pitch + x], 0xDEADBEEFu) << x << "," << y;
+        for (int x = 960; x < pitch; ++x)
+            ASSERT_EQ(surface[static_cast<size_t>(y) * pitch + x], 0xDEADBEEFu) << x << "," << y;
     EXPECT_EQ(surface[static_cast<size_t>(719) * pitch + 959], src.back());
 }
 

@@ -26,9 +26,12 @@ std::string modifier_names(Uint16 mod, const char* between)
     std::string names;
     auto add = [&](const std::string& name) { names += (names.empty() ? "" : between) + name; };
     for (const auto& p : pairs) {
-        if ((mod & p.both) == p.both) add(p.name);
-        else if (mod & p.left) add(std::string("L") + p.name);
-        else if (mod & p.right) add(std::string("R") + p.name);
+        if ((mod & p.both) == p.both)
+            add(p.name);
+        else if (mod & p.left)
+            add(std::string("L") + p.name);
+        else if (mod & p.right)
+            add(std::string("R") + p.name);
     }
     if (mod & KMOD_CAPS) add("Caps");
     if (mod & KMOD_NUM) add("Num");
@@ -92,10 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
         press{SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NUM, 13, 0x1C},
         press{SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, 8, 0x0E},
         press{SDL_SCANCODE_TAB, SDLK_TAB, KMOD_NONE, 9, 0x0F}, press{SDL_SCANCODE_TAB, SDLK_TAB, KMOD_SHIFT, 0, 0x0F},
-        press{SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, 32, 0x39},
-        press{SDL_SCANCODE_1, SDLK_1, KMOD_NONE, '1', 0x02}, press{SDL_SCANCODE_1, SDLK_1, KMOD_LSHIFT, '!', 0x02},
-        press{SDL_SCANCODE_1, SDLK_1, KMOD_LCTRL, -1, 0}, press{SDL_SCANCODE_1, SDLK_1, KMOD_LALT, 0, 0x78},
-        press{SDL_SCANCODE_SLASH, SDLK_SLASH, KMOD_SHIFT, '?', 0x35},
+        press{SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, 32, 0x39}, press{SDL_SCANCODE_1, SDLK_1, KMOD_NONE, '1', 0x02},
+        press{SDL_SCANCODE_1, SDLK_1, KMOD_LSHIFT, '!', 0x02}, press{SDL_SCANCODE_1, SDLK_1, KMOD_LCTRL, -1, 0},
+        press{SDL_SCANCODE_1, SDLK_1, KMOD_LALT, 0, 0x78}, press{SDL_SCANCODE_SLASH, SDLK_SLASH, KMOD_SHIFT, '?', 0x35},
         press{SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE, 0, 0x3B}, press{SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE, 0, 0x44},
         press{SDL_SCANCODE_F1, SDLK_F1, KMOD_SHIFT, 0, 0x54}, press{SDL_SCANCODE_F1, SDLK_F1, KMOD_CTRL, 0, 0x5E},
         press{SDL_SCANCODE_F1, SDLK_F1, KMOD_ALT, 0, 0x68}, press{SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE, 0, 0x58},
@@ -104,8 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         press{SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_NONE, 0, 0x50},
         press{SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_CTRL, 0, 0x73},
         // Keypad 8: a digit with num lock, Up without it.
-        press{SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, '8', 0x48},
-        press{SDL_SCANCODE_KP_8, SDLK_UP, KMOD_NONE, 0, 0x48},
+        press{SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, '8', 0x48}, press{SDL_SCANCODE_KP_8, SDLK_UP, KMOD_NONE, 0, 0x48},
         press{SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_SHIFT, '8', 0x48},
         press{SDL_SCANCODE_KP_5, SDLK_KP_5, KMOD_NONE, -1, 0},
         press{SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_NONE, -1, 0},

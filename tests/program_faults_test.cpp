@@ -70,47 +70,80 @@ constexpr const char* SETUP_AND_END_CREDITS = "4.2:space 4.3:space 4.4:space 4.5
 // from 36.9 s to 41.9 s, and the end of the program at 42.9 s.
 struct phase {
     const char* name;
-    const char* start = "";              // the START argument, "" for none
+    const char* start = "";  // the START argument, "" for none
     const char* keys = SETUP_KEYS;
-    double signal_at = 0;                // the ending is sent no earlier
-    double from = 0;                     // the phase's span
+    double signal_at = 0;  // the ending is sent no earlier
+    double from = 0;       // the phase's span
     double to = 0;
-    bool wait = false;                   // the program sleeps through it, making no platform call
-    const char* part = nullptr;          // the timed part of the frame log's last frame
-    int course = 0;                      // that part's frames when nothing cuts it short
-    bool in_part = false;                // the phase is that part's animation
-    const char* screen = nullptr;        // text on the screen; none: graphics
-    bool after_end = false;              // the program has ended; only the window stays
-    const char* window_keys = nullptr;   // the window's keys, when they differ
+    bool wait = false;                  // the program sleeps through it, making no platform call
+    const char* part = nullptr;         // the timed part of the frame log's last frame
+    int course = 0;                     // that part's frames when nothing cuts it short
+    bool in_part = false;               // the phase is that part's animation
+    const char* screen = nullptr;       // text on the screen; none: graphics
+    bool after_end = false;             // the program has ended; only the window stays
+    const char* window_keys = nullptr;  // the window's keys, when they differ
 };
 
 const phase phases[] = {
-    {.name = "greeting", .signal_at = 2.0, .from = 0.0, .to = 4.0, .wait = true,
+    {.name = "greeting",
+     .signal_at = 2.0,
+     .from = 0.0,
+     .to = 4.0,
+     .wait = true,
      .screen = "Velmarik (C) Copyright 1994"},
     // Headless, the setup screen waits for a key to come from the script; in
     // the window, as for a viewer, for a key with none scripted.
-    {.name = "setup_screen", .keys = "60:enter 61:n", .signal_at = 5.5, .from = 4.0, .to = 60.0, .wait = true,
-     .screen = "Use the spacebar to change selection", .window_keys = ""},
+    {.name = "setup_screen",
+     .keys = "60:enter 61:n",
+     .signal_at = 5.5,
+     .from = 4.0,
+     .to = 60.0,
+     .wait = true,
+     .screen = "Use the spacebar to change selection",
+     .window_keys = ""},
     {.name = "fade", .signal_at = 5.05, .from = 4.6, .to = 5.5},
     {.name = "slide_wait", .signal_at = 21.3, .from = 19.8, .to = 22.8, .wait = true},
-    {.name = "timed_part", .start = "1", .signal_at = 30.0, .from = 26.6, .to = 44.0, .part = "space_trip",
-     .course = 1226, .in_part = true},
-    {.name = "credits", .start = "8", .signal_at = 35.0, .from = 32.4, .to = 130.0, .part = "credits",
-     .course = 6990, .in_part = true},
-    {.name = "last_card", .start = "8", .keys = SETUP_AND_END_CREDITS, .signal_at = 39.4, .from = 36.9, .to = 41.9,
-     .wait = true, .part = "credits", .course = 6990},
-    {.name = "end_screen", .start = "8", .keys = SETUP_AND_END_CREDITS, .from = 42.9, .to = 1e9,
-     .part = "credits", .course = 6990, .screen = "Thank you for viewing Velmarik.", .after_end = true},
+    {.name = "timed_part",
+     .start = "1",
+     .signal_at = 30.0,
+     .from = 26.6,
+     .to = 44.0,
+     .part = "space_trip",
+     .course = 1226,
+     .in_part = true},
+    {.name = "credits",
+     .start = "8",
+     .signal_at = 35.0,
+     .from = 32.4,
+     .to = 130.0,
+     .part = "credits",
+     .course = 6990,
+     .in_part = true},
+    {.name = "last_card",
+     .start = "8",
+     .keys = SETUP_AND_END_CREDITS,
+     .signal_at = 39.4,
+     .from = 36.9,
+     .to = 41.9,
+     .wait = true,
+     .part = "credits",
+     .course = 6990},
+    {.name = "end_screen",
+     .start = "8",
+     .keys = SETUP_AND_END_CREDITS,
+     .from = 42.9,
+     .to = 1e9,
+     .part = "credits",
+     .course = 6990,
+     .screen = "Thank you for viewing Velmarik.",
+     .after_end = true},
 };
 
 // The statistics are written when the program ends; the window then shows
 // its last screen until it is closed.
 constexpr const char* PROGRAM_ENDED = "Thank you for viewing Velmarik.";
 
-double now_s()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double now_s() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 long file_size(const std::string& path)
 {
@@ -156,8 +189,8 @@ wav_check check_wav(const std::string& path)
              le(b, 28, 4) != 192000 || le(b, 32, 2) != 4 || le(b, 34, 2) != 16)
         c.problem = "not 48000 Hz 16-bit stereo PCM";
     else if (le(b, 4, 4) != b.size() - 8 || le(b, 40, 4) != data)
-        c.problem = "header sizes " + std::to_string(le(b, 4, 4)) + "/" + std::to_string(le(b, 40, 4)) +
-                    " for " + std::to_string(b.size()) + " bytes";
+        c.problem = "header sizes " + std::to_string(le(b, 4, 4)) + "/" + std::to_string(le(b, 40, 4)) + " for " +
+                    std::to_string(b.size()) + " bytes";
     else if (data % 4 != 0)
         c.problem = "data is not whole frames";
     c.seconds = data / SOUND_BYTES_PER_SECOND;
@@ -197,9 +230,12 @@ enum class ending { ctrl_c, sigterm, close_button };
 const char* ending_name(ending e)
 {
     switch (e) {
-    case ending::ctrl_c: return "Ctrl+C";
-    case ending::sigterm: return "SIGTERM";
-    case ending::close_button: return "the close button";
+    case ending::ctrl_c:
+        return "Ctrl+C";
+    case ending::sigterm:
+        return "SIGTERM";
+    case ending::close_button:
+        return "the close button";
     }
     return "";
 }
@@ -316,7 +352,8 @@ void watch(std::vector<run*>& runs, const phase& p, const std::function<bool(run
                 continue;
             }
             if (r.t_zero < 0) {
-                if (file_size(r.clock_file) >= 0) r.t_zero = t;
+                if (file_size(r.clock_file) >= 0)
+                    r.t_zero = t;
                 else if (t - started > 60) {
                     r.failure = "its clock never started";
                     ::kill(r.pid, SIGKILL);
@@ -413,8 +450,9 @@ void end_headless_run_in(const phase& p)
         std::filesystem::create_directory(r.dir);
         r.clock_file = r.dir + "/sound.wav";
         ASSERT_TRUE(start(r,
-                          run_args(p, p.keys, {"--headless", "--clock", "real", "--record-audio", r.clock_file,
-                                       "--frame-log", r.dir + "/frames.txt"}),
+                          run_args(p, p.keys,
+                                   {"--headless", "--clock", "real", "--record-audio", r.clock_file, "--frame-log",
+                                    r.dir + "/frames.txt"}),
                           {}))
             << std::strerror(errno);
         runs.push_back(&r);
@@ -475,8 +513,17 @@ TEST(HeadlessFaults, BlockedInAWrite)
     ASSERT_GE(reader, 0);
     const std::string err_path = tmp / "stderr";
     program_call call;
-    call.args = {"--headless", "--clock", "virtual", "--seed", "1", "--keys", "5:enter 6:n",
-                 "--frame-log", fifo, "--data", VELMARIK_TEST_DATA_DIR};
+    call.args = {"--headless",
+                 "--clock",
+                 "virtual",
+                 "--seed",
+                 "1",
+                 "--keys",
+                 "5:enter 6:n",
+                 "--frame-log",
+                 fifo,
+                 "--data",
+                 VELMARIK_TEST_DATA_DIR};
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const pid_t pid = start_program(call, null, err);
@@ -521,8 +568,8 @@ Window window_of(Display* display, pid_t pid)
         unsigned long items = 0;
         unsigned long left = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                               &left, &data) == Success &&
+        if (XGetWindowProperty(display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &left,
+                               &data) == Success &&
             data) {
             if (type == XA_CARDINAL && format == 32 && items == 1 &&
                 *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid))

@@ -113,8 +113,7 @@ TEST_F(Install, TheInstalledProgramFindsItsDataFromElsewhere)
     EXPECT_EQ(err, "");
     // The same pass as the build's program on the build's data.
     const fs::path there = empty_dir("reference");
-    ASSERT_EQ(run_pass(VELMARIK_BINARY, there, {"--frame-log", "frames.txt", "--data", VELMARIK_TEST_DATA_DIR}, err),
-              0)
+    ASSERT_EQ(run_pass(VELMARIK_BINARY, there, {"--frame-log", "frames.txt", "--data", VELMARIK_TEST_DATA_DIR}, err), 0)
         << err;
     const std::string frames = read_file(here / "frames.txt");
     EXPECT_GT(frames.size(), 100000u);

@@ -116,8 +116,8 @@ TEST(Soak, TwentyPassesCountPast16BitsAndKeepTheirMemory)
 {
     scratch_folder tmp("soak");
     ASSERT_FALSE(tmp.path.empty());
-    const std::vector<std::string> common = {"--headless", "--clock", "virtual", "--seed", "1",
-                                             "--data", VELMARIK_TEST_DATA_DIR};
+    const std::vector<std::string> common = {"--headless",          "--clock", "virtual", "--seed", "1", "--data",
+                                             VELMARIK_TEST_DATA_DIR};
 
     // One pass alone gives the pass's length (its recorded sound runs to the
     // end of the run) and its animation seconds.
@@ -128,8 +128,7 @@ TEST(Soak, TwentyPassesCountPast16BitsAndKeepTheirMemory)
     ASSERT_EQ(wait_status(single), 0) << read_file(tmp.path + "/one.err");
     const statistics_report first = read_statistics(read_file(tmp.path + "/one.out"));
     ASSERT_GT(first.animation_seconds, 0);
-    const double pass_seconds =
-        (std::filesystem::file_size(tmp.path + "/one.wav") - 44) / (48000.0 * 4) - ANSWER_AT;
+    const double pass_seconds = (std::filesystem::file_size(tmp.path + "/one.wav") - 44) / (48000.0 * 4) - ANSWER_AT;
     std::filesystem::remove(tmp.path + "/one.wav");
     const double esc_at = ANSWER_AT + PASSES * pass_seconds - ESC_BEFORE_END;
 
@@ -177,7 +176,8 @@ TEST(Soak, TwentyPassesCountPast16BitsAndKeepTheirMemory)
             int status = 0;
             if (::waitpid(pid, &status, WNOHANG) == pid) {
                 gave_up = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-                if (gave_up) ADD_FAILURE() << "the run ended with status " << status << read_file(tmp.path + "/loop.err");
+                if (gave_up)
+                    ADD_FAILURE() << "the run ended with status " << status << read_file(tmp.path + "/loop.err");
                 break;
             }
         }

@@ -53,9 +53,9 @@ void clock_reset(clock_kind kind)
         std::tm local{};
         localtime_r(&now, &local);
         const auto since_second = std::chrono::system_clock::now().time_since_epoch() % std::chrono::seconds(1);
-        midnight_offset_ns = (static_cast<int64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) *
-                                 1000000000 +
-                             std::chrono::duration_cast<std::chrono::nanoseconds>(since_second).count();
+        midnight_offset_ns =
+            (static_cast<int64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000000000 +
+            std::chrono::duration_cast<std::chrono::nanoseconds>(since_second).count();
     }
 }
 

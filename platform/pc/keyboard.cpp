@@ -6,8 +6,8 @@
 #include <mutex>
 
 #include "platform/backend.h"
-#include "platform/pc/clock.h"
 #include "platform/internal.h"
+#include "platform/pc/clock.h"
 
 // The BIOS buffer holds 15 keystrokes; further keys are dropped, as the PC
 // did (with a beep).
@@ -88,7 +88,8 @@ int getch()
         if (code >= 0) return code;
         const std::optional<int64_t> next = keyboard_next_script_time();
         if (active_backend->headless()) {
-            if (!next) throw platform_ended{3, "velmarik: the program waits for a key, and the key script has none left"};
+            if (!next)
+                throw platform_ended{3, "velmarik: the program waits for a key, and the key script has none left"};
             clock_wait_until(*next);
         } else {
             active_backend->publish(true);

@@ -51,8 +51,8 @@ static uint8_t scan_of_char(char c)
     static const struct {
         const char* chars;
         uint8_t scan;
-    } others[] = {{"[{", 0x1A}, {"]}", 0x1B}, {";:", 0x27}, {"'\"", 0x28}, {"`~", 0x29}, {"\\|", 0x2B},
-                  {",<", 0x33}, {".>", 0x34}, {"/?", 0x35}};
+    } others[] = {{"[{", 0x1A},  {"]}", 0x1B}, {";:", 0x27}, {"'\"", 0x28}, {"`~", 0x29},
+                  {"\\|", 0x2B}, {",<", 0x33}, {".>", 0x34}, {"/?", 0x35}};
     for (const auto& o : others)
         if (c == o.chars[0] || c == o.chars[1]) return o.scan;
     return 0;
@@ -68,9 +68,9 @@ static bool parse_key(const std::string& text, keystroke& key)
     static const struct {
         const char* name;
         keystroke key;
-    } named[] = {{"space", {32, 0x39}},  {"enter", {13, 0x1C}}, {"esc", {27, 0x01}},    {"tab", {9, 0x0F}},
-                 {"backspace", {8, 0x0E}}, {"up", {0, 0x48}},   {"down", {0, 0x50}},    {"left", {0, 0x4B}},
-                 {"right", {0, 0x4D}},   {"f11", {0, 0x57}},    {"f12", {0, 0x58}},     {"alt+esc", {0, 0x01}}};
+    } named[] = {{"space", {32, 0x39}},    {"enter", {13, 0x1C}}, {"esc", {27, 0x01}}, {"tab", {9, 0x0F}},
+                 {"backspace", {8, 0x0E}}, {"up", {0, 0x48}},     {"down", {0, 0x50}}, {"left", {0, 0x4B}},
+                 {"right", {0, 0x4D}},     {"f11", {0, 0x57}},    {"f12", {0, 0x58}},  {"alt+esc", {0, 0x01}}};
     for (const auto& n : named)
         if (name == n.name) {
             key = n.key;
@@ -78,7 +78,8 @@ static bool parse_key(const std::string& text, keystroke& key)
         }
     if (name.size() >= 2 && name[0] == 'f' && name.size() <= 3) {
         const std::string number = name.substr(1);
-        if (std::all_of(number.begin(), number.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+        if (std::all_of(number.begin(), number.end(),
+                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
             const int n = std::stoi(number);
             if (n >= 1 && n <= 10 && number[0] != '0') {
                 key = {0, static_cast<uint8_t>(0x3A + n)};

@@ -30,8 +30,8 @@ struct machine_state {
     vga_display display;
     // Text screen: character in the low byte, attribute in the high byte.
     uint16_t cells[TEXT_COLUMNS * TEXT_ROWS];
-    int cursor_col;  // 1..80
-    int cursor_row;  // 1..25
+    int cursor_col;          // 1..80
+    int cursor_row;          // 1..25
     uint8_t text_attribute;  // colour output's attribute (textcolor)
 };
 

@@ -6,8 +6,8 @@
 
 #include "platform/pc/machine.h"
 
-constexpr int TEXT_WIDTH = 720;  // 80 cells of 9 pixels
-constexpr int TEXT_HEIGHT = 400; // 25 cells of 16 pixels
+constexpr int TEXT_WIDTH = 720;   // 80 cells of 9 pixels
+constexpr int TEXT_HEIGHT = 400;  // 25 cells of 16 pixels
 
 // The size of the picture of `view` (text mode or graphics mode).
 int view_width(const screen_view& view);

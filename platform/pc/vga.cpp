@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "platform/backend.h"
-#include "platform/pc/clock.h"
 #include "platform/internal.h"
+#include "platform/pc/clock.h"
 #include "platform/pc/machine.h"
 
 // The BIOS's default DAC for mode 13h: the sixteen text colours, a grey
@@ -17,9 +17,9 @@ static void load_default_graphics_dac(uint8_t* dac)
 {
     static const uint8_t greys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
     // Each circle: high value, low value, and the three values between.
-    static const uint8_t circles[9][5] = {{63, 0, 16, 31, 47},  {63, 31, 39, 47, 55}, {63, 45, 49, 54, 58},
-                                          {28, 0, 7, 14, 21},   {28, 14, 17, 21, 24}, {28, 20, 22, 24, 26},
-                                          {16, 0, 4, 8, 12},    {16, 8, 10, 12, 14},  {16, 11, 12, 13, 15}};
+    static const uint8_t circles[9][5] = {{63, 0, 16, 31, 47}, {63, 31, 39, 47, 55}, {63, 45, 49, 54, 58},
+                                          {28, 0, 7, 14, 21},  {28, 14, 17, 21, 24}, {28, 20, 22, 24, 26},
+                                          {16, 0, 4, 8, 12},   {16, 8, 10, 12, 14},  {16, 11, 12, 13, 15}};
     for (int i = 0; i < 16; ++i) {
         const uint8_t low = (i & 8) ? 21 : 0;
         dac[3 * i] = static_cast<uint8_t>(((i & 4) ? 42 : 0) + low);

@@ -12,8 +12,8 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/internal.h"
@@ -173,16 +173,15 @@ bool ffmpeg_encoder::stopped(const char* what, std::string& error)
     const int cause = errno;
     close_pipes();
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     pid = -1;
     std::string how;
     if (WIFEXITED(status))
         how = "it exited with status " + std::to_string(WEXITSTATUS(status));
     else if (WIFSIGNALED(status))
         how = "it was killed by signal " + std::to_string(WTERMSIG(status));
-    error = "velmarik: ffmpeg stopped reading the " + std::string(what) + " for " + path + " (" +
-            std::strerror(cause) + "; " + how + ")";
+    error = "velmarik: ffmpeg stopped reading the " + std::string(what) + " for " + path + " (" + std::strerror(cause) +
+            "; " + how + ")";
     return false;
 }
 
@@ -272,8 +271,7 @@ bool ffmpeg_encoder::finish(std::string& error)
     if (!sent) return false;
     close_pipes();
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     pid = -1;
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
     error = "velmarik: ffmpeg could not make " + path + " (" +

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/record/ffmpeg_encoder.h"
 #include "platform/internal.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/render.h"
+#include "platform/record/ffmpeg_encoder.h"
 #include "platform/record/picture_resize.h"
 #include "platform/record/y4m_writer.h"
 
@@ -59,8 +59,9 @@ bool recording_reset(const platform_config& config, std::string& error)
     sound_on = !config.record_audio.empty() || !config.record.empty();
     video_on = !config.record_video.empty() || !config.record.empty();
     if (!config.record.empty() && !ffmpeg_on_path()) {
-        error = "velmarik: --record needs ffmpeg, and there is none on the PATH (--record-video FILE.y4m and "
-                "--record-audio FILE.wav need nothing)";
+        error =
+            "velmarik: --record needs ffmpeg, and there is none on the PATH (--record-video FILE.y4m and "
+            "--record-audio FILE.wav need nothing)";
         video_on = sound_on = false;
         return false;
     }
@@ -96,8 +97,7 @@ static bool same_picture(const screen_view& a, blink_phase blink_a, const screen
     if (a.mode != b.mode || std::memcmp(a.dac, b.dac, DAC_BYTES) != 0) return false;
     if (a.mode == 0x13) return std::memcmp(a.memory, b.memory, SCREEN_BYTES) == 0;
     return std::memcmp(a.cells, b.cells, sizeof a.cells) == 0 && a.cursor_col == b.cursor_col &&
-           a.cursor_row == b.cursor_row && blink_a.cursor_on == blink_b.cursor_on &&
-           blink_a.text_on == blink_b.text_on;
+           a.cursor_row == b.cursor_row && blink_a.cursor_on == blink_b.cursor_on && blink_a.text_on == blink_b.text_on;
 }
 
 static void convert(const screen_view& view, blink_phase blink)

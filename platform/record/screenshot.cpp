@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/record/png_writer.h"
 #include "platform/record/picture_resize.h"
+#include "platform/record/png_writer.h"
 
 // Creates `path` only when it does not exist yet: 1 done, 0 it exists, -1
 // another error (errno tells).

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "platform/internal.h"
-#include "platform/record/png_writer.h"
 #include "platform/pc/render.h"
+#include "platform/record/png_writer.h"
 
 struct pending_snapshot {
     int64_t time_ns;

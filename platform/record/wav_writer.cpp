@@ -101,7 +101,8 @@ bool wav_writer::close(std::string& error)
     uint8_t header[44];
     make_header(header, rate, data_bytes);
     errno = 0;
-    if (std::fflush(file) != 0 || std::fseek(file, 0, SEEK_SET) != 0 || std::fwrite(header, sizeof header, 1, file) != 1)
+    if (std::fflush(file) != 0 || std::fseek(file, 0, SEEK_SET) != 0 ||
+        std::fwrite(header, sizeof header, 1, file) != 1)
         return fail("write", error);
     const int closed = std::fclose(file);
     file = nullptr;

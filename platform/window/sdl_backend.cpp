@@ -106,8 +106,8 @@ private:
     static void wait_while_following(bool (*ready)(), int64_t deadline_ns)
     {
         for (;;) {
-            const int64_t until = audio_from_clock() ? std::min(deadline_ns, host_now_ns() + FOLLOW_INTERVAL_NS)
-                                                     : deadline_ns;
+            const int64_t until =
+                audio_from_clock() ? std::min(deadline_ns, host_now_ns() + FOLLOW_INTERVAL_NS) : deadline_ns;
             wait_for_wake(ready, until);
             if (ready() || host_now_ns() >= deadline_ns) return;
             recorders_follow_clock(clock_now_ns());

@@ -57,8 +57,7 @@ void event_loop::key_down(const SDL_KeyboardEvent& k)
 {
     const SDL_Scancode sc = k.keysym.scancode;
     const Uint16 mod = k.keysym.mod;
-    if (((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && (mod & KMOD_ALT)) ||
-        sc == SDL_SCANCODE_F11) {
+    if (((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && (mod & KMOD_ALT)) || sc == SDL_SCANCODE_F11) {
         if (!k.repeat) toggle_fullscreen(w.window);
         return;
     }

@@ -12,8 +12,8 @@
 // The main thread's side of a run: what its events asked for so far.
 struct event_loop {
     window_state& w;
-    bool quit = false;          // close button, Ctrl+C
-    bool key_after_end = false; // a key pressed after the program ended
+    bool quit = false;           // close button, Ctrl+C
+    bool key_after_end = false;  // a key pressed after the program ended
     bool program_ended = false;
     bool dirty = true;
     // The picture on the screen (for screenshots).

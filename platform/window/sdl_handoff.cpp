@@ -74,7 +74,9 @@ bool take_redraw_event(const SDL_Event& e)
 
 void wake_program()
 {
-    { std::lock_guard<std::mutex> lock(wake_mutex); }
+    {
+        std::lock_guard<std::mutex> lock(wake_mutex);
+    }
     wake.notify_all();
 }
 

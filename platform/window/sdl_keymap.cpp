@@ -75,10 +75,12 @@ struct keypad_row {
     bool navigates;  // keypad 5 gives nothing without num lock
 };
 const keypad_row keypad[] = {
-    {SDL_SCANCODE_KP_7, 0x47, '7', true}, {SDL_SCANCODE_KP_8, 0x48, '8', true}, {SDL_SCANCODE_KP_9, 0x49, '9', true},
-    {SDL_SCANCODE_KP_4, 0x4B, '4', true}, {SDL_SCANCODE_KP_5, 0x4C, '5', false}, {SDL_SCANCODE_KP_6, 0x4D, '6', true},
-    {SDL_SCANCODE_KP_1, 0x4F, '1', true}, {SDL_SCANCODE_KP_2, 0x50, '2', true}, {SDL_SCANCODE_KP_3, 0x51, '3', true},
-    {SDL_SCANCODE_KP_0, 0x52, '0', true}, {SDL_SCANCODE_KP_PERIOD, 0x53, '.', true},
+    {SDL_SCANCODE_KP_7, 0x47, '7', true},      {SDL_SCANCODE_KP_8, 0x48, '8', true},
+    {SDL_SCANCODE_KP_9, 0x49, '9', true},      {SDL_SCANCODE_KP_4, 0x4B, '4', true},
+    {SDL_SCANCODE_KP_5, 0x4C, '5', false},     {SDL_SCANCODE_KP_6, 0x4D, '6', true},
+    {SDL_SCANCODE_KP_1, 0x4F, '1', true},      {SDL_SCANCODE_KP_2, 0x50, '2', true},
+    {SDL_SCANCODE_KP_3, 0x51, '3', true},      {SDL_SCANCODE_KP_0, 0x52, '0', true},
+    {SDL_SCANCODE_KP_PERIOD, 0x53, '.', true},
 };
 
 // Set-1 scan codes of the letter keys A to Z (US positions).

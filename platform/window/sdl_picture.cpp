@@ -46,8 +46,8 @@ static SDL_Texture* prescale(window_state& w, SDL_Texture* source, int src_w, in
     if ((mx == 1 && my == 1) || !SDL_RenderTargetSupported(w.renderer)) return source;
     if (w.prescaled_w != src_w * mx || w.prescaled_h != src_h * my) {
         if (w.prescaled) SDL_DestroyTexture(w.prescaled);
-        w.prescaled = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, src_w * mx,
-                                        src_h * my);
+        w.prescaled =
+            SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, src_w * mx, src_h * my);
         w.prescaled_w = src_w * mx;
         w.prescaled_h = src_h * my;
         if (!w.prescaled) {
@@ -116,14 +116,16 @@ static void present_on_surface(window_state& w, const uint32_t* pixels, int src_
         const Uint32 format = surface->format->format;
         uint8_t* target = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(visible.y) * surface->pitch +
                           static_cast<ptrdiff_t>(visible.x) * surface->format->BytesPerPixel;
-        if ((format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) && SDL_RectEquals(&visible, &dest)) {
+        if ((format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) &&
+            SDL_RectEquals(&visible, &dest)) {
             draw_scaled(pixels, src_w, src_h, reinterpret_cast<uint32_t*>(target), surface->pitch / 4, dest.w, dest.h,
                         sharp);
         } else {
             static std::vector<uint32_t> staging;
             staging.resize(static_cast<size_t>(dest.w) * static_cast<size_t>(dest.h));
             draw_scaled(pixels, src_w, src_h, staging.data(), dest.w, dest.w, dest.h, sharp);
-            const uint32_t* from = staging.data() + static_cast<ptrdiff_t>(visible.y - dest.y) * dest.w + (visible.x - dest.x);
+            const uint32_t* from =
+                staging.data() + static_cast<ptrdiff_t>(visible.y - dest.y) * dest.w + (visible.x - dest.x);
             SDL_ConvertPixels(visible.w, visible.h, SDL_PIXELFORMAT_RGB888, from, dest.w * 4, format, target,
                               surface->pitch);
         }
@@ -162,17 +164,14 @@ static bool draws_on_cpu(SDL_Renderer* renderer)
     const auto get_string = reinterpret_cast<gl_get_string>(SDL_GL_GetProcAddress("glGetString"));
     const char* name = get_string ? reinterpret_cast<const char*>(get_string(GL_RENDERER)) : nullptr;
     if (!name) return false;
-    return std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
-           std::strstr(name, "Software Rasterizer") || std::strstr(name, "SWR");
+    return std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software Rasterizer") ||
+           std::strstr(name, "SWR");
 }
 
 // Hardware OpenGL needs a GPU's device node (DRM, or NVIDIA's own). Without
 // one there is only a software rasteriser, and merely starting Mesa's
 // llvmpipe would cost about 0.1 s before the first picture.
-static bool gpu_device_present()
-{
-    return ::access("/dev/dri", F_OK) == 0 || ::access("/dev/nvidiactl", F_OK) == 0;
-}
+static bool gpu_device_present() { return ::access("/dev/dri", F_OK) == 0 || ::access("/dev/nvidiactl", F_OK) == 0; }
 
 bool open_window(window_state& w, const platform_config& config)
 {

@@ -2,9 +2,9 @@
 
 #include <sstream>
 
-const std::vector<std::string> PASS_PARTS = {"space_trip", "flying_carpet", "z_tunnel",     "vector_balls",
-                                             "vball_tarnex", "light_cube", "wire_cube", "wire_pyramid",
-                                             "credits"};
+const std::vector<std::string> PASS_PARTS = {"space_trip",   "flying_carpet", "z_tunnel",
+                                             "vector_balls", "vball_tarnex",  "light_cube",
+                                             "wire_cube",    "wire_pyramid",  "credits"};
 
 std::vector<std::string> parts_in_frame_log(const std::string& log)
 {

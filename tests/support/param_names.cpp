@@ -12,14 +12,30 @@ std::string name_from_text(const std::string& text)
             continue;
         }
         switch (c) {
-        case ' ': name += "Space"; break;
-        case '-': name += "Minus"; break;
-        case '+': name += "Plus"; break;
-        case '.': name += "Dot"; break;
-        case ':': name += "Colon"; break;
-        case '/': name += "Slash"; break;
-        case ',': name += "Comma"; break;
-        default: name += "_"; break;
+        case ' ':
+            name += "Space";
+            break;
+        case '-':
+            name += "Minus";
+            break;
+        case '+':
+            name += "Plus";
+            break;
+        case '.':
+            name += "Dot";
+            break;
+        case ':':
+            name += "Colon";
+            break;
+        case '/':
+            name += "Slash";
+            break;
+        case ',':
+            name += "Comma";
+            break;
+        default:
+            name += "_";
+            break;
         }
     }
     return name;

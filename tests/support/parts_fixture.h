@@ -85,10 +85,7 @@ protected:
     static std::vector<uint8_t> buffer_copy() { return std::vector<uint8_t>(screenbuf, screenbuf + FRAME_BYTES); }
     static std::vector<uint8_t> screen_copy() { return std::vector<uint8_t>(vga_memory(), vga_memory() + FRAME_BYTES); }
     static std::vector<uint8_t> dac_copy() { return std::vector<uint8_t>(vga_dac(), vga_dac() + 768); }
-    static std::vector<uint8_t> image_copy()
-    {
-        return std::vector<uint8_t>(pcxbuf.image, pcxbuf.image + FRAME_BYTES);
-    }
+    static std::vector<uint8_t> image_copy() { return std::vector<uint8_t>(pcxbuf.image, pcxbuf.image + FRAME_BYTES); }
 
 private:
     const scratch_folder scratch{"parts"};

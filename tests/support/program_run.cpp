@@ -154,7 +154,8 @@ program_result run_program(const program_call& call)
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(call.time_limit_s);
     auto left_ms = [&] {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         return static_cast<int>(std::max<int64_t>(left.count(), 0));
     };
     if (call.out == output_reader::first_line) {

@@ -38,8 +38,7 @@ bool accepts_connection(const std::string& number)
 }
 
 // The child under a server of its own; both its outputs in `out`.
-program_result run_tests_under_xvfb(const std::string& filter, const std::vector<std::string>& env,
-                                    int time_limit_s)
+program_result run_tests_under_xvfb(const std::string& filter, const std::vector<std::string>& env, int time_limit_s)
 {
     const xvfb_server server;
     if (server.display().empty()) {

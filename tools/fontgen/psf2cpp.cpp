@@ -31,12 +31,14 @@ static const uint16_t cp437[256] = {
     0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A,
     0x207F, 0x00B2, 0x25A0, 0x00A0};
 
-static bool fail(const char* what, const char* path) {
+static bool fail(const char* what, const char* path)
+{
     std::fprintf(stderr, "psf2cpp: %s: %s\n", what, path);
     return false;
 }
 
-static bool read_all(const char* path, std::vector<uint8_t>& out) {
+static bool read_all(const char* path, std::vector<uint8_t>& out)
+{
     gzFile f = gzopen(path, "rb");
     if (!f) return fail("cannot open", path);
     uint8_t buf[65536];
@@ -49,7 +51,8 @@ static bool read_all(const char* path, std::vector<uint8_t>& out) {
 static uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 
 // Decodes one UTF-8 sequence of a PSF2 Unicode table entry.
-static uint32_t utf8(const std::vector<uint8_t>& d, size_t& i) {
+static uint32_t utf8(const std::vector<uint8_t>& d, size_t& i)
+{
     uint8_t c = d[i++];
     int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
     uint32_t v = extra ? c & (0x3F >> extra) : c;
@@ -57,7 +60,8 @@ static uint32_t utf8(const std::vector<uint8_t>& d, size_t& i) {
     return v;
 }
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 3) {
         std::fprintf(stderr, "usage: psf2cpp FONT.psf.gz OUT.cpp\n");
         return 2;

@@ -17,8 +17,8 @@ struct rng {
 };
 rng make_rng(uint32_t seed);
 uint32_t next_u32(rng& r);
-float next_float(rng& r);                  // uniform in [0, 1)
-int next_int(rng& r, int lo, int hi);      // uniform in [lo, hi], inclusive
+float next_float(rng& r);              // uniform in [0, 1)
+int next_int(rng& r, int lo, int hi);  // uniform in [lo, hi], inclusive
 
 // ---- noise: smooth gradient noise in about [-1, 1], tiling never ----
 float noise2(float x, float y, uint32_t seed);
@@ -38,8 +38,8 @@ vec3 scale(vec3 a, float s);
 float dot(vec3 a, vec3 b);
 vec3 cross(vec3 a, vec3 b);
 float length(vec3 a);
-vec3 normalize(vec3 a);           // a zero vector stays zero
-vec3 reflect(vec3 d, vec3 n);     // d mirrored on the plane with unit normal n
+vec3 normalize(vec3 a);        // a zero vector stays zero
+vec3 reflect(vec3 d, vec3 n);  // d mirrored on the plane with unit normal n
 
 // ---- palette ----
 // A colour with 6-bit channels (0..63), as the VGA DAC takes them.

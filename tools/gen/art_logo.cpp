@@ -33,44 +33,82 @@ static const glyph glyphs[] = {
     {'a', 0.68f, 0, XH, {{'A', 0.34f, 0.34f, 0.255f, 0.255f, 0, 360}, {'L', 0.595f, 0, 0.595f, XH}}},
     {'c', 0.64f, 0, XH, {{'A', 0.34f, 0.34f, 0.255f, 0.255f, 42, 318}}},
     {'e', 0.68f, 0, XH, {{'A', 0.34f, 0.34f, 0.255f, 0.255f, 0, 318}, {'L', 0.06f, 0.34f, 0.68f, 0.34f}}},
-    {'g', 0.68f, -0.34f, XH,
+    {'g',
+     0.68f,
+     -0.34f,
+     XH,
      {{'A', 0.34f, 0.34f, 0.255f, 0.255f, 0, 360},
       {'L', 0.595f, XH, 0.595f, 0},
       {'A', 0.34f, 0, 0.255f, 0.255f, 200, 360}}},
-    {'h', 0.68f, 0, 1, {{'L', W, 0, W, 1}, {'A', 0.34f, 0.34f, 0.255f, 0.255f, 0, 180}, {'L', 0.595f, 0, 0.595f, 0.34f}}},
+    {'h',
+     0.68f,
+     0,
+     1,
+     {{'L', W, 0, W, 1}, {'A', 0.34f, 0.34f, 0.255f, 0.255f, 0, 180}, {'L', 0.595f, 0, 0.595f, 0.34f}}},
     {'i', 0.17f, 0, 1, {{'L', W, 0, W, XH}, {'L', W, 0.81f, W, 0.98f}}},
-    {'k', 0.62f, 0, 1,
+    {'k',
+     0.62f,
+     0,
+     1,
      {{'L', W, 0, W, 1}, {'L', 0.10f, 0.20f, 0.66f, 0.80f, 0, 0, -9, XH}, {'L', 0.26f, 0.44f, 0.70f, -0.10f}}},
     {'l', 0.17f, 0, 1, {{'L', W, 0, W, 1}}},
-    {'m', 1.08f, 0, XH,
+    {'m',
+     1.08f,
+     0,
+     XH,
      {{'L', W, 0, W, XH},
       {'A', 0.3125f, 0.3675f, 0.2275f, 0.2275f, 0, 180},
       {'L', 0.54f, 0, 0.54f, 0.3675f},
       {'A', 0.7675f, 0.3675f, 0.2275f, 0.2275f, 0, 180},
       {'L', 0.995f, 0, 0.995f, 0.3675f}}},
-    {'n', 0.68f, 0, XH, {{'L', W, 0, W, XH}, {'A', 0.34f, 0.34f, 0.255f, 0.255f, 0, 180}, {'L', 0.595f, 0, 0.595f, 0.34f}}},
+    {'n',
+     0.68f,
+     0,
+     XH,
+     {{'L', W, 0, W, XH}, {'A', 0.34f, 0.34f, 0.255f, 0.255f, 0, 180}, {'L', 0.595f, 0, 0.595f, 0.34f}}},
     {'o', 0.68f, 0, XH, {{'A', 0.34f, 0.34f, 0.255f, 0.255f, 0, 360}}},
     {'p', 0.68f, -0.34f, XH, {{'L', W, -0.34f, W, XH}, {'A', 0.34f, 0.34f, 0.255f, 0.255f, 0, 360}}},
     {'r', 0.56f, 0, XH, {{'L', W, 0, W, XH}, {'A', 0.34f, 0.34f, 0.255f, 0.255f, 48, 180}}},
-    {'s', 0.56f, 0, XH,
+    {'s',
+     0.56f,
+     0,
+     XH,
      {{'A', 0.275f, 0.4675f, 0.19f, 0.1275f, 25, 270}, {'A', 0.275f, 0.2125f, 0.19f, 0.1275f, 205, 450}}},
     {'t', 0.46f, 0, 1, {{'L', 0.20f, 0, 0.20f, 0.90f}, {'L', 0, XH - W, 0.46f, XH - W}}},
-    {'u', 0.68f, 0, XH, {{'L', W, 0.34f, W, XH}, {'A', 0.34f, 0.34f, 0.255f, 0.255f, 180, 360}, {'L', 0.595f, 0, 0.595f, XH}}},
+    {'u',
+     0.68f,
+     0,
+     XH,
+     {{'L', W, 0.34f, W, XH}, {'A', 0.34f, 0.34f, 0.255f, 0.255f, 180, 360}, {'L', 0.595f, 0, 0.595f, XH}}},
     {'v', 0.70f, 0, XH, {{'L', 0.07f, XH + 0.10f, 0.35f, -0.12f}, {'L', 0.63f, XH + 0.10f, 0.35f, -0.12f}}},
     {'x', 0.68f, 0, XH, {{'L', 0.07f, XH + 0.06f, 0.61f, -0.06f}, {'L', 0.61f, XH + 0.06f, 0.07f, -0.06f}}},
-    {'A', 0.84f, 0, 1, {{'L', 0.08f, -0.05f, 0.42f, 1.12f}, {'L', 0.76f, -0.05f, 0.42f, 1.12f}, {'L', 0.2f, 0.30f, 0.64f, 0.30f}}},
+    {'A',
+     0.84f,
+     0,
+     1,
+     {{'L', 0.08f, -0.05f, 0.42f, 1.12f}, {'L', 0.76f, -0.05f, 0.42f, 1.12f}, {'L', 0.2f, 0.30f, 0.64f, 0.30f}}},
     {'C', 0.94f, 0, 1, {{'A', 0.5f, 0.5f, 0.415f, 0.415f, 45, 315}}},
-    {'E', 0.56f, 0, 1, {{'L', W, 0, W, 1}, {'L', 0, 1 - W, 0.56f, 1 - W}, {'L', 0, 0.5f, 0.50f, 0.5f}, {'L', 0, W, 0.56f, W}}},
+    {'E',
+     0.56f,
+     0,
+     1,
+     {{'L', W, 0, W, 1}, {'L', 0, 1 - W, 0.56f, 1 - W}, {'L', 0, 0.5f, 0.50f, 0.5f}, {'L', 0, W, 0.56f, W}}},
     {'G', 1.0f, 0, 1, {{'A', 0.5f, 0.5f, 0.415f, 0.415f, 42, 360}, {'L', 0.54f, 0.43f, 1.0f, 0.43f}}},
     {'I', 0.17f, 0, 1, {{'L', W, 0, W, 1}}},
     {'K', 0.74f, 0, 1, {{'L', W, 0, W, 1}, {'L', 0.10f, 0.26f, 0.78f, 1.10f}, {'L', 0.30f, 0.56f, 0.76f, -0.10f}}},
     {'L', 0.54f, 0, 1, {{'L', W, 0, W, 1}, {'L', 0, W, 0.54f, W}}},
-    {'M', 0.98f, 0, 1,
+    {'M',
+     0.98f,
+     0,
+     1,
      {{'L', W, 0, W, 1},
       {'L', 0.98f - W, 0, 0.98f - W, 1},
       {'L', 0.10f, 1.12f, 0.58f, 0.02f, 0, 0, 0.24f, 9},
       {'L', 0.88f, 1.12f, 0.40f, 0.02f, 0, 0, 0.24f, 9}}},
-    {'R', 0.72f, 0, 1,
+    {'R',
+     0.72f,
+     0,
+     1,
      {{'L', W, 0, W, 1},
       {'L', W, 1 - W, 0.38f, 1 - W},
       {'A', 0.38f, 0.725f, 0.19f, 0.19f, -90, 90},
@@ -80,25 +118,29 @@ static const glyph glyphs[] = {
     {'V', 0.92f, 0, 1, {{'L', 0.07f, 1.14f, 0.46f, -0.12f}, {'L', 0.85f, 1.14f, 0.46f, -0.12f}}},
 };
 
-static const glyph* find_glyph(char ch) {
+static const glyph* find_glyph(char ch)
+{
     for (const glyph& g : glyphs)
         if (g.ch == ch) return &g;
     return nullptr;
 }
 
-static float advance(char ch) {
+static float advance(char ch)
+{
     const glyph* g = find_glyph(ch);
     return g ? g->width + GAP : SPACE;
 }
 
-float logo_width(const char* text, const logo_style& style) {
+float logo_width(const char* text, const logo_style& style)
+{
     float w = 0.0f;
     for (const char* p = text; *p; ++p) w += advance(*p);
     return (w - GAP) * style.size;
 }
 
 // Signed distance from (x, y) to a bar of half-thickness W with square ends.
-static float bar_distance(float x, float y, const stroke& s) {
+static float bar_distance(float x, float y, const stroke& s)
+{
     const float mx = (s.a + s.c) * 0.5f, my = (s.b + s.d) * 0.5f;
     float ux = s.c - s.a, uy = s.d - s.b;
     const float len = std::sqrt(ux * ux + uy * uy);
@@ -111,7 +153,8 @@ static float bar_distance(float x, float y, const stroke& s) {
 }
 
 // Signed distance to an elliptic arc of half-thickness W with square ends.
-static float arc_distance(float x, float y, const stroke& s) {
+static float arc_distance(float x, float y, const stroke& s)
+{
     const float qx = (x - s.a) / s.c, qy = (y - s.b) / s.d;
     float ang = std::atan2(qy, qx) * (180.0f / PI);
     while (ang < s.e) ang += 360.0f;
@@ -138,7 +181,8 @@ static float arc_distance(float x, float y, const stroke& s) {
     return best;
 }
 
-static float glyph_distance(const glyph& g, float x, float y) {
+static float glyph_distance(const glyph& g, float x, float y)
+{
     float d = 1e9f;
     for (const stroke& s : g.s) {
         if (!s.kind) break;
@@ -149,7 +193,8 @@ static float glyph_distance(const glyph& g, float x, float y) {
     return std::fmax(d, std::fmax(g.lo - y, y - g.hi));
 }
 
-void logo_render(const char* text, float centre_x, float baseline, const logo_style& st, logo_pixel* layer) {
+void logo_render(const char* text, float centre_x, float baseline, const logo_style& st, logo_pixel* layer)
+{
     const float left = centre_x - logo_width(text, st) * 0.5f;
     const float margin = 4.0f + std::fabs(st.shadow_dx) + std::fabs(st.shadow_dy);
     std::vector<float> field(64000, 1e9f);  // signed distance in pixels, negative inside
@@ -182,9 +227,7 @@ void logo_render(const char* text, float centre_x, float baseline, const logo_st
             field[y * 320 + x] = (d - st.bold) * st.size;
         }
     }
-    auto at = [&](int x, int y) {
-        return field[std::clamp(y, 0, 199) * 320 + std::clamp(x, 0, 319)];
-    };
+    auto at = [&](int x, int y) { return field[std::clamp(y, 0, 199) * 320 + std::clamp(x, 0, 319)]; };
     // Raised bevel lit from the upper left; the face reflects a sky above a
     // ground, its horizon swaying a little along the word.
     const float lx = -0.55f, ly = -0.62f, lz = 0.56f;
@@ -231,7 +274,8 @@ void logo_render(const char* text, float centre_x, float baseline, const logo_st
 }
 
 void set_chrome_ramp(picture& pic, int first, int count, rgb6 zenith, rgb6 sky_horizon, rgb6 ground_horizon,
-                     rgb6 ground) {
+                     rgb6 ground)
+{
     const int half = count / 2;
     const rgb6 sky[] = {zenith, sky_horizon};
     const rgb6 earth[] = {ground_horizon, ground};
@@ -240,7 +284,8 @@ void set_chrome_ramp(picture& pic, int first, int count, rgb6 zenith, rgb6 sky_h
 }
 
 void logo_paint(picture& pic, const logo_pixel* layer, int chrome_first, int chrome_count, int bevel_first,
-                int bevel_count, uint8_t outline) {
+                int bevel_count, uint8_t outline)
+{
     const int half = chrome_count / 2;
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x) {
@@ -261,7 +306,8 @@ void logo_paint(picture& pic, const logo_pixel* layer, int chrome_first, int chr
     }
 }
 
-void paint_glint(picture& pic, int x, int y, int radius, int first, int count) {
+void paint_glint(picture& pic, int x, int y, int radius, int first, int count)
+{
     for (int i = -radius; i <= radius; ++i) {
         const float fall = 1.0f - float(std::abs(i)) / float(radius + 1);
         const int idx = first + int(float(count - 1) * (0.55f + 0.45f * fall));

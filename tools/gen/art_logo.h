@@ -16,11 +16,11 @@ struct logo_pixel {
 };
 
 struct logo_style {
-    float size;      // cap height in pixels
-    float slant;     // shear to the right per unit of height (0 = upright)
-    float bold;      // extra stroke thickness on each side, in cap heights
-    float bevel;     // bevel width in pixels
-    float horizon;   // height of the chrome horizon above the baseline, in cap heights
+    float size;                  // cap height in pixels
+    float slant;                 // shear to the right per unit of height (0 = upright)
+    float bold;                  // extra stroke thickness on each side, in cap heights
+    float bevel;                 // bevel width in pixels
+    float horizon;               // height of the chrome horizon above the baseline, in cap heights
     float shadow_dx, shadow_dy;  // drop-shadow offset in pixels
 };
 

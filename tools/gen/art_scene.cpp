@@ -35,7 +35,8 @@ struct ramp_segments {
 // Weighted squared distance from colour (r, g, b) to the nearest point of the
 // ramp, and that point's position along the ramp in entries. Written out by
 // hand: it runs a few million times a picture.
-float ramp_distance(const ramp_segments& rs, float r, float g, float b, float& pos) {
+float ramp_distance(const ramp_segments& rs, float r, float g, float b, float& pos)
+{
     float best = 1e30f;
     for (int i = 0; i < rs.count; ++i) {
         const segment& s = rs.first[i];
@@ -65,7 +66,8 @@ struct cell_order {
 
 }  // namespace
 
-void dither_canvas(picture& pic, const canvas& c, const ramp* ramps, int count, const uint16_t* allowed) {
+void dither_canvas(picture& pic, const canvas& c, const ramp* ramps, int count, const uint16_t* allowed)
+{
     if (count > 16) count = 16;
     std::vector<segment> seg;
     ramp_segments rs[16];
@@ -141,7 +143,8 @@ void dither_canvas(picture& pic, const canvas& c, const ramp* ramps, int count, 
     }
 }
 
-void set_ramp_f(picture& pic, ramp r, const vec3* stops, int count) {
+void set_ramp_f(picture& pic, ramp r, const vec3* stops, int count)
+{
     rgb6 s[16];
     const int n = count < 16 ? count : 16;
     for (int i = 0; i < n; ++i) {
@@ -154,7 +157,8 @@ void set_ramp_f(picture& pic, ramp r, const vec3* stops, int count) {
 
 static constexpr float EPS = 1e-3f;
 
-float hit_sphere(vec3 o, vec3 d, vec3 centre, float radius) {
+float hit_sphere(vec3 o, vec3 d, vec3 centre, float radius)
+{
     const vec3 oc = sub(o, centre);
     const float b = dot(oc, d);
     const float c = dot(oc, oc) - radius * radius;
@@ -166,13 +170,15 @@ float hit_sphere(vec3 o, vec3 d, vec3 centre, float radius) {
     return -1.0f;
 }
 
-float hit_plane_y(vec3 o, vec3 d, float height) {
+float hit_plane_y(vec3 o, vec3 d, float height)
+{
     if (std::fabs(d.y) < 1e-6f) return -1.0f;
     const float t = (height - o.y) / d.y;
     return t > EPS ? t : -1.0f;
 }
 
-bool refract(vec3 d, vec3 n, float eta, vec3& out) {
+bool refract(vec3 d, vec3 n, float eta, vec3& out)
+{
     const float cosi = -dot(d, n);
     const float k = 1.0f - eta * eta * (1.0f - cosi * cosi);
     if (k < 0.0f) return false;
@@ -180,12 +186,14 @@ bool refract(vec3 d, vec3 n, float eta, vec3& out) {
     return true;
 }
 
-float fresnel(float cosi, float f0) {
+float fresnel(float cosi, float f0)
+{
     const float m = clampf(1.0f - cosi, 0.0f, 1.0f);
     return f0 + (1.0f - f0) * m * m * m * m * m;
 }
 
-camera make_camera(vec3 eye, vec3 target, float fov) {
+camera make_camera(vec3 eye, vec3 target, float fov)
+{
     camera cam;
     cam.eye = eye;
     cam.forward = normalize(sub(target, eye));
@@ -195,7 +203,8 @@ camera make_camera(vec3 eye, vec3 target, float fov) {
     return cam;
 }
 
-vec3 ray_through(const camera& cam, float x, float y) {
+vec3 ray_through(const camera& cam, float x, float y)
+{
     const float sx = ((x + 0.5f) / 160.0f - 1.0f) * cam.half_width;
     const float sy = (1.0f - (y + 0.5f) / 100.0f) * cam.half_width * (100.0f / 160.0f);
     return normalize(add(cam.forward, add(scale(cam.right, sx), scale(cam.up, sy))));
@@ -204,11 +213,12 @@ vec3 ray_through(const camera& cam, float x, float y) {
 float wrap_row(int x, int y) { return float(y) + float(x) / 320.0f; }
 
 // One of 16 evenly spread unit gradients for lattice point (x, y).
-static void lattice_gradient(int32_t x, int32_t y, uint32_t seed, float& gx, float& gy) {
-    static const float dirs[16][2] = {
-        {1.0f, 0.0f},     {0.924f, 0.383f},  {0.707f, 0.707f},  {0.383f, 0.924f},  {0.0f, 1.0f},   {-0.383f, 0.924f},
-        {-0.707f, 0.707f}, {-0.924f, 0.383f}, {-1.0f, 0.0f},     {-0.924f, -0.383f}, {-0.707f, -0.707f},
-        {-0.383f, -0.924f}, {0.0f, -1.0f},    {0.383f, -0.924f}, {0.707f, -0.707f}, {0.924f, -0.383f}};
+static void lattice_gradient(int32_t x, int32_t y, uint32_t seed, float& gx, float& gy)
+{
+    static const float dirs[16][2] = {{1.0f, 0.0f},  {0.924f, 0.383f},   {0.707f, 0.707f},   {0.383f, 0.924f},
+                                      {0.0f, 1.0f},  {-0.383f, 0.924f},  {-0.707f, 0.707f},  {-0.924f, 0.383f},
+                                      {-1.0f, 0.0f}, {-0.924f, -0.383f}, {-0.707f, -0.707f}, {-0.383f, -0.924f},
+                                      {0.0f, -1.0f}, {0.383f, -0.924f},  {0.707f, -0.707f},  {0.924f, -0.383f}};
     uint32_t h = uint32_t(x) * 0x8DA6B343u + uint32_t(y) * 0xD8163841u + seed * 0x9E3779B9u;
     h ^= h >> 15;
     h *= 0x2C1B3C6Du;
@@ -218,7 +228,8 @@ static void lattice_gradient(int32_t x, int32_t y, uint32_t seed, float& gx, flo
     gy = d[1];
 }
 
-float lattice_noise2(float x, float y, uint32_t seed, int period) {
+float lattice_noise2(float x, float y, uint32_t seed, int period)
+{
     const float fx = std::floor(x), fy = std::floor(y);
     int32_t ix = int32_t(fx), iy = int32_t(fy);
     const float dx = x - fx, dy = y - fy;
@@ -240,7 +251,8 @@ float lattice_noise2(float x, float y, uint32_t seed, int period) {
     return (a + (b - a) * v) * 1.41f;
 }
 
-float lattice_fbm2(float x, float y, int octaves, float gain, uint32_t seed, int period) {
+float lattice_fbm2(float x, float y, int octaves, float gain, uint32_t seed, int period)
+{
     float sum = 0.0f, amp = 1.0f, norm = 0.0f, f = 1.0f;
     for (int i = 0; i < octaves; ++i) {
         sum += amp * lattice_noise2(x * f, y * f, seed + uint32_t(i) * 7919u, period > 0 ? period << i : 0);

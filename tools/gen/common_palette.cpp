@@ -3,13 +3,14 @@
 #include "art.h"
 #include "picture.h"
 
-void set_common_palette(picture& pic) {
+void set_common_palette(picture& pic)
+{
     set_entry(pic, 0, {0, 0, 0});
 
     // font2: 1 is the drop shadow, 2..8 the glyph rows from top to bottom,
     // pale gold to red. Entry 3 is also the carpet's line colour.
     static const rgb6 font2[] = {{16, 6, 26}, {63, 63, 52}, {63, 60, 20}, {63, 52, 12},
-                                 {63, 44, 8},  {63, 36, 6},  {63, 28, 8},  {58, 20, 14}};
+                                 {63, 44, 8}, {63, 36, 6},  {63, 28, 8},  {58, 20, 14}};
     for (int i = 0; i < RAMP_LEN; ++i) set_entry(pic, FONT2_RAMP + i, font2[i]);
 
     // font3: 9 is the drop shadow, 10..16 a chrome face: sky blue above a

@@ -17,7 +17,8 @@ struct canvas {
 
     canvas(int w, int h, uint8_t grey) : width(w), height(h), rgb(size_t(w) * h * 3, grey) {}
 
-    void put(int x, int y, uint32_t colour) {
+    void put(int x, int y, uint32_t colour)
+    {
         if (x < 0 || y < 0 || x >= width || y >= height) return;
         uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
         p[0] = uint8_t(colour >> 16);
@@ -25,14 +26,16 @@ struct canvas {
         p[2] = uint8_t(colour);
     }
 
-    void block(int x, int y, int size, uint32_t colour) {
+    void block(int x, int y, int size, uint32_t colour)
+    {
         for (int j = 0; j < size; ++j)
             for (int i = 0; i < size; ++i) put(x + i, y + j, colour);
     }
 };
 
 // The 8-bit colour that the VGA DAC shows for palette entry `index`.
-uint32_t dac_colour(const picture& pic, int index) {
+uint32_t dac_colour(const picture& pic, int index)
+{
     uint32_t c = 0;
     for (int k = 0; k < 3; ++k) {
         const uint32_t v = pic.palette[index * 3 + k] & 63;
@@ -44,7 +47,8 @@ uint32_t dac_colour(const picture& pic, int index) {
 constexpr uint32_t LABEL = 0xE0E8FF, GAP = 0x303038;
 
 // Text in font4's designs, each pixel a `size` square.
-void label(canvas& out, int x, int y, const char* text, int size, uint32_t colour) {
+void label(canvas& out, int x, int y, const char* text, int size, uint32_t colour)
+{
     for (; *text; ++text, x += 6 * size) {
         const int cell = font4_cell(*text);
         if (cell < 0) continue;
@@ -55,14 +59,16 @@ void label(canvas& out, int x, int y, const char* text, int size, uint32_t colou
 }
 
 // A cell of a sheet picture, enlarged; its 0 pixels show black.
-void draw_cell(canvas& out, const picture& sheet, const picture& colours, int sx, int sy, int w, int h, int x,
-               int y, int size) {
+void draw_cell(canvas& out, const picture& sheet, const picture& colours, int sx, int sy, int w, int h, int x, int y,
+               int size)
+{
     for (int r = 0; r < h; ++r)
         for (int c = 0; c < w; ++c)
             out.block(x + c * size, y + r * size, size, dac_colour(colours, sheet.pixels[(sy + r) * 320 + sx + c]));
 }
 
-bool write_png(const std::string& path, const canvas& img) {
+bool write_png(const std::string& path, const canvas& img)
+{
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -82,7 +88,8 @@ bool write_png(const std::string& path, const canvas& img) {
     return std::fclose(f) == 0 && ok;
 }
 
-const picture* find(const painted_picture* pics, int count, const char* number) {
+const picture* find(const painted_picture* pics, int count, const char* number)
+{
     for (int i = 0; i < count; ++i)
         if (std::strcmp(pics[i].number, number) == 0) return pics[i].pic;
     return nullptr;
@@ -90,7 +97,8 @@ const picture* find(const painted_picture* pics, int count, const char* number) 
 
 // The generator's own copies of the font2 and font3 maps, for the sample
 // lines (font4's is font4_cell).
-int font2_cell(char c) {
+int font2_cell(char c)
+{
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     if (c >= '!' && c <= '/') return 1 + (c - '!');
     if (c >= '0' && c <= '9') return 16 + (c - '0');
@@ -101,7 +109,8 @@ int font2_cell(char c) {
     return 0;
 }
 
-int font3_cell(char c) {
+int font3_cell(char c)
+{
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     if (c >= 'A' && c <= 'Z') return c - 'A';
     if (c >= '1' && c <= '9') return 26 + (c - '1');
@@ -121,7 +130,8 @@ struct sheet_layout {
 
 }  // namespace
 
-bool write_contact_sheet(const std::string& path, const painted_picture* pics, int count) {
+bool write_contact_sheet(const std::string& path, const painted_picture* pics, int count)
+{
     constexpr int columns = 4, gap = 10, label_h = 20;
     const int rows = (count + columns - 1) / columns;
     canvas out(columns * 320 + (columns + 1) * gap, rows * (200 + label_h + gap) + gap, 0x18);
@@ -138,7 +148,8 @@ bool write_contact_sheet(const std::string& path, const painted_picture* pics, i
     return write_png(path, out);
 }
 
-bool write_cell_sheet(const std::string& path, const painted_picture* pics, int count) {
+bool write_cell_sheet(const std::string& path, const painted_picture* pics, int count)
+{
     static const sheet_layout sheets[] = {
         {"13", "10", "font2 (VELMARIK.13) with the palette of VELMARIK.10", FONT2_CELLS, 29, 8, 10, font2_cell,
          "What you are about to witness is not real. . ."},

@@ -21,25 +21,37 @@ struct painter {
 };
 
 static const painter painters[] = {
-    {"02", "font3 sheet, credits", paint_velmarik_02},     {"03", "wire cube", paint_velmarik_03},
-    {"04", "font4 sheet", paint_velmarik_04},              {"05", "wire pyramid", paint_velmarik_05},
-    {"07", "slide", paint_velmarik_07},                    {"09", "slide", paint_velmarik_09},
-    {"10", "opening 1, quote cards", paint_velmarik_10},   {"11", "opening 2", paint_velmarik_11},
-    {"12", "opening 3", paint_velmarik_12},                {"13", "font2 sheet", paint_velmarik_13},
-    {"14", "before the balls", paint_velmarik_14},         {"15", "ball sheet", paint_velmarik_15},
-    {"16", "slide", paint_velmarik_16},                    {"17", "slide, contact card", paint_velmarik_17},
-    {"18", "slide", paint_velmarik_18},                    {"19", "slide", paint_velmarik_19},
-    {"20", "space trip", paint_velmarik_20},               {"21", "light cube", paint_velmarik_21},
-    {"22", "before the advert", paint_velmarik_22},        {"23", "advertisement card", paint_velmarik_23},
+    {"02", "font3 sheet, credits", paint_velmarik_02},
+    {"03", "wire cube", paint_velmarik_03},
+    {"04", "font4 sheet", paint_velmarik_04},
+    {"05", "wire pyramid", paint_velmarik_05},
+    {"07", "slide", paint_velmarik_07},
+    {"09", "slide", paint_velmarik_09},
+    {"10", "opening 1, quote cards", paint_velmarik_10},
+    {"11", "opening 2", paint_velmarik_11},
+    {"12", "opening 3", paint_velmarik_12},
+    {"13", "font2 sheet", paint_velmarik_13},
+    {"14", "before the balls", paint_velmarik_14},
+    {"15", "ball sheet", paint_velmarik_15},
+    {"16", "slide", paint_velmarik_16},
+    {"17", "slide, contact card", paint_velmarik_17},
+    {"18", "slide", paint_velmarik_18},
+    {"19", "slide", paint_velmarik_19},
+    {"20", "space trip", paint_velmarik_20},
+    {"21", "light cube", paint_velmarik_21},
+    {"22", "before the advert", paint_velmarik_22},
+    {"23", "advertisement card", paint_velmarik_23},
 };
 constexpr int PICTURES = int(sizeof painters / sizeof painters[0]);
 
-static int usage() {
+static int usage()
+{
     std::fprintf(stderr, "usage: velmarik_gen OUTDIR [--contact-sheet FILE.png] [--cells FILE.png]\n");
     return 2;
 }
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 2 || argv[1][0] == '-') return usage();
     const std::string dir = argv[1];
     std::string contact_sheet, cells;

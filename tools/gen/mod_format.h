@@ -33,8 +33,8 @@ enum mod_effect : uint8_t {
 };
 
 struct mod_cell {
-    int8_t note = -1;     // 0..35 (C-1 .. B-3), -1 for none
-    uint8_t sample = 0;   // 1..31, 0 for none
+    int8_t note = -1;    // 0..35 (C-1 .. B-3), -1 for none
+    uint8_t sample = 0;  // 1..31, 0 for none
     uint8_t effect = 0;
     uint8_t param = 0;
 };
@@ -42,10 +42,10 @@ struct mod_cell {
 using mod_pattern = std::array<std::array<mod_cell, MOD_CHANNELS>, MOD_ROWS>;
 
 struct mod_sample {
-    std::string name;           // up to 22 characters
-    std::vector<int8_t> data;   // even length, at most 131070 bytes
-    uint8_t volume = 64;        // 0..64
-    uint32_t loop_start = 0;    // bytes, even; loop_length 0: no loop
+    std::string name;          // up to 22 characters
+    std::vector<int8_t> data;  // even length, at most 131070 bytes
+    uint8_t volume = 64;       // 0..64
+    uint32_t loop_start = 0;   // bytes, even; loop_length 0: no loop
     uint32_t loop_length = 0;
 };
 

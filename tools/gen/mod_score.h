@@ -11,7 +11,7 @@
 constexpr int ROWS_PER_BAR = 16;
 
 struct chord {
-    int root;    // pitch class, C = 0
+    int root;  // pitch class, C = 0
     bool minor;
 };
 

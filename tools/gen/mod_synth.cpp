@@ -11,7 +11,8 @@ static constexpr double TAU = 6.283185307179586;
 // A deterministic noise source (xorshift32), values in -1..1.
 struct noise {
     uint32_t state;
-    double next() {
+    double next()
+    {
         state ^= state << 13;
         state ^= state >> 17;
         state ^= state << 5;
@@ -24,7 +25,8 @@ static double one_pole(double hz, double rate) { return 1.0 - std::exp(-TAU * hz
 
 // Scales to `peak` (of 127) and rounds to signed 8 bits. Keeps the sample's
 // first word at 0, as trackers expect of one-shot samples.
-static std::vector<int8_t> to_8bit(std::vector<double> wave, double peak, bool one_shot) {
+static std::vector<int8_t> to_8bit(std::vector<double> wave, double peak, bool one_shot)
+{
     if (wave.size() % 2) wave.push_back(0.0);
     double top = 1e-9;
     for (double v : wave) top = std::max(top, std::fabs(v));
@@ -35,7 +37,8 @@ static std::vector<int8_t> to_8bit(std::vector<double> wave, double peak, bool o
     return out;
 }
 
-static mod_sample one_shot(std::vector<double> wave, double peak) {
+static mod_sample one_shot(std::vector<double> wave, double peak)
+{
     mod_sample s;
     s.data = to_8bit(std::move(wave), peak, true);
     return s;
@@ -52,7 +55,8 @@ struct partial {
 
 // The loop length (even, near `approx`) for which `hz` at the C-2 rate holds
 // a whole number of cycles, a multiple of `multiple`, closest in pitch.
-static int tuned_loop(double hz, int approx, int multiple, int* cycles) {
+static int tuned_loop(double hz, int approx, int multiple, int* cycles)
+{
     double best_error = 1e9;
     int best = approx;
     for (int len = approx - approx / 8; len <= approx + approx / 8; len += 2) {
@@ -68,7 +72,8 @@ static int tuned_loop(double hz, int approx, int multiple, int* cycles) {
 }
 
 // Renders `attack` samples of onset and one loop of `loop` samples.
-static mod_sample looped(const std::vector<partial>& partials, int attack, int loop, double peak) {
+static mod_sample looped(const std::vector<partial>& partials, int attack, int loop, double peak)
+{
     attack += attack % 2;
     std::vector<double> wave(static_cast<size_t>(attack + loop));
     const double loop_time = attack / MOD_RATE_C2;
@@ -87,7 +92,8 @@ static mod_sample looped(const std::vector<partial>& partials, int attack, int l
     return s;
 }
 
-mod_sample synth_kick() {
+mod_sample synth_kick()
+{
     const double rate = MOD_RATE_C3;
     const int n = int(0.32 * rate);
     std::vector<double> w(static_cast<size_t>(n));
@@ -106,7 +112,8 @@ mod_sample synth_kick() {
     return one_shot(std::move(w), 1.0);
 }
 
-mod_sample synth_snare() {
+mod_sample synth_snare()
+{
     const double rate = MOD_RATE_C3;
     const int n = int(0.24 * rate);
     std::vector<double> w(static_cast<size_t>(n));
@@ -127,7 +134,8 @@ mod_sample synth_snare() {
 }
 
 // Six detuned square waves (a metallic ring) over high-passed noise.
-static std::vector<double> metal(double seconds, double decay, uint32_t seed) {
+static std::vector<double> metal(double seconds, double decay, uint32_t seed)
+{
     const double rate = MOD_RATE_C3;
     const int n = int(seconds * rate);
     static const double ring[] = {317.0, 469.0, 571.0, 807.0, 835.0, 1233.0};
@@ -147,20 +155,23 @@ static std::vector<double> metal(double seconds, double decay, uint32_t seed) {
     return w;
 }
 
-mod_sample synth_hihat(bool open) {
+mod_sample synth_hihat(bool open)
+{
     return one_shot(open ? metal(0.34, 0.11, 0x13579bdfu) : metal(0.07, 0.016, 0x0badf00du), 1.0);
 }
 
 // The crash comes with a kick in it, so a downbeat on the one drum channel
 // keeps its weight.
-mod_sample synth_crash() {
+mod_sample synth_crash()
+{
     std::vector<double> w = metal(1.3, 0.45, 0xfeedbeefu);
     const mod_sample kick = synth_kick();
     for (size_t i = 0; i < kick.data.size() && i < w.size(); ++i) w[i] = 0.55 * w[i] + kick.data[i] / 127.0 * 0.6;
     return one_shot(std::move(w), 1.0);
 }
 
-mod_sample synth_whoosh() {
+mod_sample synth_whoosh()
+{
     const double rate = MOD_RATE_C2;
     const int n = int(2.6 * rate);
     std::vector<double> w(static_cast<size_t>(n));
@@ -179,7 +190,8 @@ mod_sample synth_whoosh() {
     return one_shot(std::move(w), 0.9);
 }
 
-mod_sample synth_bass() {
+mod_sample synth_bass()
+{
     const double hz = 130.8128;
     int k = 0;
     const int loop = tuned_loop(hz, 1270, 1, &k);
@@ -195,7 +207,8 @@ mod_sample synth_bass() {
     return looped(ps, int(0.16 * MOD_RATE_C2), loop, 1.0);
 }
 
-mod_sample synth_pad(bool minor) {
+mod_sample synth_pad(bool minor)
+{
     const double hz = 130.8128;
     // Just intonation keeps the triad periodic: 10:12:15 (minor), 4:5:6 (major).
     const int multiple = minor ? 10 : 4;
@@ -222,7 +235,8 @@ mod_sample synth_pad(bool minor) {
     return looped(ps, int(attack * MOD_RATE_C2), loop, 1.0);
 }
 
-mod_sample synth_lead_soft() {
+mod_sample synth_lead_soft()
+{
     const double hz = 261.6256;
     int k = 0;
     const int loop = tuned_loop(hz, 4000, 1, &k);
@@ -231,14 +245,14 @@ mod_sample synth_lead_soft() {
         for (int h = 1; h <= 9; ++h) {
             const double a = (h % 2 ? 1.0 / (h * h) : (h == 2 ? 0.12 : 0.0)) * (voice ? 0.3 : 1.0);
             if (a == 0.0) continue;
-            ps.push_back({h * (k + voice), 0.5 * voice, [=](double t) {
-                              return a * (1.0 + 1.5 * (h > 1) * std::exp(-t / 0.025));
-                          }});
+            ps.push_back({h * (k + voice), 0.5 * voice,
+                          [=](double t) { return a * (1.0 + 1.5 * (h > 1) * std::exp(-t / 0.025)); }});
         }
     return looped(ps, int(0.06 * MOD_RATE_C2), loop, 1.0);
 }
 
-mod_sample synth_lead_bright() {
+mod_sample synth_lead_bright()
+{
     const double hz = 261.6256;
     int k = 0;
     const int loop = tuned_loop(hz, 4000, 1, &k);
@@ -247,14 +261,14 @@ mod_sample synth_lead_bright() {
     for (int voice = 0; voice < 2; ++voice)
         for (int h = 1; h <= 14; ++h) {
             const double a = std::sin(3.14159265 * h * duty) / h / (1.0 + h * h / 100.0) * (voice ? 0.35 : 1.0);
-            ps.push_back({h * (k + voice), 1.1 * voice, [=](double t) {
-                              return a * (1.0 + 0.8 * (h > 2) * std::exp(-t / 0.04));
-                          }});
+            ps.push_back({h * (k + voice), 1.1 * voice,
+                          [=](double t) { return a * (1.0 + 0.8 * (h > 2) * std::exp(-t / 0.04)); }});
         }
     return looped(ps, int(0.08 * MOD_RATE_C2), loop, 1.0);
 }
 
-mod_sample synth_bell() {
+mod_sample synth_bell()
+{
     const double rate = MOD_RATE_C2, hz = 523.2511;
     const int n = int(1.4 * rate);
     static const double amp[] = {1.0, 0.45, 0.5, 0.2, 0.25, 0.1, 0.12};

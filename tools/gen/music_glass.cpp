@@ -27,19 +27,23 @@ struct section {
     voice soft() const { return {TOP, SOFT_LEAD, LEAD_C2, transpose, 0x42, 0x18, 0x01}; }
     voice bell(int channel) const { return {channel, BELL, BELL_C2, transpose}; }
 
-    void drums(const four& bars) {
+    void drums(const four& bars)
+    {
         for (int b = 0; b < 4; ++b)
             if (bars[size_t(b)]) drum_bar(p, DRUMS, b, kit, bars[size_t(b)]);
     }
-    void basses(const four& bars) {
+    void basses(const four& bars)
+    {
         for (int b = 0; b < 4; ++b)
             if (bars[size_t(b)]) bass_bar(p, bass(), b, harmony[size_t(b)], bars[size_t(b)]);
     }
-    void pads(int volume, int swell = 0) {
+    void pads(int volume, int swell = 0)
+    {
         for (int b = 0; b < 4; ++b)
             pad_bar(p, CHORDS, PAD_MINOR, PAD_MAJOR, b, harmony[size_t(b)], transpose, volume, swell);
     }
-    void arps(int channel, const four& figures, int volume) {
+    void arps(int channel, const four& figures, int volume)
+    {
         for (int b = 0; b < 4; ++b)
             if (figures[size_t(b)]) arp_bar(p, bell(channel), b, harmony[size_t(b)], figures[size_t(b)], volume);
     }
@@ -48,11 +52,9 @@ struct section {
 static const four main_bass = {"R--RO-R-R--RO-R-", "R--RO-R-R--RO-R-", "R--RO-R-R--RO-R-", "R--RO-R-F-F-O-R-"};
 static const four solo_bass = {"R-RRO-RRR-RRO-RR", "R-RRO-RRR-RRO-RR", "R-RRO-RRR-RRO-RR", "R-RRO-RRF-FFO-OO"};
 static const four groove = {"X.h.S.h.K.hKS.h.", "K.h.S.hKK.hKS.ho", "K.h.S.h.K.hKS.h.", "K.h.S.hKK.hKS.ho"};
-static const four groove_fill = {"K.h.S.h.K.hKS.h.", "K.h.S.hKK.hKS.ho", "K.h.S.h.K.hKS.h.",
-                                 "K.h.S.h.K.SsS.SS"};
+static const four groove_fill = {"K.h.S.h.K.hKS.h.", "K.h.S.hKK.hKS.ho", "K.h.S.h.K.hKS.h.", "K.h.S.h.K.SsS.SS"};
 static const four busy = {"X.hhS.hhK.hhS.hK", "K.hhS.hhK.hhS.ho", "K.hhS.hhK.hhS.hK", "K.hhS.hhK.SsSsSS"};
-static const four half_time = {"X.h.h.h.S.h.h.h.", "K.h.h.hKS.h.h.ho", "K.h.h.h.S.h.h.h.",
-                               "K.h.h.hKS.SsS.SS"};
+static const four half_time = {"X.h.h.h.S.h.h.h.", "K.h.h.hKS.h.h.ho", "K.h.h.h.S.h.h.h.", "K.h.h.hKS.SsS.SS"};
 
 static const std::vector<chord> home = chords("Am F C G");
 static const std::vector<chord> to_dominant = chords("Am F G E");
@@ -60,7 +62,8 @@ static const std::vector<chord> bridge_a = chords("Dm G C Am");
 static const std::vector<chord> bridge_b = chords("F G E E");
 static const std::vector<chord> descent = chords("Am G F E");
 
-static mod_pattern intro(bool second) {
+static mod_pattern intro(bool second)
+{
     section s{home};
     s.pads(second ? 0x22 : 0x08, second ? 0 : 1);
     s.arps(TOP, {"01234321", "01234321", "02354320", "13465431"}, second ? 0x24 : 0x1a);
@@ -77,7 +80,8 @@ static mod_pattern intro(bool second) {
 
 // The theme over `harmony`; the first half (over `home`) restores speed and
 // tempo, since the turnaround's jump lands there after slowing down.
-static mod_pattern theme(const std::vector<chord>& harmony, int transpose, const four& beat, const std::string& tune) {
+static mod_pattern theme(const std::vector<chord>& harmony, int transpose, const four& beat, const std::string& tune)
+{
     section s{harmony, transpose};
     if (&harmony == &home) set_tempo(s.p, 0, LOW, DRUMS, 6, BPM);
     s.pads(0x1a);
@@ -87,7 +91,8 @@ static mod_pattern theme(const std::vector<chord>& harmony, int transpose, const
     return s.p;
 }
 
-static mod_pattern bridge(const std::vector<chord>& harmony, int transpose, const std::string& tune) {
+static mod_pattern bridge(const std::vector<chord>& harmony, int transpose, const std::string& tune)
+{
     section s{harmony, transpose};
     s.pads(0x22);
     s.basses({"R---R-O-R---F-O-", "R---R-O-R---F-O-", "R---R-O-R---F-O-", "R---R-O-RRRROOOO"});
@@ -96,7 +101,8 @@ static mod_pattern bridge(const std::vector<chord>& harmony, int transpose, cons
     return s.p;
 }
 
-static mod_pattern solo(int transpose, const std::string& tune) {
+static mod_pattern solo(int transpose, const std::string& tune)
+{
     section s{descent, transpose};
     s.pads(0x18);
     s.basses(solo_bass);
@@ -106,10 +112,12 @@ static mod_pattern solo(int transpose, const std::string& tune) {
 }
 
 // Drums drop out; the bell takes their channel, the soft lead answers.
-static mod_pattern breakdown(bool second) {
+static mod_pattern breakdown(bool second)
+{
     section s{second ? bridge_b : chords("F G Am Am")};
     s.pads(0x24);
-    s.basses({"R---------------", "R---------------", "R---------------", second ? "R-------R---O---" : "R---------------"});
+    s.basses(
+        {"R---------------", "R---------------", "R---------------", second ? "R-------R---O---" : "R---------------"});
     if (second) {
         s.arps(DRUMS, {"01234321", "01234321", nullptr, nullptr}, 0x1c);
         s.drums({nullptr, nullptr, "K.......K.......", "K...K...K...K.K."});
@@ -123,14 +131,17 @@ static mod_pattern breakdown(bool second) {
 
 // Two bars on the dominant: a snare roll, a rising whoosh, then a pattern
 // break into the key change.
-static mod_pattern build() {
+static mod_pattern build()
+{
     section s{chords("E E E E")};
     pad_bar(s.p, CHORDS, PAD_MINOR, PAD_MAJOR, 0, s.harmony[0], 0, 0x10, 1);
     pad_bar(s.p, CHORDS, PAD_MINOR, PAD_MAJOR, 1, s.harmony[1], 0, 0x20, 1);
     s.basses({"R-R-R-R-R-R-R-R-", "RRRRRRRRRRRRRRRR", nullptr, nullptr});
     for (int row = 0; row < 32; ++row) {
-        if (row >= 28) put(s.p, row, DRUMS, DRUM_NOTE, SNARE, FX_EXTENDED, 0x93);  // retrigger: 32nds
-        else if (row >= 16 || row % 2 == 0) put(s.p, row, DRUMS, DRUM_NOTE, SNARE, FX_SET_VOLUME, 0x0c + row);
+        if (row >= 28)
+            put(s.p, row, DRUMS, DRUM_NOTE, SNARE, FX_EXTENDED, 0x93);  // retrigger: 32nds
+        else if (row >= 16 || row % 2 == 0)
+            put(s.p, row, DRUMS, DRUM_NOTE, SNARE, FX_SET_VOLUME, 0x0c + row);
     }
     put(s.p, 0, TOP, note_of(72, 72), WHOOSH);
     for (int row = 1; row < 32; ++row) put_effect(s.p, row, TOP, FX_SLIDE_UP, 0x02);
@@ -140,7 +151,8 @@ static mod_pattern build() {
 
 // Back in A minor after the B minor return: bVII to V, slowing, then the
 // jump back to the theme.
-static mod_pattern turnaround() {
+static mod_pattern turnaround()
+{
     section s{chords("G G E E")};
     s.pads(0x1c);
     s.basses(main_bass);
@@ -152,24 +164,33 @@ static mod_pattern turnaround() {
     return s.p;
 }
 
-static const char* const A1 = "A4/4 C5/2 E5/6 D5/2 C5/2  C5/6~ A4/2 F4/4 A4/2 C5/2  E5/8~ G5/4 E5/2 D5/2  D5/10~v B4/2 G4/4";
-static const char* const A2 = "A4/4 C5/2 E5/4 A5/6~  G5/2 F5/4 E5/2 C5/6~ A4/2  B4/4 D5/2 G5/6~ F5/2 E5/2  G#5/8~> E5/4 B4/4";
-static const char* const A1V = "A4/2 B4/2 C5/2 E5/6~ D5/2 C5/2  C5/4*59 A4/2 C5/2 F5/6~ E5/2 "
-                               " E5/4 G5/2 A5/4~ G5/2 E5/2 D5/2  D5/8~ G4/2 B4/2 D5/2 F5/2";
-static const char* const A2V = "E5/4 C5/2 E5/4 A5/6~  A5/2 G5/2 F5/4~ E5/2 C5/4 A4/2 "
-                               " B4/2 D5/2 G5/4 F5/2 G5/2 A5/4~  G#5/8~v E5/2 D5/2 B4/4";
+static const char* const A1 =
+    "A4/4 C5/2 E5/6 D5/2 C5/2  C5/6~ A4/2 F4/4 A4/2 C5/2  E5/8~ G5/4 E5/2 D5/2  D5/10~v B4/2 G4/4";
+static const char* const A2 =
+    "A4/4 C5/2 E5/4 A5/6~  G5/2 F5/4 E5/2 C5/6~ A4/2  B4/4 D5/2 G5/6~ F5/2 E5/2  G#5/8~> E5/4 B4/4";
+static const char* const A1V =
+    "A4/2 B4/2 C5/2 E5/6~ D5/2 C5/2  C5/4*59 A4/2 C5/2 F5/6~ E5/2 "
+    " E5/4 G5/2 A5/4~ G5/2 E5/2 D5/2  D5/8~ G4/2 B4/2 D5/2 F5/2";
+static const char* const A2V =
+    "E5/4 C5/2 E5/4 A5/6~  A5/2 G5/2 F5/4~ E5/2 C5/4 A4/2 "
+    " B4/2 D5/2 G5/4 F5/2 G5/2 A5/4~  G#5/8~v E5/2 D5/2 B4/4";
 static const char* const B1 = "F5/8~ E5/4 D5/4  D5/6 B4/2 D5/8~  E5/8~ G5/4 E5/4  C5/12~v B4/2 C5/2";
 static const char* const B2 = "A5/8~ G5/4 F5/4  G5/8~ F5/4 D5/4  E5/8~ G#4/4 B4/4  B4/16*59";
-static const char* const C1 = "E5/2 A5/2 E5/2 C5/2 A4/4 C5/2 E5/2  D5/2 G5/2 D5/2 B4/2 G4/4 B4/2 D5/2 "
-                              " C5/2 F5/2 A5/4~ G5/2 F5/2 E5/2 D5/2  B4/6*59 G#5/6~ B4/4";
-static const char* const C2 = "A5/8~ G5/2 A5/2 E5/4  G5/8~ F5/2 G5/2 D5/4  F5/4 E5/2 F5/2 A5/4~ C5/4 "
-                              " B4/4 D5/2 E5/2 G#5/8~v";
-static const char* const C1V = "A4/2 C5/2 E5/2 A5/2 G5/2 E5/2 C5/2 E5/2  G4/2 B4/2 D5/2 G5/2 F5/2 D5/2 B4/2 D5/2 "
-                               " F4/2 A4/2 C5/2 F5/2 A5/4~ G5/2 F5/2  B4/4*59 D5/4 E5/2 G#5/6~";
-static const char* const C2V = "A5/6~ E5/2 G5/4 A5/4  G5/6~ D5/2 F5/4 G5/4  A5/4 G5/2 F5/2 E5/2 F5/2 A5/4~ "
-                               " G#5/8~ B4/2 D5/2 E5/4";
+static const char* const C1 =
+    "E5/2 A5/2 E5/2 C5/2 A4/4 C5/2 E5/2  D5/2 G5/2 D5/2 B4/2 G4/4 B4/2 D5/2 "
+    " C5/2 F5/2 A5/4~ G5/2 F5/2 E5/2 D5/2  B4/6*59 G#5/6~ B4/4";
+static const char* const C2 =
+    "A5/8~ G5/2 A5/2 E5/4  G5/8~ F5/2 G5/2 D5/4  F5/4 E5/2 F5/2 A5/4~ C5/4 "
+    " B4/4 D5/2 E5/2 G#5/8~v";
+static const char* const C1V =
+    "A4/2 C5/2 E5/2 A5/2 G5/2 E5/2 C5/2 E5/2  G4/2 B4/2 D5/2 G5/2 F5/2 D5/2 B4/2 D5/2 "
+    " F4/2 A4/2 C5/2 F5/2 A5/4~ G5/2 F5/2  B4/4*59 D5/4 E5/2 G#5/6~";
+static const char* const C2V =
+    "A5/6~ E5/2 G5/4 A5/4  G5/6~ D5/2 F5/4 G5/4  A5/4 G5/2 F5/2 E5/2 F5/2 A5/4~ "
+    " G#5/8~ B4/2 D5/2 E5/4";
 
-mod_module compose_glass_horizon() {
+mod_module compose_glass_horizon()
+{
     mod_module m;
     m.title = "Glass Horizon";
     m.samples[KICK - 1] = named(synth_kick(), "kick", 64);
@@ -190,21 +211,59 @@ mod_module compose_glass_horizon() {
     m.samples[17].name = "every sound computed";
     m.samples[18].name = "from scratch";
 
-    enum : uint8_t { I1, I2, TA1, TA2, TA1V, TA2V, TB1, TB2, TC1, TC2, TD1, TD2, BUILD, TURN,
-                     UA1, UA2, UA1V, UA2V, UB1, UB2, UC1, UC2, UC1V, UC2V };
-    m.patterns = {
-        intro(false), intro(true),
-        theme(home, 0, groove, A1), theme(to_dominant, 0, groove_fill, A2),
-        theme(home, 0, groove, A1V), theme(to_dominant, 0, groove_fill, A2V),
-        bridge(bridge_a, 0, B1), bridge(bridge_b, 0, B2),
-        solo(0, C1), solo(0, C2),
-        breakdown(false), breakdown(true), build(), turnaround(),
-        theme(home, 2, groove, A1), theme(to_dominant, 2, groove_fill, A2),
-        theme(home, 2, groove, A1V), theme(to_dominant, 2, groove_fill, A2V),
-        bridge(bridge_a, 2, B1), bridge(bridge_b, 2, B2),
-        solo(2, C1), solo(2, C2), solo(2, C1V), solo(2, C2V),
+    enum : uint8_t {
+        I1,
+        I2,
+        TA1,
+        TA2,
+        TA1V,
+        TA2V,
+        TB1,
+        TB2,
+        TC1,
+        TC2,
+        TD1,
+        TD2,
+        BUILD,
+        TURN,
+        UA1,
+        UA2,
+        UA1V,
+        UA2V,
+        UB1,
+        UB2,
+        UC1,
+        UC2,
+        UC1V,
+        UC2V
     };
-    m.order = {I1,  I2,  TA1, TA2, TA1V, TA2V, TB1, TB2,  TA1V, TA2,  TC1, TC2, TD1, TD2,
-               BUILD, UA1, UA2, UA1V, UA2V, UB1, UB2, UC1, UC2, UC1V, UC2V, UA1V, UA2V, TURN};
+    m.patterns = {
+        intro(false),
+        intro(true),
+        theme(home, 0, groove, A1),
+        theme(to_dominant, 0, groove_fill, A2),
+        theme(home, 0, groove, A1V),
+        theme(to_dominant, 0, groove_fill, A2V),
+        bridge(bridge_a, 0, B1),
+        bridge(bridge_b, 0, B2),
+        solo(0, C1),
+        solo(0, C2),
+        breakdown(false),
+        breakdown(true),
+        build(),
+        turnaround(),
+        theme(home, 2, groove, A1),
+        theme(to_dominant, 2, groove_fill, A2),
+        theme(home, 2, groove, A1V),
+        theme(to_dominant, 2, groove_fill, A2V),
+        bridge(bridge_a, 2, B1),
+        bridge(bridge_b, 2, B2),
+        solo(2, C1),
+        solo(2, C2),
+        solo(2, C1V),
+        solo(2, C2V),
+    };
+    m.order = {I1,    I2,  TA1, TA2,  TA1V, TA2V, TB1, TB2, TA1V, TA2,  TC1,  TC2,  TD1,  TD2,
+               BUILD, UA1, UA2, UA1V, UA2V, UB1,  UB2, UC1, UC2,  UC1V, UC2V, UA1V, UA2V, TURN};
     return m;
 }

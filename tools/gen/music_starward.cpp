@@ -23,20 +23,24 @@ static const std::vector<chord> bridge_b = chords("Gm Bb C A");
 
 using four = std::array<const char*, 4>;
 
-static void drums(mod_pattern& p, const four& bars) {
+static void drums(mod_pattern& p, const four& bars)
+{
     for (int b = 0; b < 4; ++b)
         if (bars[size_t(b)]) drum_bar(p, DRUMS, b, kit, bars[size_t(b)]);
 }
 
-static void basses(mod_pattern& p, const std::vector<chord>& cs, const four& bars) {
+static void basses(mod_pattern& p, const std::vector<chord>& cs, const four& bars)
+{
     for (int b = 0; b < 4; ++b) bass_bar(p, bass, b, cs[size_t(b)], bars[size_t(b)]);
 }
 
-static void pads(mod_pattern& p, const std::vector<chord>& cs, int volume, int swell = 0) {
+static void pads(mod_pattern& p, const std::vector<chord>& cs, int volume, int swell = 0)
+{
     for (int b = 0; b < 4; ++b) pad_bar(p, CHORDS, PAD_MINOR, PAD_MAJOR, b, cs[size_t(b)], 0, volume, swell);
 }
 
-static void arps(mod_pattern& p, const voice& v, const std::vector<chord>& cs, const four& figures, int volume) {
+static void arps(mod_pattern& p, const voice& v, const std::vector<chord>& cs, const four& figures, int volume)
+{
     for (int b = 0; b < 4; ++b)
         if (figures[size_t(b)]) arp_bar(p, v, b, cs[size_t(b)], figures[size_t(b)], volume);
 }
@@ -45,7 +49,8 @@ static const four drive = {"R-.RO-R-R-.RO-F-", "R-.RO-R-R-.RO-F-", "R-.RO-R-R-.R
 static const four groove = {"X.h.S.h.K.hKS.h.", "K.h.S.h.K.hKS.ho", "K.h.S.h.K.hKS.h.", "K.h.S.hKK.hKS.ho"};
 static const four groove_fill = {"K.h.S.h.K.hKS.h.", "K.h.S.h.K.hKS.ho", "K.h.S.h.K.hKS.h.", "K.h.S.h.K.SsSSSS"};
 
-static mod_pattern intro(bool second) {
+static mod_pattern intro(bool second)
+{
     mod_pattern p{};
     pads(p, home, second ? 0x22 : 0x08, second ? 0 : 1);
     arps(p, bell, home, {"02345420", "02345420", "02345431", "13456531"}, second ? 0x22 : 0x18);
@@ -61,7 +66,8 @@ static mod_pattern intro(bool second) {
     return p;
 }
 
-static mod_pattern theme(const std::vector<chord>& cs, const four& beat, const std::string& tune, bool tempo) {
+static mod_pattern theme(const std::vector<chord>& cs, const four& beat, const std::string& tune, bool tempo)
+{
     mod_pattern p{};
     if (tempo) set_tempo(p, 0, LOW, DRUMS, 6, 112);
     pads(p, cs, 0x1c);
@@ -71,7 +77,8 @@ static mod_pattern theme(const std::vector<chord>& cs, const four& beat, const s
     return p;
 }
 
-static mod_pattern bridge(const std::vector<chord>& cs, const four& beat, const std::string& tune) {
+static mod_pattern bridge(const std::vector<chord>& cs, const four& beat, const std::string& tune)
+{
     mod_pattern p{};
     pads(p, cs, 0x22);
     basses(p, cs, {"R--RR-O-R--RF-O-", "R--RR-O-R--RF-O-", "R--RR-O-R--RF-O-", "R--RR-O-RRRROOOO"});
@@ -80,7 +87,8 @@ static mod_pattern bridge(const std::vector<chord>& cs, const four& beat, const 
     return p;
 }
 
-static mod_pattern breakdown() {
+static mod_pattern breakdown()
+{
     mod_pattern p{};
     pads(p, home, 0x26);
     basses(p, home, {"R-------R-------", "R-------R-------", "R-------R-------", "R-------R---O---"});
@@ -90,16 +98,20 @@ static mod_pattern breakdown() {
 }
 
 // The theme's second half, slowing down in its last bar, then the jump back.
-static mod_pattern ending() {
-    mod_pattern p = theme(turn, groove, "A4/4 G4/1 A4/1 D5/4 E5/2 F5/4  F5/6~ E5/4 D5/2 C5/2 D5/2 "
-                                        " Bb4/4 D5/2 G5/10~>  A5/6~ E5/4 C#5/4 E5/2", false);
+static mod_pattern ending()
+{
+    mod_pattern p = theme(turn, groove,
+                          "A4/4 G4/1 A4/1 D5/4 E5/2 F5/4  F5/6~ E5/4 D5/2 C5/2 D5/2 "
+                          " Bb4/4 D5/2 G5/10~>  A5/6~ E5/4 C#5/4 E5/2",
+                          false);
     const int slower[] = {104, 96, 88, 80};
     for (int i = 0; i < 4; ++i) put_effect(p, 49 + 4 * i, CHORDS, FX_SPEED, slower[i]);
     put_effect(p, 63, LOW, FX_POSITION_JUMP, 2);
     return p;
 }
 
-mod_module compose_starward_drift() {
+mod_module compose_starward_drift()
+{
     mod_module m;
     m.title = "Starward Drift";
     m.samples[KICK - 1] = named(synth_kick(), "kick", 64);
@@ -124,10 +136,14 @@ mod_module compose_starward_drift() {
         intro(true),
         theme(home, groove, "A4/6 D5/6 C5/4  Bb4/6 A4/6 F4/4  A4/6 C5/4 F5/6~  E5/8~ D5/4 C5/4", true),
         theme(turn, groove_fill, "A4/6 D5/6 E5/4  F5/6 E5/6 D5/4  Bb4/6 D5/4 G5/6~>  E5/8~ C#5/4 A4/4", false),
-        theme(home, groove, "A4/4 G4/1 A4/1 D5/4 E5/2 C5/4  Bb4/4 C5/2 A4/6~ F4/2 G4/2 "
-                            " A4/6 C5/4 F5/6*47  G5/4 E5/4~ D5/4 C5/2 D5/2", false),
-        theme(turn, groove_fill, "A4/4 G4/1 A4/1 D5/4 E5/2 F5/4  F5/6~ E5/4 D5/2 C5/2 D5/2 "
-                                 " Bb4/4 D5/2 G5/10~>  A5/6~v E5/4 C#5/4 E5/2", false),
+        theme(home, groove,
+              "A4/4 G4/1 A4/1 D5/4 E5/2 C5/4  Bb4/4 C5/2 A4/6~ F4/2 G4/2 "
+              " A4/6 C5/4 F5/6*47  G5/4 E5/4~ D5/4 C5/2 D5/2",
+              false),
+        theme(turn, groove_fill,
+              "A4/4 G4/1 A4/1 D5/4 E5/2 F5/4  F5/6~ E5/4 D5/2 C5/2 D5/2 "
+              " Bb4/4 D5/2 G5/10~>  A5/6~v E5/4 C#5/4 E5/2",
+              false),
         bridge(bridge_a, {"K.h.h.h.S.h.h.h.", "K.h.h.h.S.h.h.hK", "K.h.h.h.S.h.h.h.", "K.h.h.h.S.h.h.ho"},
                "D5/12~ C5/2 Bb4/2  C5/4 E5/12~  E5/6 A5/6~ G5/4  F5/16~v"),
         bridge(bridge_b, {"K.h.h.h.S.h.h.h.", "K.h.h.h.S.h.h.hK", "K.h.S.h.K.hKS.h.", "K.S.S.S.SsSsSSSS"},

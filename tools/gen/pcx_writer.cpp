@@ -4,12 +4,14 @@
 
 #include "picture.h"
 
-static void put16(std::vector<uint8_t>& out, int v) {
+static void put16(std::vector<uint8_t>& out, int v)
+{
     out.push_back(uint8_t(v));
     out.push_back(uint8_t(v >> 8));
 }
 
-bool write_pcx(const std::string& path, const picture& pic) {
+bool write_pcx(const std::string& path, const picture& pic)
+{
     std::vector<uint8_t> out;
     out.reserve(80000);
     out.push_back(10);  // manufacturer

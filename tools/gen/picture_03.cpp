@@ -11,7 +11,8 @@ static constexpr ramp STONE = {64, 168};  // black grout, navy through slate to 
 static constexpr int LINE = 237;
 static constexpr int TILE = 40;  // tile size in pixels; 320 / TILE tiles across
 
-static void set_palette(picture& pic) {
+static void set_palette(picture& pic)
+{
     set_common_palette(pic);
     const vec3 stone[] = {{0.0f, 0.0f, 0.02f},   {0.04f, 0.05f, 0.13f}, {0.07f, 0.11f, 0.25f},
                           {0.15f, 0.23f, 0.39f}, {0.27f, 0.37f, 0.51f}, {0.42f, 0.51f, 0.62f}};
@@ -25,7 +26,8 @@ static void set_palette(picture& pic) {
 
 // Marble of the tile (tx, ty) at tile-relative position (fu, fv) and
 // texture point (u, v), in pixels: 0 dark vein .. 1 pale stone.
-static float marble(float fu, float fv, float u, float v, int tx, int ty) {
+static float marble(float fu, float fv, float u, float v, int tx, int ty)
+{
     const int period = 320 / 64;
     const float turb = lattice_fbm2(u / 64.0f, v / 64.0f, 5, 0.55f, 301u, period);
     // Each tile is cut from a different part of the block: its own vein angle.
@@ -43,7 +45,8 @@ static float marble(float fu, float fv, float u, float v, int tx, int ty) {
 // Shade of the wall (0 black .. 1 pale ice) at texture point (u, v). The
 // tiles are set half a tile off the picture's edge, so that the edge runs
 // through the middle of a tile rather than along a joint.
-static float wall(float u, float v) {
+static float wall(float u, float v)
+{
     const float su = u + float(TILE / 2);
     const int tx = int(su) / TILE, ty = int(std::floor(v / float(TILE)));
     const float fu = su - float(tx * TILE), fv = v - float(ty * TILE);
@@ -58,7 +61,8 @@ static float wall(float u, float v) {
     return 0.2f + 0.72f * marble(fu, fv, u, v, tx % (320 / TILE), ty) + sheen;
 }
 
-void paint_velmarik_03(picture& pic) {
+void paint_velmarik_03(picture& pic)
+{
     set_palette(pic);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {

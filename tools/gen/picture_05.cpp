@@ -13,9 +13,9 @@
 static constexpr ramp BOARD = {64, 64};   // the solder mask, black-green to sea green
 static constexpr ramp TRACE = {128, 32};  // tracks under the mask
 static constexpr int LINE = 160;
-static constexpr ramp GOLD = {161, 32};   // pads and vias
-static constexpr ramp CHIP = {193, 32};   // chip bodies, black to grey
-static constexpr ramp LEGS = {225, 31};   // chip legs, dark grey to silver
+static constexpr ramp GOLD = {161, 32};  // pads and vias
+static constexpr ramp CHIP = {193, 32};  // chip bodies, black to grey
+static constexpr ramp LEGS = {225, 31};  // chip legs, dark grey to silver
 static constexpr ramp RAMPS[] = {BOARD, TRACE, GOLD, CHIP, LEGS};
 
 // The board's layout on a lattice of PITCH pixels: COLS nodes across (the
@@ -40,7 +40,8 @@ struct board {
 
 static int wrap_col(int c) { return ((c % COLS) + COLS) % COLS; }
 
-static bool inside_chip(const board& b, int col, int row) {
+static bool inside_chip(const board& b, int col, int row)
+{
     for (const chip& c : b.chips)
         for (int k = 0; k < c.cols; ++k)
             if (wrap_col(c.col + k) == col && row >= c.row && row < c.row + c.rows) return true;
@@ -49,7 +50,8 @@ static bool inside_chip(const board& b, int col, int row) {
 
 // Lays a track from (col, row) heading `dir`: mostly straight on, turning
 // by 45 degrees now and then, until it runs into something or ends.
-static void lay_track(board& b, rng& r, int col, int row, int dir, int length) {
+static void lay_track(board& b, rng& r, int col, int row, int dir, int length)
+{
     b.used[row][col] = true;
     int steps = 0;
     for (; steps < length; ++steps) {
@@ -71,7 +73,8 @@ static void lay_track(board& b, rng& r, int col, int row, int dir, int length) {
     if (steps > 0) b.pad[row][col] = true;
 }
 
-static void build_board(board& b) {
+static void build_board(board& b)
+{
     b = board{};
     rng r = make_rng(5005u);
     // Chips first, then tracks from their legs, then free tracks.
@@ -83,7 +86,8 @@ static void build_board(board& b) {
     }
     for (const chip& c : chips)
         for (int k = 0; k < c.cols; ++k) {
-            if (next_float(r) < 0.85f && c.row > 0) lay_track(b, r, wrap_col(c.col + k), c.row - 1, 6, next_int(r, 3, 16));
+            if (next_float(r) < 0.85f && c.row > 0)
+                lay_track(b, r, wrap_col(c.col + k), c.row - 1, 6, next_int(r, 3, 16));
             if (next_float(r) < 0.85f && c.row + c.rows < ROWS)
                 lay_track(b, r, wrap_col(c.col + k), c.row + c.rows, 2, next_int(r, 3, 16));
         }
@@ -100,13 +104,15 @@ static void build_board(board& b) {
 }
 
 // Wrapped horizontal distance, so that the board repeats every 320 pixels.
-static float wrap_dx(float dx) {
+static float wrap_dx(float dx)
+{
     if (dx > 160.0f) return dx - 320.0f;
     if (dx < -160.0f) return dx + 320.0f;
     return dx;
 }
 
-static float segment_distance(float px, float py, float ax, float ay, float bx, float by) {
+static float segment_distance(float px, float py, float ax, float ay, float bx, float by)
+{
     const float dx = bx - ax, dy = by - ay;
     const float t = clampf(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
     const float ex = px - ax - dx * t, ey = py - ay - dy * t;
@@ -114,7 +120,8 @@ static float segment_distance(float px, float py, float ax, float ay, float bx, 
 }
 
 // The board's colour at texture point (u, v), and the ramps it may use.
-static vec3 board_at(const board& b, float u, float v, unsigned& uses) {
+static vec3 board_at(const board& b, float u, float v, unsigned& uses)
+{
     // Solder mask over fibreglass: a faint woven grain.
     const float weave = 0.5f + 0.25f * std::sin(u * 1.5708f) * std::sin(v * 1.5708f);
     const float grain = lattice_fbm2(u / 40.0f, v / 40.0f, 4, 0.5f, 5010u, 8);
@@ -129,7 +136,8 @@ static vec3 board_at(const board& b, float u, float v, unsigned& uses) {
             const float nx = wrap_dx(u - (float(i) + 0.5f) * PITCH), ny = v - (float(j) + 0.5f) * PITCH;
             for (int d = 0; d < 8; ++d)
                 if (b.links[j][wc] >> d & 1)
-                    track = std::fmin(track, segment_distance(nx, ny, 0.0f, 0.0f, float(DIR_X[d] * PITCH), float(DIR_Y[d] * PITCH)));
+                    track = std::fmin(
+                        track, segment_distance(nx, ny, 0.0f, 0.0f, float(DIR_X[d] * PITCH), float(DIR_Y[d] * PITCH)));
             if (b.pad[j][wc] && std::sqrt(nx * nx + ny * ny) < pad) {
                 pad = std::sqrt(nx * nx + ny * ny);
                 pad_dy = ny;
@@ -165,7 +173,8 @@ static vec3 board_at(const board& b, float u, float v, unsigned& uses) {
             if (nx * nx + ny * ny < 3.0f) shade = 0.08f;
             c = scale(rgb(0.30f, 0.30f, 0.33f), shade * 2.0f);
             uses |= 1u << 3;
-        } else if (leg_col && lx >= 0.0f && lx < w && ((ly >= -3.0f && ly < 1.0f) || (ly >= h - 1.0f && ly < h + 3.0f))) {
+        } else if (leg_col && lx >= 0.0f && lx < w &&
+                   ((ly >= -3.0f && ly < 1.0f) || (ly >= h - 1.0f && ly < h + 3.0f))) {
             const float t = ly < 1.0f ? (ly + 3.0f) / 4.0f : 1.0f - (ly - h + 1.0f) / 4.0f;
             c = scale(rgb(0.52f, 0.54f, 0.58f), 0.5f + 0.5f * t);
             uses |= 1u << 4;
@@ -174,7 +183,8 @@ static vec3 board_at(const board& b, float u, float v, unsigned& uses) {
     return c;
 }
 
-void paint_velmarik_05(picture& pic) {
+void paint_velmarik_05(picture& pic)
+{
     set_common_palette(pic);
     const vec3 board_stops[] = {{0.0f, 0.02f, 0.01f}, {0.04f, 0.14f, 0.09f}, {0.10f, 0.28f, 0.19f}};
     set_ramp_f(pic, BOARD, board_stops, 3);
@@ -201,7 +211,8 @@ void paint_velmarik_05(picture& pic) {
             vec3 c = {0, 0, 0};
             unsigned uses = 0;
             for (int s = 0; s < 8; ++s)
-                c = add(c, board_at(*layout, float(x) + 0.25f + 0.5f * float(s & 1), v0 + 0.125f + 0.25f * float(s >> 1), uses));
+                c = add(c, board_at(*layout, float(x) + 0.25f + 0.5f * float(s & 1),
+                                    v0 + 0.125f + 0.25f * float(s >> 1), uses));
             img->px[y * 320 + x] = scale(c, 0.125f);
             allowed[y * 320 + x] = uint16_t(uses);
         }

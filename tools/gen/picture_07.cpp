@@ -35,7 +35,8 @@ static const sphere SPHERES[] = {
 };
 constexpr int SPHERE_COUNT = int(sizeof SPHERES / sizeof SPHERES[0]);
 
-static vec3 sky(vec3 d) {
+static vec3 sky(vec3 d)
+{
     const float up = clampf(d.y, 0.0f, 1.0f);
     vec3 c = mix3(HORIZON, ZENITH, std::pow(up, 0.55f));
     // Soft cumulus on a plane high above, thinning toward the horizon.
@@ -53,7 +54,8 @@ static vec3 sky(vec3 d) {
 
 // Light reaching ground point p from the sun: spheres throw soft shadows,
 // their penumbra widening with the distance to the occluder.
-static float sunlight(vec3 p) {
+static float sunlight(vec3 p)
+{
     float light = 1.0f;
     for (const sphere& s : SPHERES) {
         const vec3 oc = sub(s.c, p);
@@ -74,7 +76,8 @@ static float sunlight(vec3 p) {
 
 // One axis of a box-filtered checker: the mean of a +-1 square wave of
 // period 2 over a window `w` wide centred on p.
-static float filtered_square(float p, float w) {
+static float filtered_square(float p, float w)
+{
     auto integral = [](float v) {
         const float h = v * 0.5f - std::floor(v * 0.5f);
         return 2.0f * std::fabs(h - 0.5f);
@@ -84,7 +87,8 @@ static float filtered_square(float p, float w) {
 
 // The board at hit distance t along d: the checker is box-filtered by the
 // pixel's footprint so that the far tiles melt into an even blend, then hazed.
-static vec3 board(vec3 p, vec3 d, float t) {
+static vec3 board(vec3 p, vec3 d, float t)
+{
     constexpr float TILE = 1.6f;
     const float w = t * 0.0022f * (1.0f + 0.6f / std::fmax(std::fabs(d.y), 0.04f)) / TILE + 0.002f;
     const float ch = 0.5f + 0.5f * filtered_square(p.x / TILE, w) * filtered_square(p.z / TILE, w);
@@ -96,7 +100,8 @@ static vec3 board(vec3 p, vec3 d, float t) {
     return mix3(lit, HORIZON, clampf(haze, 0.0f, 1.0f));
 }
 
-static int nearest_sphere(vec3 o, vec3 d, float& t_hit, int skip) {
+static int nearest_sphere(vec3 o, vec3 d, float& t_hit, int skip)
+{
     int hit = -1;
     t_hit = 1e30f;
     for (int i = 0; i < SPHERE_COUNT; ++i) {
@@ -112,7 +117,8 @@ static int nearest_sphere(vec3 o, vec3 d, float& t_hit, int skip) {
 
 static vec3 trace(vec3 o, vec3 d, int depth, int skip);
 
-static vec3 shade_sphere(const sphere& s, int index, vec3 p, vec3 d, int depth) {
+static vec3 shade_sphere(const sphere& s, int index, vec3 p, vec3 d, int depth)
+{
     const vec3 n = scale(sub(p, s.c), 1.0f / s.r);
     const float cosi = clampf(-dot(d, n), 0.0f, 1.0f);
     const vec3 refl_d = reflect(d, n);
@@ -144,7 +150,8 @@ static vec3 shade_sphere(const sphere& s, int index, vec3 p, vec3 d, int depth) 
     return add(add(scale(body, 0.6f), tinted), scale(rgb(1.0f, 0.95f, 0.8f), specular * 1.3f));
 }
 
-static vec3 trace(vec3 o, vec3 d, int depth, int skip) {
+static vec3 trace(vec3 o, vec3 d, int depth, int skip)
+{
     float ts;
     const int s = nearest_sphere(o, d, ts, skip);
     const float tp = hit_plane_y(o, d, 0.0f);
@@ -155,7 +162,8 @@ static vec3 trace(vec3 o, vec3 d, int depth, int skip) {
 
 // Which ramps a pixel may use: sky pixels keep off the board's ramps and the
 // ground keeps off the cloud whites, so the horizon stays clean.
-static uint16_t ramps_for(vec3 eye, vec3 d) {
+static uint16_t ramps_for(vec3 eye, vec3 d)
+{
     float ts;
     const bool on_sphere = nearest_sphere(eye, d, ts, -1) >= 0;
     if (on_sphere) return 0x3F;
@@ -163,18 +171,22 @@ static uint16_t ramps_for(vec3 eye, vec3 d) {
     return 1u << 1 | 1u << 2 | 1u << 4 | 1u << 0;
 }
 
-static void set_palette(picture& pic) {
+static void set_palette(picture& pic)
+{
     set_common_palette(pic);
     const vec3 sky_stops[] = {ZENITH, {0.20f, 0.36f, 0.72f}, {0.44f, 0.60f, 0.86f}, HORIZON, {0.95f, 0.97f, 1.0f}};
     set_ramp_f(pic, SKY, sky_stops, 5);
-    const vec3 red[] = {{0.06f, 0.01f, 0.01f}, {0.30f, 0.04f, 0.03f}, {0.64f, 0.09f, 0.05f}, {0.92f, 0.22f, 0.10f},
+    const vec3 red[] = {{0.06f, 0.01f, 0.01f},
+                        {0.30f, 0.04f, 0.03f},
+                        {0.64f, 0.09f, 0.05f},
+                        {0.92f, 0.22f, 0.10f},
                         {1.0f, 0.55f, 0.40f}};
     set_ramp_f(pic, RED, red, 5);
-    const vec3 ivory[] = {{0.05f, 0.05f, 0.06f}, {0.30f, 0.29f, 0.28f}, {0.66f, 0.63f, 0.56f}, {0.96f, 0.92f, 0.80f},
-                          {1.0f, 1.0f, 1.0f}};
+    const vec3 ivory[] = {
+        {0.05f, 0.05f, 0.06f}, {0.30f, 0.29f, 0.28f}, {0.66f, 0.63f, 0.56f}, {0.96f, 0.92f, 0.80f}, {1.0f, 1.0f, 1.0f}};
     set_ramp_f(pic, IVORY, ivory, 5);
-    const vec3 gold[] = {{0.08f, 0.04f, 0.0f}, {0.36f, 0.20f, 0.04f}, {0.72f, 0.46f, 0.10f}, {0.98f, 0.78f, 0.30f},
-                         {1.0f, 1.0f, 0.9f}};
+    const vec3 gold[] = {
+        {0.08f, 0.04f, 0.0f}, {0.36f, 0.20f, 0.04f}, {0.72f, 0.46f, 0.10f}, {0.98f, 0.78f, 0.30f}, {1.0f, 1.0f, 0.9f}};
     set_ramp_f(pic, GOLD, gold, 5);
     const vec3 haze[] = {{0.62f, 0.30f, 0.24f}, {0.66f, 0.58f, 0.58f}, HORIZON};
     set_ramp_f(pic, HAZE, haze, 3);
@@ -182,7 +194,8 @@ static void set_palette(picture& pic) {
     set_ramp_f(pic, CLOUD, cloud, 3);
 }
 
-void paint_velmarik_07(picture& pic) {
+void paint_velmarik_07(picture& pic)
+{
     set_palette(pic);
     const camera cam = make_camera({4.2f, 2.6f, 7.6f}, {-0.3f, 0.9f, 0.4f}, 1.05f);
     auto img = std::make_unique<canvas>();

@@ -7,12 +7,12 @@
 
 #include "art_scene.h"
 
-static constexpr ramp SKY = {64, 32};    // zenith to horizon haze
-static constexpr ramp FAR = {96, 32};    // distant ranges in the haze
-static constexpr ramp GRASS = {128, 32}; // meadows and forest
-static constexpr ramp ROCK = {160, 32};  // cliffs and scree
-static constexpr ramp SNOW = {192, 32};  // blue shadowed snow to sunlit white
-static constexpr ramp WATER = {224, 32}; // the lake's own dark depths
+static constexpr ramp SKY = {64, 32};     // zenith to horizon haze
+static constexpr ramp FAR = {96, 32};     // distant ranges in the haze
+static constexpr ramp GRASS = {128, 32};  // meadows and forest
+static constexpr ramp ROCK = {160, 32};   // cliffs and scree
+static constexpr ramp SNOW = {192, 32};   // blue shadowed snow to sunlit white
+static constexpr ramp WATER = {224, 32};  // the lake's own dark depths
 static constexpr ramp RAMPS[] = {SKY, FAR, GRASS, ROCK, SNOW, WATER};
 
 static const vec3 SUN = normalize({0.7f, 0.45f, -0.45f});
@@ -34,7 +34,8 @@ struct terrain {
 
 // Ridged multifractal: sharp crests where the noise crosses zero, each
 // octave weighted by the one before so that valleys stay smooth.
-static float ridges(float x, float z) {
+static float ridges(float x, float z)
+{
     float f = 1.0f / 110.0f, amp = 1.0f, weight = 1.0f, sum = 0.0f;
     for (int o = 0; o < 5; ++o) {
         float signal = 1.0f - std::fabs(lattice_noise2(x * f, z * f, 900u + uint32_t(o), 0));
@@ -48,7 +49,8 @@ static float ridges(float x, float z) {
 }
 
 // `shore`: the distance of the lake's far shore at this x.
-static float landscape(float x, float z, float shore) {
+static float landscape(float x, float z, float shore)
+{
     // A lake in front, foothills behind its far shore, then the high range.
     const float hills = 0.5f + 0.5f * lattice_fbm2(x * 0.013f, z * 0.013f, 4, 0.5f, 950u, 0);
     const float land = smoothstep(shore - 30.0f, shore + 45.0f, z);
@@ -57,7 +59,8 @@ static float landscape(float x, float z, float shore) {
     return -5.0f + land * (6.0f + 30.0f * hills * hills) + range * massif * ridges(x, z) * 80.0f;
 }
 
-static float sample(const std::vector<float>& grid, float x, float z) {
+static float sample(const std::vector<float>& grid, float x, float z)
+{
     float gx = x / CELL + float(GRID) / 2.0f, gz = z / CELL;
     constexpr float LIMIT = float(GRID) - 1.001f;
     gx = gx < 0.0f ? 0.0f : (gx > LIMIT ? LIMIT : gx);
@@ -72,7 +75,8 @@ static float sample(const std::vector<float>& grid, float x, float z) {
 
 static float ground(const terrain& t, float x, float z) { return sample(t.height, x, z); }
 
-static void build_terrain(terrain& t) {
+static void build_terrain(terrain& t)
+{
     const size_t n = size_t(GRID) * GRID;
     t.height.resize(n);
     t.detail.resize(n);
@@ -109,7 +113,8 @@ static void build_terrain(terrain& t) {
         }
 }
 
-static vec3 sky(vec3 d) {
+static vec3 sky(vec3 d)
+{
     const float up = clampf(d.y, 0.0f, 1.0f);
     vec3 c = mix3(HORIZON, ZENITH, std::pow(up, 0.5f));
     if (d.y > 0.01f) {
@@ -122,14 +127,16 @@ static vec3 sky(vec3 d) {
 }
 
 // Height of the ray point at distance s above the terrain or the lake.
-static float clearance(const terrain& t, vec3 o, vec3 d, float s) {
+static float clearance(const terrain& t, vec3 o, vec3 d, float s)
+{
     const float h = ground(t, o.x + d.x * s, o.z + d.z * s);
     return o.y + d.y * s - (h > WATER_LEVEL ? h : WATER_LEVEL);
 }
 
 // Marches the ray against the height field; the distance to the surface or
 // -1. Written with plain arithmetic: it takes millions of steps a picture.
-static float march(const terrain& t, vec3 o, vec3 d, float t_max) {
+static float march(const terrain& t, vec3 o, vec3 d, float t_max)
+{
     float s = 0.5f, prev = 0.0f;
     while (s < t_max) {
         const float gap = clearance(t, o, d, s);
@@ -150,7 +157,8 @@ static float march(const terrain& t, vec3 o, vec3 d, float t_max) {
     return -1.0f;
 }
 
-static vec3 land(const terrain& t, vec3 p, float dist) {
+static vec3 land(const terrain& t, vec3 p, float dist)
+{
     const float e = CELL;
     const float hx = ground(t, p.x + e, p.z) - ground(t, p.x - e, p.z);
     const float hz = ground(t, p.x, p.z + e) - ground(t, p.x, p.z - e);
@@ -180,7 +188,8 @@ static vec3 land(const terrain& t, vec3 p, float dist) {
 // `what` is set to what the ray met first: the sky, land or the lake.
 enum surface { AIR, LAND, LAKE };
 
-static vec3 scene(const terrain& t, vec3 o, vec3 d, bool allow_water, surface& what) {
+static vec3 scene(const terrain& t, vec3 o, vec3 d, bool allow_water, surface& what)
+{
     const float s = march(t, o, d, 900.0f);
     what = s < 0.0f ? AIR : LAND;
     if (s < 0.0f) return sky(d);
@@ -201,13 +210,17 @@ static vec3 scene(const terrain& t, vec3 o, vec3 d, bool allow_water, surface& w
     return mix3(c, HAZE, clampf(haze * 0.92f, 0.0f, 1.0f));
 }
 
-static void set_palette(picture& pic) {
+static void set_palette(picture& pic)
+{
     set_common_palette(pic);
     const vec3 sky_stops[] = {{0.08f, 0.20f, 0.52f}, {0.30f, 0.46f, 0.76f}, HORIZON, {1.0f, 0.98f, 0.94f}};
     set_ramp_f(pic, SKY, sky_stops, 4);
     const vec3 far[] = {{0.10f, 0.13f, 0.20f}, {0.30f, 0.36f, 0.48f}, {0.50f, 0.58f, 0.72f}, HAZE};
     set_ramp_f(pic, FAR, far, 4);
-    const vec3 grass[] = {{0.02f, 0.04f, 0.04f}, {0.05f, 0.13f, 0.07f}, {0.14f, 0.28f, 0.08f}, {0.30f, 0.44f, 0.12f},
+    const vec3 grass[] = {{0.02f, 0.04f, 0.04f},
+                          {0.05f, 0.13f, 0.07f},
+                          {0.14f, 0.28f, 0.08f},
+                          {0.30f, 0.44f, 0.12f},
                           {0.56f, 0.62f, 0.28f}};
     set_ramp_f(pic, GRASS, grass, 5);
     const vec3 rock[] = {{0.05f, 0.05f, 0.06f}, {0.22f, 0.19f, 0.17f}, {0.48f, 0.43f, 0.38f}, {0.74f, 0.70f, 0.62f}};
@@ -218,7 +231,8 @@ static void set_palette(picture& pic) {
     set_ramp_f(pic, WATER, water, 3);
 }
 
-void paint_velmarik_09(picture& pic) {
+void paint_velmarik_09(picture& pic)
+{
     set_palette(pic);
     auto t = std::make_unique<terrain>();
     build_terrain(*t);

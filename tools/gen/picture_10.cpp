@@ -11,7 +11,8 @@ static constexpr int CHROME = 176, CHROME_N = 48;
 static constexpr int BEVEL = 224, BEVEL_N = 16;
 static constexpr int GOLD = 240, GOLD_N = 16;
 
-static void set_palette(picture& pic) {
+static void set_palette(picture& pic)
+{
     set_common_palette(pic);
     const rgb6 ground[] = {{0, 0, 2}, {3, 3, 12}, {8, 6, 22}};
     set_ramp(pic, GROUND, GROUND + GROUND_N - 1, ground, 3);
@@ -28,7 +29,8 @@ static void set_palette(picture& pic) {
     set_chrome_ramp(pic, GOLD, GOLD_N, {30, 14, 0}, {63, 60, 40}, {20, 8, 0}, {63, 44, 10});
 }
 
-void paint_velmarik_10(picture& pic) {
+void paint_velmarik_10(picture& pic)
+{
     set_palette(pic);
     // Night ground, darkest at top and bottom, with a faint glow behind the bars.
     std::vector<float> ground(64000);

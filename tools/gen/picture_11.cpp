@@ -6,15 +6,15 @@
 
 #include "art_logo.h"
 
-static constexpr int SKY = 64, SKY_N = 48;         // indigo zenith to the pale sun
-static constexpr int CLOUD = 112, CLOUD_N = 16;    // dark undersides to lit rims
+static constexpr int SKY = 64, SKY_N = 48;                             // indigo zenith to the pale sun
+static constexpr int CLOUD = 112, CLOUD_N = 16;                        // dark undersides to lit rims
 static constexpr int MOUNT = 128, MOUNT_SHADES = 12, MOUNT_BANDS = 4;  // near to hazy far
 static constexpr int CHROME = 176, CHROME_N = 48;
 static constexpr int BEVEL = 224, BEVEL_N = 24;
 
 static constexpr float HORIZON = 118.0f;  // screen row of the horizon
 static constexpr float FOCAL = 160.0f;
-static constexpr float EYE = 5.0f;        // camera height over the water
+static constexpr float EYE = 5.0f;  // camera height over the water
 static constexpr float SUN_X = 236.0f, SUN_Y = 88.0f;
 
 enum material : uint8_t { sky, cloud, mountain };
@@ -25,10 +25,11 @@ struct sample {
     float band;   // mountains: 0 near .. 1 far
 };
 
-static void set_palette(picture& pic) {
+static void set_palette(picture& pic)
+{
     set_common_palette(pic);
-    const rgb6 sky_stops[] = {{1, 1, 9}, {6, 3, 20}, {20, 5, 30}, {40, 10, 28}, {56, 22, 18},
-                              {63, 38, 10}, {63, 52, 22}, {63, 62, 46}};
+    const rgb6 sky_stops[] = {{1, 1, 9},    {6, 3, 20},   {20, 5, 30},  {40, 10, 28},
+                              {56, 22, 18}, {63, 38, 10}, {63, 52, 22}, {63, 62, 46}};
     set_ramp(pic, SKY, SKY + SKY_N - 1, sky_stops, 8);
     const rgb6 cloud_stops[] = {{8, 3, 14}, {22, 6, 22}, {48, 18, 20}, {63, 44, 26}};
     set_ramp(pic, CLOUD, CLOUD + CLOUD_N - 1, cloud_stops, 4);
@@ -47,7 +48,8 @@ static void set_palette(picture& pic) {
 }
 
 // Ridged fractal terrain: sharp crests, rising out of the lake with distance.
-static float terrain(float u, float v) {
+static float terrain(float u, float v)
+{
     float sum = 0.0f, amp = 1.0f, f = 0.009f;
     for (int i = 0; i < 4; ++i) {
         float n = 1.0f - std::fabs(noise2(u * f, v * f, 1100u + uint32_t(i)));
@@ -59,13 +61,15 @@ static float terrain(float u, float v) {
     return sum * 28.0f * rise - 14.0f + 8.0f * rise;
 }
 
-static float sun_glow(float x, float y) {
+static float sun_glow(float x, float y)
+{
     const float dx = (x - SUN_X) / 120.0f, dy = (y - SUN_Y) / 50.0f;
     return std::exp(-(dx * dx + dy * dy));
 }
 
 // Sky at screen (x, y): a dusk gradient, the sun, streaks of cloud.
-static sample sky_at(float x, float y) {
+static sample sky_at(float x, float y)
+{
     const float t = clampf(y / HORIZON, 0.0f, 1.0f);
     float s = 0.08f + 0.62f * t * t + 0.3f * sun_glow(x, y);
     const float dx = x - SUN_X, dy = y - SUN_Y;
@@ -83,7 +87,8 @@ static sample sky_at(float x, float y) {
     return {sky, clampf(s, 0.0f, 1.0f), 0.0f};
 }
 
-static sample rock_at(float u, float v, float z) {
+static sample rock_at(float u, float v, float z)
+{
     const float e = 0.6f;
     const float h = terrain(u, v);
     const float gu = (terrain(u + e, v) - h) / e, gv = (terrain(u, v + e) - h) / e;
@@ -95,7 +100,8 @@ static sample rock_at(float u, float v, float z) {
     return {mountain, shade, clampf((z - 130.0f) / 180.0f, 0.0f, 1.0f)};
 }
 
-void paint_velmarik_11(picture& pic) {
+void paint_velmarik_11(picture& pic)
+{
     set_palette(pic);
     std::vector<sample> scene(64000), mirror(64000);
     std::vector<uint8_t> water(64000, 0);
@@ -157,8 +163,12 @@ void paint_velmarik_11(picture& pic) {
             if (l.part == logo_shadow) s.shade *= 1.0f - 0.6f * l.shade;
             uint8_t idx = 0;
             switch (s.m) {
-            case sky: idx = dither_ramp(s.shade, x, y, SKY, SKY_N); break;
-            case cloud: idx = dither_ramp(s.shade, x, y, CLOUD, CLOUD_N); break;
+            case sky:
+                idx = dither_ramp(s.shade, x, y, SKY, SKY_N);
+                break;
+            case cloud:
+                idx = dither_ramp(s.shade, x, y, CLOUD, CLOUD_N);
+                break;
             case mountain: {
                 int band = int(s.band * float(MOUNT_BANDS - 1) + bayer8(x + 3, y + 5));
                 band = std::min(band, MOUNT_BANDS - 1);

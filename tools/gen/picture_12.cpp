@@ -6,9 +6,9 @@
 
 #include "art_logo.h"
 
-static constexpr int SKY = 64, SKY_N = 48;      // night zenith to the glowing horizon
-static constexpr int FLOOR = 112, FLOOR_N = 32; // the dark, glossy plane
-static constexpr int GRID = 144, GRID_N = 32;   // its lines
+static constexpr int SKY = 64, SKY_N = 48;       // night zenith to the glowing horizon
+static constexpr int FLOOR = 112, FLOOR_N = 32;  // the dark, glossy plane
+static constexpr int GRID = 144, GRID_N = 32;    // its lines
 static constexpr int CHROME = 176, CHROME_N = 48;
 static constexpr int BEVEL = 224, BEVEL_N = 24;
 static constexpr int STAR = 248, STAR_N = 8;
@@ -22,9 +22,11 @@ struct hit_colour {
     float shade;  // metal: position on the chrome ramp, sky half below 0.5
 };
 
-static void set_palette(picture& pic) {
+static void set_palette(picture& pic)
+{
     set_common_palette(pic);
-    const rgb6 sky_stops[] = {{0, 0, 4}, {3, 2, 14}, {12, 4, 28}, {32, 8, 40}, {54, 20, 36}, {63, 44, 34}, {63, 60, 50}};
+    const rgb6 sky_stops[] = {{0, 0, 4},    {3, 2, 14},   {12, 4, 28}, {32, 8, 40},
+                              {54, 20, 36}, {63, 44, 34}, {63, 60, 50}};
     set_ramp(pic, SKY, SKY + SKY_N - 1, sky_stops, 7);
     const rgb6 floor_stops[] = {{0, 0, 2}, {4, 2, 12}, {14, 6, 26}, {34, 14, 34}};
     set_ramp(pic, FLOOR, FLOOR + FLOOR_N - 1, floor_stops, 4);
@@ -43,14 +45,16 @@ static const vec3 axis = normalize({0.3f, 0.55f, -0.78f});
 static constexpr float MAJOR = 1.35f, MINOR = 0.48f;
 static const vec3 light_dir = normalize({-0.4f, 0.7f, -0.6f});
 
-static float torus_distance(vec3 p) {
+static float torus_distance(vec3 p)
+{
     const vec3 q = sub(p, centre);
     const float h = dot(q, axis);
     const float ring = length(sub(q, scale(axis, h))) - MAJOR;
     return std::sqrt(ring * ring + h * h) - MINOR;
 }
 
-static vec3 torus_normal(vec3 p) {
+static vec3 torus_normal(vec3 p)
+{
     const float e = 1e-3f;
     return normalize({torus_distance(add(p, {e, 0, 0})) - torus_distance(sub(p, {e, 0, 0})),
                       torus_distance(add(p, {0, e, 0})) - torus_distance(sub(p, {0, e, 0})),
@@ -58,7 +62,8 @@ static vec3 torus_normal(vec3 p) {
 }
 
 // Distance along the ray to the torus, or -1.
-static float march(vec3 o, vec3 d) {
+static float march(vec3 o, vec3 d)
+{
     // Only rays passing near the torus's bounding sphere are marched.
     const vec3 oc = sub(o, centre);
     const float b = dot(oc, d), c = dot(oc, oc) - (MAJOR + MINOR) * (MAJOR + MINOR);
@@ -73,7 +78,8 @@ static float march(vec3 o, vec3 d) {
     return -1.0f;
 }
 
-static hit_colour sky_colour(vec3 d) {
+static hit_colour sky_colour(vec3 d)
+{
     const float up = clampf(d.y, 0.0f, 1.0f);
     const float glow = std::exp(-d.x * d.x * 3.0f) * 0.12f;
     return {sky, clampf(1.0f - std::pow(up, 0.45f) * 1.05f + glow, 0.0f, 1.0f)};
@@ -81,7 +87,8 @@ static hit_colour sky_colour(vec3 d) {
 
 // The plane at y = 0 as the torus mirrors it: grid lines by their share of
 // the (large) footprint, the dark gloss between them.
-static hit_colour mirrored_floor(vec3 o, vec3 d, float t, float footprint, int x, int y) {
+static hit_colour mirrored_floor(vec3 o, vec3 d, float t, float footprint, int x, int y)
+{
     const vec3 p = add(o, scale(d, t));
     const float w = std::fmax(footprint * t, 1e-4f);
     auto cover_of = [w](float c) {
@@ -97,7 +104,8 @@ static hit_colour mirrored_floor(vec3 o, vec3 d, float t, float footprint, int x
 // The plane seen directly: dark gloss that takes the dusk's glow toward the
 // horizon, the torus's shadow and its faint mirror image. The lines are
 // drawn over it afterwards.
-static hit_colour floor_colour(vec3 o, vec3 d, float t) {
+static hit_colour floor_colour(vec3 o, vec3 d, float t)
+{
     const vec3 p = add(o, scale(d, t));
     const float fade = std::exp(-t * 0.045f);
     const float shadow = march(p, light_dir) > 0.0f ? 0.35f : 1.0f;
@@ -105,7 +113,8 @@ static hit_colour floor_colour(vec3 o, vec3 d, float t) {
     return {floor_plane, clampf(0.1f * shadow + 0.75f * std::pow(1.0f - fade, 3.0f) + gloss, 0.0f, 1.0f)};
 }
 
-static hit_colour trace(vec3 o, vec3 d, float footprint, int x, int y) {
+static hit_colour trace(vec3 o, vec3 d, float footprint, int x, int y)
+{
     const float t = march(o, d);
     const float floor_t = d.y < 0.0f ? -o.y / d.y : -1.0f;
     if (t > 0.0f && (floor_t < 0.0f || t < floor_t)) {
@@ -124,12 +133,17 @@ static hit_colour trace(vec3 o, vec3 d, float footprint, int x, int y) {
     return sky_colour(d);
 }
 
-static uint8_t colour_index(hit_colour c, int x, int y) {
+static uint8_t colour_index(hit_colour c, int x, int y)
+{
     switch (c.m) {
-    case sky: return dither_ramp(c.shade, x, y, SKY, SKY_N);
-    case floor_plane: return dither_ramp(c.shade, x, y, FLOOR, FLOOR_N);
-    case grid: return dither_ramp(c.shade, x, y, GRID, GRID_N);
-    case star: return dither_ramp(c.shade, x, y, STAR, STAR_N);
+    case sky:
+        return dither_ramp(c.shade, x, y, SKY, SKY_N);
+    case floor_plane:
+        return dither_ramp(c.shade, x, y, FLOOR, FLOOR_N);
+    case grid:
+        return dither_ramp(c.shade, x, y, GRID, GRID_N);
+    case star:
+        return dither_ramp(c.shade, x, y, STAR, STAR_N);
     case metal:
         if (c.shade < 0.5f) return dither_ramp(c.shade * 2.0f, x, y, CHROME, CHROME_N / 2);
         return dither_ramp(c.shade * 2.0f - 1.0f, x, y, CHROME + CHROME_N / 2, CHROME_N / 2);
@@ -137,7 +151,8 @@ static uint8_t colour_index(hit_colour c, int x, int y) {
     return 0;
 }
 
-void paint_velmarik_12(picture& pic) {
+void paint_velmarik_12(picture& pic)
+{
     set_palette(pic);
     const vec3 eye{0.0f, 2.1f, -6.5f};
     const vec3 ahead = normalize(sub({0.0f, 1.6f, 0.0f}, eye));

@@ -5,18 +5,19 @@
 
 #include "art.h"
 
-static constexpr int NEBULA = 64, NEBULA_N = 48;   // black space to glowing gas
+static constexpr int NEBULA = 64, NEBULA_N = 48;  // black space to glowing gas
 static constexpr int STAR = 112, STAR_N = 16;
 static constexpr int BAND_A = 128, BAND_A_N = 32;  // cream belts
 static constexpr int BAND_B = 160, BAND_B_N = 24;  // rust belts
 static constexpr int RING = 184, RING_N = 32;
 static constexpr int MOON = 216, MOON_N = 24;
-static constexpr int HAZE = 240, HAZE_N = 16;      // the giant's lit rim
+static constexpr int HAZE = 240, HAZE_N = 16;  // the giant's lit rim
 
 static constexpr float CX = 196.0f, CY = 112.0f, R = 56.0f;
 static constexpr float MOON_X = 58.0f, MOON_Y = 46.0f, MOON_R = 17.0f;
 
-static void set_palette(picture& pic) {
+static void set_palette(picture& pic)
+{
     set_common_palette(pic);
     const rgb6 neb[] = {{0, 0, 0}, {2, 1, 8}, {8, 3, 18}, {20, 6, 28}, {36, 12, 36}, {54, 30, 48}};
     set_ramp(pic, NEBULA, NEBULA + NEBULA_N - 1, neb, 6);
@@ -39,7 +40,8 @@ static const vec3 sun = normalize({-0.86f, 0.32f, 0.36f});
 static const vec3 axis = normalize({0.26f, 0.95f, 0.30f});
 
 // Density of the ring system at distance r from the giant's centre (0 = gap).
-static float ring_density(float r) {
+static float ring_density(float r)
+{
     const float t = (r - 1.28f * R) / (1.02f * R);
     if (t < 0.0f || t > 1.0f) return 0.0f;
     float d = 0.55f + 0.35f * noise2(t * 14.0f, 0.5f, 1401u) + 0.2f * noise2(t * 48.0f, 0.5f, 1402u);
@@ -49,18 +51,21 @@ static float ring_density(float r) {
 }
 
 // Where the ray through screen point (x, y) meets the ring plane.
-static vec3 ring_point(float x, float y) {
+static vec3 ring_point(float x, float y)
+{
     const float X = x - CX, Y = CY - y;
     return {X, Y, -(axis.x * X + axis.y * Y) / axis.z};
 }
 
-static bool in_planet_shadow(vec3 p) {
+static bool in_planet_shadow(vec3 p)
+{
     const float along = dot(p, sun);
     if (along > 0.0f) return false;
     return dot(p, p) - along * along < R * R;
 }
 
-void paint_velmarik_14(picture& pic) {
+void paint_velmarik_14(picture& pic)
+{
     set_palette(pic);
     rng r = make_rng(1414u);
     std::vector<float> stars(64000, 0.0f);

@@ -12,7 +12,8 @@ constexpr int CELL_W = 28, CELL_H = 26;
 constexpr float RADIUS = 13.0f, CENTRE_X = 14.0f, CENTRE_Y = 13.0f;
 
 // Brightness of the sphere at unit normal n, 0 (unlit) to 1 (highlight).
-static float sphere_light(vec3 n) {
+static float sphere_light(vec3 n)
+{
     const vec3 light = normalize({-0.55f, -0.7f, 0.9f});
     const vec3 eye = {0.0f, 0.0f, 1.0f};
     const float diffuse = std::pow(std::fmax(0.0f, dot(n, light)), 1.3f);
@@ -29,7 +30,8 @@ struct ball_style {
     bool checkered;
 };
 
-static void paint_ball(picture& pic, int x0, const ball_style& style) {
+static void paint_ball(picture& pic, int x0, const ball_style& style)
+{
     fill_rect(pic, x0, 0, x0 + CELL_W, CELL_H, 0);
     for (int y = 0; y < CELL_H; ++y)
         for (int x = 0; x < CELL_W; ++x) {
@@ -53,7 +55,8 @@ static void paint_ball(picture& pic, int x0, const ball_style& style) {
         }
 }
 
-void paint_velmarik_15(picture& pic) {
+void paint_velmarik_15(picture& pic)
+{
     set_common_palette(pic);
     paint_sheet_backdrop(pic, 4 * CELL_W, CELL_H, "VELMARIK.15", "balls: 4 cells of 28x26 at y 0");
     paint_ball(pic, 0, {BALL0_RAMP, BALL_RAMP_LEN, 0, 0, false});

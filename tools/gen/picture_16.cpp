@@ -9,17 +9,17 @@
 static constexpr ramp CYCLE = {64, 192};  // the cyclic palette, one loop
 static constexpr int MAX_ITER = 900;
 
-static const vec3 STOPS[] = {
-    {0.02f, 0.02f, 0.12f}, {0.05f, 0.12f, 0.42f}, {0.16f, 0.45f, 0.80f}, {0.62f, 0.88f, 1.0f},
-    {1.0f, 1.0f, 0.94f},   {1.0f, 0.84f, 0.36f},  {0.94f, 0.46f, 0.08f}, {0.62f, 0.12f, 0.10f},
-    {0.34f, 0.04f, 0.30f}, {0.10f, 0.02f, 0.22f}, {0.02f, 0.02f, 0.12f}};
+static const vec3 STOPS[] = {{0.02f, 0.02f, 0.12f}, {0.05f, 0.12f, 0.42f}, {0.16f, 0.45f, 0.80f}, {0.62f, 0.88f, 1.0f},
+                             {1.0f, 1.0f, 0.94f},   {1.0f, 0.84f, 0.36f},  {0.94f, 0.46f, 0.08f}, {0.62f, 0.12f, 0.10f},
+                             {0.34f, 0.04f, 0.30f}, {0.10f, 0.02f, 0.22f}, {0.02f, 0.02f, 0.12f}};
 constexpr int STOP_COUNT = int(sizeof STOPS / sizeof STOPS[0]);
 
 // The palette colour at cyclic position u (0..1, one full loop).
 static vec3 cycle_colour(float u) { return cyclic_colour(STOPS, STOP_COUNT, u); }
 
 // Smoothed escape time of c, or -1 inside the set.
-static float escape(double cr, double ci) {
+static float escape(double cr, double ci)
+{
     // The main cardioid and the period-2 bulb are inside: skip them.
     const double q = (cr - 0.25) * (cr - 0.25) + ci * ci;
     if (q * (q + (cr - 0.25)) <= 0.25 * ci * ci || (cr + 1.0) * (cr + 1.0) + ci * ci <= 0.0625) return -1.0f;
@@ -36,13 +36,15 @@ static float escape(double cr, double ci) {
     return -1.0f;
 }
 
-void paint_velmarik_16(picture& pic) {
+void paint_velmarik_16(picture& pic)
+{
     set_common_palette(pic);
     // One loop of the palette spread over the 192 entries.
     for (int i = 0; i < CYCLE.count; ++i) {
         const vec3 c = cycle_colour(float(i) / float(CYCLE.count));
-        set_entry(pic, CYCLE.first + i,
-                  {uint8_t(std::lround(c.x * 63.0f)), uint8_t(std::lround(c.y * 63.0f)), uint8_t(std::lround(c.z * 63.0f))});
+        set_entry(
+            pic, CYCLE.first + i,
+            {uint8_t(std::lround(c.x * 63.0f)), uint8_t(std::lround(c.y * 63.0f)), uint8_t(std::lround(c.z * 63.0f))});
     }
     const double centre_r = -0.7436447860, centre_i = 0.1318252536, width = 0.0112;
     const double step = width / 320.0;

@@ -19,9 +19,9 @@ struct blob {
     float r;
 };
 static const blob BLOBS[] = {
-    {{0.0f, 1.5f, 0.0f}, 0.85f},     {{1.15f, 2.05f, 0.3f}, 0.55f},  {{-1.25f, 1.1f, 0.35f}, 0.62f},
-    {{0.6f, 0.62f, 0.55f}, 0.45f},   {{-0.5f, 2.45f, -0.3f}, 0.48f}, {{2.1f, 1.35f, -0.2f}, 0.4f},
-    {{-2.2f, 2.05f, -0.4f}, 0.34f},  {{1.55f, 2.95f, -0.6f}, 0.28f},
+    {{0.0f, 1.5f, 0.0f}, 0.85f},    {{1.15f, 2.05f, 0.3f}, 0.55f},  {{-1.25f, 1.1f, 0.35f}, 0.62f},
+    {{0.6f, 0.62f, 0.55f}, 0.45f},  {{-0.5f, 2.45f, -0.3f}, 0.48f}, {{2.1f, 1.35f, -0.2f}, 0.4f},
+    {{-2.2f, 2.05f, -0.4f}, 0.34f}, {{1.55f, 2.95f, -0.6f}, 0.28f},
 };
 constexpr float FLOOR_Y = 0.0f;
 static const vec3 KEY = normalize({-0.6f, 0.7f, 0.45f}), FILL = normalize({0.8f, 0.35f, 0.3f});
@@ -32,7 +32,8 @@ static const vec3 KEY = normalize({-0.6f, 0.7f, 0.45f}), FILL = normalize({0.8f,
 constexpr float THRESHOLD = 0.25f;
 static const float REACH_PER_RADIUS = 1.0f / std::sqrt(1.0f - std::cbrt(THRESHOLD));
 
-static float field(vec3 p) {
+static float field(vec3 p)
+{
     float f = 0.0f;
     for (const blob& b : BLOBS) {
         const float reach = b.r * REACH_PER_RADIUS;
@@ -43,7 +44,8 @@ static float field(vec3 p) {
     return f;
 }
 
-static vec3 field_normal(vec3 p) {
+static vec3 field_normal(vec3 p)
+{
     vec3 g = {0, 0, 0};
     for (const blob& b : BLOBS) {
         const float reach = b.r * REACH_PER_RADIUS;
@@ -57,7 +59,8 @@ static vec3 field_normal(vec3 p) {
 // Marches the ray to the blobs' surface: straight to the nearest blob's
 // reach while outside them all (the field is 0 there), short steps inside,
 // then a bisection.
-static bool hit_blobs(vec3 o, vec3 d, float& t_hit) {
+static bool hit_blobs(vec3 o, vec3 d, float& t_hit)
+{
     // Rays that miss the sphere round every blob's reach miss them all.
     static const vec3 centre = {0.0f, 1.8f, 0.0f};
     static const float bound = [] {
@@ -103,7 +106,8 @@ static bool hit_blobs(vec3 o, vec3 d, float& t_hit) {
 
 // What the chrome mirrors in direction r: sky over a gold ground with a
 // white horizon, and the studio lamps.
-static vec3 chrome_world(vec3 r) {
+static vec3 chrome_world(vec3 r)
+{
     vec3 c;
     if (r.y >= 0.0f) {
         const float up = std::pow(r.y, 0.45f);
@@ -117,7 +121,8 @@ static vec3 chrome_world(vec3 r) {
     return add(c, scale(rgb(1.0f, 1.0f, 1.0f), key * 1.5f + fill * 0.5f));
 }
 
-static vec3 chrome(vec3 p, vec3 d) {
+static vec3 chrome(vec3 p, vec3 d)
+{
     const vec3 n = field_normal(p);
     const vec3 r = reflect(d, n);
     // Creases between blobs see less of the world.
@@ -126,7 +131,8 @@ static vec3 chrome(vec3 p, vec3 d) {
 }
 
 // The studio behind: a violet glow behind the blobs fading into black.
-static vec3 studio(vec3 d) {
+static vec3 studio(vec3 d)
+{
     const float glow = std::exp(-(d.x * d.x * 2.5f + (d.y - 0.1f) * (d.y - 0.1f) * 6.0f));
     return scale(rgb(0.30f, 0.14f, 0.46f), 0.12f + 0.6f * glow);
 }
@@ -134,7 +140,8 @@ static vec3 studio(vec3 d) {
 // Which surface a camera ray meets, for the ramps it may use.
 enum surface { BACKDROP, CHROME, MIRROR };
 
-static vec3 trace(vec3 o, vec3 d, surface& what) {
+static vec3 trace(vec3 o, vec3 d, surface& what)
+{
     float t;
     if (hit_blobs(o, d, t)) {
         what = CHROME;
@@ -149,7 +156,8 @@ static vec3 trace(vec3 o, vec3 d, surface& what) {
         float tr;
         const vec3 mirrored = hit_blobs(p, r, tr) ? chrome(add(p, scale(r, tr)), r) : studio(r);
         const float fade = std::exp(-0.12f * tf) * 0.55f;
-        const vec3 lamp = scale(rgb(0.30f, 0.16f, 0.42f), 0.25f * std::exp(-(p.x * p.x + (p.z - 0.5f) * (p.z - 0.5f)) * 0.08f));
+        const vec3 lamp =
+            scale(rgb(0.30f, 0.16f, 0.42f), 0.25f * std::exp(-(p.x * p.x + (p.z - 0.5f) * (p.z - 0.5f)) * 0.08f));
         // Far off, the floor curves up into the backdrop, as a studio's
         // cyclorama does: no edge at the horizon.
         return mix3(add(scale(mirrored, fade), lamp), studio(d), smoothstep(8.0f, 40.0f, tf));
@@ -158,17 +166,23 @@ static vec3 trace(vec3 o, vec3 d, surface& what) {
     return studio(d);
 }
 
-void paint_velmarik_17(picture& pic) {
+void paint_velmarik_17(picture& pic)
+{
     set_common_palette(pic);
-    const vec3 sky[] = {{0.01f, 0.02f, 0.08f}, {0.06f, 0.16f, 0.50f}, {0.34f, 0.52f, 0.86f}, {0.92f, 0.96f, 1.0f},
-                        {1.0f, 1.0f, 1.0f}};
+    const vec3 sky[] = {
+        {0.01f, 0.02f, 0.08f}, {0.06f, 0.16f, 0.50f}, {0.34f, 0.52f, 0.86f}, {0.92f, 0.96f, 1.0f}, {1.0f, 1.0f, 1.0f}};
     set_ramp_f(pic, SKY, sky, 5);
-    const vec3 ground[] = {{0.02f, 0.01f, 0.0f}, {0.14f, 0.06f, 0.01f}, {0.50f, 0.30f, 0.10f}, {0.98f, 0.82f, 0.50f},
+    const vec3 ground[] = {{0.02f, 0.01f, 0.0f},
+                           {0.14f, 0.06f, 0.01f},
+                           {0.50f, 0.30f, 0.10f},
+                           {0.98f, 0.82f, 0.50f},
                            {1.0f, 0.98f, 0.88f}};
     set_ramp_f(pic, GROUND, ground, 5);
-    const vec3 studio_stops[] = {{0.0f, 0.0f, 0.0f}, {0.05f, 0.02f, 0.08f}, {0.14f, 0.07f, 0.22f}, {0.30f, 0.15f, 0.46f}};
+    const vec3 studio_stops[] = {
+        {0.0f, 0.0f, 0.0f}, {0.05f, 0.02f, 0.08f}, {0.14f, 0.07f, 0.22f}, {0.30f, 0.15f, 0.46f}};
     set_ramp_f(pic, STUDIO, studio_stops, 4);
-    const vec3 floor_stops[] = {{0.0f, 0.0f, 0.01f}, {0.05f, 0.06f, 0.14f}, {0.18f, 0.20f, 0.34f}, {0.42f, 0.40f, 0.40f}};
+    const vec3 floor_stops[] = {
+        {0.0f, 0.0f, 0.01f}, {0.05f, 0.06f, 0.14f}, {0.18f, 0.20f, 0.34f}, {0.42f, 0.40f, 0.40f}};
     set_ramp_f(pic, FLOOR, floor_stops, 4);
 
     const camera cam = make_camera({0.3f, 2.0f, 7.2f}, {0.0f, 1.45f, 0.0f}, 0.95f);
@@ -181,7 +195,10 @@ void paint_velmarik_17(picture& pic) {
             unsigned uses = 0;
             for (int s = 0; s < 4; ++s) {
                 surface what;
-                sum = add(sum, trace(cam.eye, ray_through(cam, float(x) - 0.25f + 0.5f * float(s & 1), float(y) - 0.25f + 0.5f * float(s >> 1)), what));
+                sum = add(sum, trace(cam.eye,
+                                     ray_through(cam, float(x) - 0.25f + 0.5f * float(s & 1),
+                                                 float(y) - 0.25f + 0.5f * float(s >> 1)),
+                                     what));
                 uses |= USES[what];
             }
             img->px[y * 320 + x] = scale(sum, 0.25f);

@@ -18,7 +18,8 @@ static const vec3 SUN_DIR = normalize({0.0f, 0.085f, 1.0f});
 static const vec3 AFTERGLOW = normalize({-0.8f, 0.25f, -0.55f});
 constexpr float CELL = 6.0f;  // pillar spacing
 
-static vec3 sky(vec3 d) {
+static vec3 sky(vec3 d)
+{
     const float e = d.y;
     // Gradient from the burning horizon up to the indigo zenith; behind the
     // viewer (d.z < 0) the glow dies away.
@@ -33,7 +34,9 @@ static vec3 sky(vec3 d) {
         const float t = 1.0f / e;
         const float cl = smoothstep(0.25f, 0.7f, lattice_fbm2(d.x * t * 0.6f, d.z * t * 4.0f, 4, 0.5f, 1801u, 0)) *
                          smoothstep(0.02f, 0.08f, e) * smoothstep(0.5f, 0.15f, e);
-        c = mix3(c, mix3(rgb(0.10f, 0.20f, 0.30f), rgb(1.0f, 0.62f, 0.34f), toward * toward * smoothstep(0.25f, 0.04f, e)), cl * 0.75f);
+        c = mix3(c,
+                 mix3(rgb(0.10f, 0.20f, 0.30f), rgb(1.0f, 0.62f, 0.34f), toward * toward * smoothstep(0.25f, 0.04f, e)),
+                 cl * 0.75f);
     }
     // The sun: a large disc cut by horizontal bars that widen toward its foot.
     const float sx = d.x / 0.13f, sy = (e - SUN_DIR.y) / 0.13f;
@@ -43,19 +46,21 @@ static vec3 sky(vec3 d) {
     if (r2 < 1.0f && d.z > 0.0f) {
         const float band = -sy * 5.0f;
         if (sy > 0.25f || band - std::floor(band) > (0.25f - sy) * 0.45f) {
-            const vec3 disc = mix3(rgb(1.0f, 0.62f, 0.16f), rgb(1.0f, 1.0f, 0.70f), clampf(sy * 0.6f + 0.45f, 0.0f, 1.0f));
+            const vec3 disc =
+                mix3(rgb(1.0f, 0.62f, 0.16f), rgb(1.0f, 1.0f, 0.70f), clampf(sy * 0.6f + 0.45f, 0.0f, 1.0f));
             c = mix3(c, disc, smoothstep(1.0f, 0.94f, r2));
         }
     }
     return c;
 }
 
-constexpr float RADIUS = 0.9f;    // pillar radius
-constexpr int FIELD_DEPTH = 34;   // rows of cells that hold pillars
+constexpr float RADIUS = 0.9f;   // pillar radius
+constexpr int FIELD_DEPTH = 34;  // rows of cells that hold pillars
 
 // Pillars stand on every cell of the field, their tops rising and falling
 // in a slow wave; a lane of open water leads from the viewer to the sun.
-static float cell_height(int cx, int cz) {
+static float cell_height(int cx, int cz)
+{
     if (cz < 1 || cz > FIELD_DEPTH || cx == 0) return 0.0f;
     const float x = float(cx), z = float(cz);
     return 2.0f + 0.9f * std::sin(z * 0.55f + x * 0.9f) + 0.5f * std::cos(x * 0.45f - z * 0.2f);
@@ -63,7 +68,8 @@ static float cell_height(int cx, int cz) {
 
 // Ray against the vertical pillar of radius RADIUS and height h standing on
 // (cx, cz): the distance and the surface normal (side or flat top).
-static bool hit_cylinder(vec3 o, vec3 d, float cx, float cz, float h, float& t_hit, vec3& n) {
+static bool hit_cylinder(vec3 o, vec3 d, float cx, float cz, float h, float& t_hit, vec3& n)
+{
     const float ox = o.x - cx, oz = o.z - cz;
     const float a = d.x * d.x + d.z * d.z;
     bool found = false;
@@ -95,7 +101,8 @@ static bool hit_cylinder(vec3 o, vec3 d, float cx, float cz, float h, float& t_h
 
 // Walks the ray through the grid of cells (2-D DDA over x and z) and returns
 // the nearest pillar hit within `t_max`.
-static bool hit_pillars(vec3 o, vec3 d, float t_max, float& t_hit, vec3& n) {
+static bool hit_pillars(vec3 o, vec3 d, float t_max, float& t_hit, vec3& n)
+{
     int cx = int(std::floor(o.x / CELL + 0.5f)), cz = int(std::floor(o.z / CELL + 0.5f));
     const int step_x = d.x > 0.0f ? 1 : -1, step_z = d.z > 0.0f ? 1 : -1;
     const float inv_x = std::fabs(d.x) > 1e-8f ? 1.0f / std::fabs(d.x) : 1e30f;
@@ -127,7 +134,8 @@ static bool hit_pillars(vec3 o, vec3 d, float t_max, float& t_hit, vec3& n) {
 
 // The sea's look in direction d at point p, without further reflections of
 // pillars: the mirrored sky, the sun's glitter path, the water's own depth.
-static vec3 sea_colour(vec3 p, vec3 d, const vec3& mirrored, float dist, bool glitter) {
+static vec3 sea_colour(vec3 p, vec3 d, const vec3& mirrored, float dist, bool glitter)
+{
     const float rx = lattice_fbm2(p.x * 0.35f, p.z * 1.4f, 3, 0.5f, 1811u, 0);
     const float f = fresnel(clampf(-d.y, 0.0f, 1.0f), 0.04f);
     vec3 c = mix3(rgb(0.01f, 0.03f, 0.06f), mirrored, clampf(0.25f + f * 1.3f, 0.0f, 0.9f));
@@ -140,7 +148,8 @@ static vec3 sea_colour(vec3 p, vec3 d, const vec3& mirrored, float dist, bool gl
 
 // `direct`: the ray comes from the eye, not from a pillar's mirror (whose
 // tiny image of the sun's glitter would only sparkle).
-static vec3 trace(vec3 o, vec3 d, int depth, bool direct) {
+static vec3 trace(vec3 o, vec3 d, int depth, bool direct)
+{
     const float t_sea = hit_plane_y(o, d, 0.0f);
     float tp;
     vec3 n;
@@ -150,7 +159,8 @@ static vec3 trace(vec3 o, vec3 d, int depth, bool direct) {
         const vec3 r = reflect(d, n);
         // Pillars mirror only the sky and the open sea: their images of one
         // another would be slivers too thin to draw.
-        const vec3 mirror = r.y >= 0.0f ? sky(r) : sea_colour(add(p, scale(r, p.y / -r.y)), r, sky({r.x, -r.y, r.z}), 50.0f, false);
+        const vec3 mirror =
+            r.y >= 0.0f ? sky(r) : sea_colour(add(p, scale(r, p.y / -r.y)), r, sky({r.x, -r.y, r.z}), 50.0f, false);
         // Polished metal, a little darker than a perfect mirror, and
         // darker still toward the water line; a bright rim where the faces
         // turn away and catch the horizon's glow.
@@ -158,7 +168,8 @@ static vec3 trace(vec3 o, vec3 d, int depth, bool direct) {
         const float rim = fresnel(clampf(-dot(d, n), 0.0f, 1.0f), 0.32f);
         // The afterglow behind the viewer draws a soft streak down each column.
         const float streak = std::pow(clampf(dot(r, AFTERGLOW), 0.0f, 1.0f), 12.0f);
-        return add(scale(mul3(mirror, rgb(0.86f, 0.96f, 1.0f)), rim * foot), scale(rgb(0.45f, 0.80f, 0.85f), streak * 0.55f));
+        return add(scale(mul3(mirror, rgb(0.86f, 0.96f, 1.0f)), rim * foot),
+                   scale(rgb(0.45f, 0.80f, 0.85f), streak * 0.55f));
     }
     if (t_sea > 0.0f) {
         const vec3 p = add(o, scale(d, t_sea));
@@ -172,7 +183,8 @@ static vec3 trace(vec3 o, vec3 d, int depth, bool direct) {
     return sky(d);
 }
 
-void paint_velmarik_18(picture& pic) {
+void paint_velmarik_18(picture& pic)
+{
     set_common_palette(pic);
     const vec3 dusk[] = {{0.01f, 0.03f, 0.10f}, {0.05f, 0.15f, 0.27f}, {0.13f, 0.37f, 0.47f}, {0.48f, 0.56f, 0.52f},
                          {0.98f, 0.56f, 0.24f}, {1.0f, 0.84f, 0.44f},  {1.0f, 1.0f, 0.80f}};

@@ -7,10 +7,10 @@
 
 #include "art_scene.h"
 
-static constexpr ramp PLASMA = {64, 96};  // one loop: navy, blue, teal, aqua, violet, plum
-static constexpr ramp COPPER = {160, 32}; // black through copper to peach white
-static constexpr ramp JADE = {192, 32};   // black through jade to mint white
-static constexpr ramp ROSE = {224, 32};   // black through crimson to pink white
+static constexpr ramp PLASMA = {64, 96};   // one loop: navy, blue, teal, aqua, violet, plum
+static constexpr ramp COPPER = {160, 32};  // black through copper to peach white
+static constexpr ramp JADE = {192, 32};    // black through jade to mint white
+static constexpr ramp ROSE = {224, 32};    // black through crimson to pink white
 static constexpr ramp RAMPS[] = {PLASMA, COPPER, JADE, ROSE};
 constexpr int HORIZON = 138;  // the mirror floor starts here
 constexpr int BARS = 7;
@@ -24,7 +24,8 @@ constexpr int PLASMA_STOP_COUNT = int(sizeof PLASMA_STOPS / sizeof PLASMA_STOPS[
 static vec3 plasma_colour(float u) { return cyclic_colour(PLASMA_STOPS, PLASMA_STOP_COUNT, u); }
 
 // The classic sum of sines, on a loop of the palette.
-static float plasma(float x, float y) {
+static float plasma(float x, float y)
+{
     const float a = std::sin(x * 0.031f + std::sin(y * 0.023f) * 1.6f);
     const float b = std::sin(y * 0.042f + std::sin(x * 0.017f + 1.3f) * 2.0f);
     const float cx = x - 210.0f, cy = y - 60.0f;
@@ -38,7 +39,8 @@ struct bar {
 };
 
 // The bars' body colour at shade s (0 dark edge .. 1 highlight).
-static vec3 bar_colour(int kind, float s) {
+static vec3 bar_colour(int kind, float s)
+{
     static const vec3 body[3] = {{0.80f, 0.38f, 0.14f}, {0.12f, 0.62f, 0.36f}, {0.78f, 0.16f, 0.30f}};
     const vec3 dark = scale(body[kind], 0.08f);
     if (s < 0.75f) return mix3(dark, body[kind], s / 0.75f);
@@ -47,7 +49,8 @@ static vec3 bar_colour(int kind, float s) {
 
 // The upper picture at (x, y): plasma, bars drawn back to front. `kind`
 // tells which ramp the pixel belongs to (0 plasma, 1..3 the bars).
-static vec3 upper(float x, float y, const bar* bars, int& kind) {
+static vec3 upper(float x, float y, const bar* bars, int& kind)
+{
     vec3 c = plasma_colour(plasma(x, y));
     kind = 0;
     for (int i = 0; i < BARS; ++i) {
@@ -60,20 +63,22 @@ static vec3 upper(float x, float y, const bar* bars, int& kind) {
         if (v <= -1.0f || v >= 1.0f) continue;
         // A lit cylinder: brightest a little above the middle.
         const float n = std::sqrt(1.0f - v * v);
-        const float shade = clampf(0.15f + 0.7f * n * (1.0f - 0.35f * v) + 0.35f * std::pow(n, 24.0f) * (v < 0.0f ? 1.0f : 0.3f),
-                                   0.0f, 1.0f);
+        const float shade = clampf(
+            0.15f + 0.7f * n * (1.0f - 0.35f * v) + 0.35f * std::pow(n, 24.0f) * (v < 0.0f ? 1.0f : 0.3f), 0.0f, 1.0f);
         c = scale(bar_colour(b.kind, shade), 0.55f + 0.45f * b.depth);
         kind = b.kind + 1;
     }
     return c;
 }
 
-void paint_velmarik_19(picture& pic) {
+void paint_velmarik_19(picture& pic)
+{
     set_common_palette(pic);
     for (int i = 0; i < PLASMA.count; ++i) {
         const vec3 c = plasma_colour(float(i) / float(PLASMA.count));
-        set_entry(pic, PLASMA.first + i,
-                  {uint8_t(std::lround(c.x * 63.0f)), uint8_t(std::lround(c.y * 63.0f)), uint8_t(std::lround(c.z * 63.0f))});
+        set_entry(
+            pic, PLASMA.first + i,
+            {uint8_t(std::lround(c.x * 63.0f)), uint8_t(std::lround(c.y * 63.0f)), uint8_t(std::lround(c.z * 63.0f))});
     }
     for (int k = 0; k < 3; ++k) {
         vec3 stops[6];

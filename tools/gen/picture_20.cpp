@@ -7,18 +7,19 @@
 #include "art_logo.h"
 
 // Palette: the art keeps clear of the tunnel and star entries.
-static constexpr int STEEL = 64, STEEL_N = 64;      // dark gunmetal to white
-static constexpr int CHROME = 128, CHROME_N = 32;   // name-plate letters
-static constexpr int PLATE = 160, PLATE_N = 16;     // recessed plates and grilles
-static constexpr int RED = 176, RED_N = 16;         // lamps and meter tops
-static constexpr int GREEN = 192, GREEN_N = 16;     // meter segments
-static constexpr int AMBER = 208, AMBER_N = 15;     // meter segments
+static constexpr int STEEL = 64, STEEL_N = 64;     // dark gunmetal to white
+static constexpr int CHROME = 128, CHROME_N = 32;  // name-plate letters
+static constexpr int PLATE = 160, PLATE_N = 16;    // recessed plates and grilles
+static constexpr int RED = 176, RED_N = 16;        // lamps and meter tops
+static constexpr int GREEN = 192, GREEN_N = 16;    // meter segments
+static constexpr int AMBER = 208, AMBER_N = 15;    // meter segments
 static constexpr int NEON = 252, NEON_N = 4;       // the tube lining the window
 static constexpr int TUNNEL_NEAR = 223, TUNNEL_FAR = 251;
 static constexpr int FLASH = 224;
 static constexpr int SLOT_X = 112, SLOT_Y = 175, SLOT_W = 104, SLOT_H = 10;
 
-static void set_palette(picture& pic) {
+static void set_palette(picture& pic)
+{
     set_common_palette(pic);
     const rgb6 steel[] = {{1, 1, 3}, {8, 9, 13}, {20, 22, 27}, {34, 36, 42}, {48, 50, 55}, {63, 63, 63}};
     set_ramp(pic, STEEL, STEEL + STEEL_N - 1, steel, 6);
@@ -33,7 +34,8 @@ static void set_palette(picture& pic) {
     set_ramp(pic, AMBER, AMBER + AMBER_N - 1, amber, 4);
     // Tunnel depth shading, nearest and brightest first; entries 230..244 are
     // also the stars, from bluish white through blue to violet.
-    const rgb6 tunnel[] = {{63, 63, 63}, {50, 56, 63}, {34, 44, 63}, {22, 28, 60}, {26, 16, 52}, {18, 8, 36}, {10, 3, 20}};
+    const rgb6 tunnel[] = {{63, 63, 63}, {50, 56, 63}, {34, 44, 63}, {22, 28, 60},
+                           {26, 16, 52}, {18, 8, 36},  {10, 3, 20}};
     set_ramp(pic, TUNNEL_NEAR, TUNNEL_FAR, tunnel, 7);
     set_entry(pic, FLASH, {60, 62, 63});
     const rgb6 neon[] = {{4, 10, 16}, {12, 30, 40}, {30, 56, 63}, {56, 63, 63}};
@@ -41,21 +43,25 @@ static void set_palette(picture& pic) {
 }
 
 // Brushed steel with a cylinder-like vertical shading between rows y0 and y1.
-static float steel_shade(int x, int y, int y0, int y1) {
+static float steel_shade(int x, int y, int y0, int y1)
+{
     const float t = (float(y) - float(y0)) / float(y1 - y0);
     const float curve = 0.36f + 0.30f * std::sin(t * 3.14159f * 0.9f + 0.25f);
     const float brush = 0.05f * fbm2(float(x) * 0.015f, float(y) * 0.9f, 3, 0.5f, 2001u);
     return curve + brush;
 }
 
-static void fill_steel(picture& pic, int y0, int y1) {
+static void fill_steel(picture& pic, int y0, int y1)
+{
     for (int y = y0; y < y1; ++y)
-        for (int x = 0; x < 320; ++x) put_pixel(pic, x, y, dither_ramp(steel_shade(x, y, y0, y1), x, y, STEEL, STEEL_N));
+        for (int x = 0; x < 320; ++x)
+            put_pixel(pic, x, y, dither_ramp(steel_shade(x, y, y0, y1), x, y, STEEL, STEEL_N));
 }
 
 // A bevelled frame `b` pixels wide around x0..x1-1, y0..y1-1: raised frames
 // catch the light on their top and left sides, sunk ones on the bottom and right.
-static void bevel(picture& pic, int x0, int y0, int x1, int y1, int b, bool raised) {
+static void bevel(picture& pic, int x0, int y0, int x1, int y1, int b, bool raised)
+{
     for (int i = 1; i <= b; ++i) {
         const float f = float(i) / float(b);
         const float lit = raised ? 0.92f - 0.25f * f : 0.16f + 0.12f * f;
@@ -72,7 +78,8 @@ static void bevel(picture& pic, int x0, int y0, int x1, int y1, int b, bool rais
 }
 
 // A recessed dark plate, lighter toward its top.
-static void plate(picture& pic, int x0, int y0, int x1, int y1) {
+static void plate(picture& pic, int x0, int y0, int x1, int y1)
+{
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             const float t = 1.0f - (float(y) - float(y0)) / float(y1 - y0);
@@ -82,7 +89,8 @@ static void plate(picture& pic, int x0, int y0, int x1, int y1) {
 }
 
 // A domed screw head with a slot.
-static void screw(picture& pic, int cx, int cy) {
+static void screw(picture& pic, int cx, int cy)
+{
     for (int y = -3; y <= 3; ++y)
         for (int x = -3; x <= 3; ++x) {
             const float r2 = float(x * x + y * y);
@@ -95,7 +103,8 @@ static void screw(picture& pic, int cx, int cy) {
 }
 
 // A glowing round lamp with a halo on the steel around it.
-static void lamp(picture& pic, int cx, int cy, int first, int count) {
+static void lamp(picture& pic, int cx, int cy, int first, int count)
+{
     for (int y = -4; y <= 4; ++y)
         for (int x = -4; x <= 4; ++x) {
             const float r = std::sqrt(float(x * x + y * y));
@@ -108,7 +117,8 @@ static void lamp(picture& pic, int cx, int cy, int first, int count) {
 }
 
 // Horizontal vent slots.
-static void grille(picture& pic, int x0, int y0, int x1, int y1) {
+static void grille(picture& pic, int x0, int y0, int x1, int y1)
+{
     for (int y = y0; y < y1; y += 3) {
         for (int x = x0; x < x1; ++x) {
             put_pixel(pic, x, y, dither_ramp(0.1f, x, y, PLATE, PLATE_N));
@@ -118,7 +128,8 @@ static void grille(picture& pic, int x0, int y0, int x1, int y1) {
 }
 
 // A bar of level-meter segments, `lit` of `n` glowing.
-static void meter(picture& pic, int x0, int y0, int n, int lit) {
+static void meter(picture& pic, int x0, int y0, int n, int lit)
+{
     for (int i = 0; i < n; ++i) {
         const int x = x0 + i * 5;
         const int first = i >= n - 2 ? RED : (i >= n - 5 ? AMBER : GREEN);
@@ -132,7 +143,8 @@ static void meter(picture& pic, int x0, int y0, int n, int lit) {
     bevel(pic, x0, y0, x0 + n * 5 - 1, y0 + 4, 1, false);
 }
 
-void paint_velmarik_20(picture& pic) {
+void paint_velmarik_20(picture& pic)
+{
     set_palette(pic);
     // The star band and everything else start black.
     for (uint8_t& p : pic.pixels) p = 0;

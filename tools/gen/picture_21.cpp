@@ -7,13 +7,14 @@
 
 #include "art_scene.h"
 
-static constexpr ramp PANEL = {64, 64};  // black to dim steel blue
-static constexpr ramp JOINT = {128, 48}; // black to the joints' faint cyan glow
-static constexpr ramp HAZE = {176, 32};  // black to the violet mist far down the hall
+static constexpr ramp PANEL = {64, 64};   // black to dim steel blue
+static constexpr ramp JOINT = {128, 48};  // black to the joints' faint cyan glow
+static constexpr ramp HAZE = {176, 32};   // black to the violet mist far down the hall
 static constexpr int LIGHTS = 208, LIGHT_COUNT = 16;
 static constexpr ramp RAMPS[] = {PANEL, JOINT, HAZE};
 
-static void set_palette(picture& pic) {
+static void set_palette(picture& pic)
+{
     set_common_palette(pic);
     // The ramps span only the dim range the hall is painted in, so that its
     // gradients get many fine steps.
@@ -30,18 +31,31 @@ static void set_palette(picture& pic) {
         const float f = h - std::floor(h);
         vec3 c;
         switch (int(h)) {
-            case 0: c = {1.0f, f, 0.0f}; break;
-            case 1: c = {1.0f - f, 1.0f, 0.0f}; break;
-            case 2: c = {0.0f, 1.0f, f}; break;
-            case 3: c = {0.0f, 1.0f - f, 1.0f}; break;
-            case 4: c = {f, 0.0f, 1.0f}; break;
-            default: c = {1.0f, 0.0f, 1.0f - f}; break;
+        case 0:
+            c = {1.0f, f, 0.0f};
+            break;
+        case 1:
+            c = {1.0f - f, 1.0f, 0.0f};
+            break;
+        case 2:
+            c = {0.0f, 1.0f, f};
+            break;
+        case 3:
+            c = {0.0f, 1.0f - f, 1.0f};
+            break;
+        case 4:
+            c = {f, 0.0f, 1.0f};
+            break;
+        default:
+            c = {1.0f, 0.0f, 1.0f - f};
+            break;
         }
         // Reds and blues are dim to the eye: they are lifted the most.
         const float lift = 0.25f + 0.2f * std::fmax(0.0f, c.z - c.y) + 0.15f * std::fmax(0.0f, c.x - c.y - c.z);
         c = mix3(c, rgb(1.0f, 1.0f, 1.0f), lift);
-        set_entry(pic, LIGHTS + i,
-                  {uint8_t(std::lround(c.x * 63.0f)), uint8_t(std::lround(c.y * 63.0f)), uint8_t(std::lround(c.z * 63.0f))});
+        set_entry(
+            pic, LIGHTS + i,
+            {uint8_t(std::lround(c.x * 63.0f)), uint8_t(std::lround(c.y * 63.0f)), uint8_t(std::lround(c.z * 63.0f))});
     }
     // The spare entries after the lights continue the mist ramp's darkest tones.
     const vec3 spare[] = {{0.0f, 0.0f, 0.0f}, {0.05f, 0.05f, 0.10f}};
@@ -51,7 +65,8 @@ static void set_palette(picture& pic) {
 // Distance of v from the nearest integer: 0 on a joint, 0.5 mid-panel.
 static float from_joint(float v) { return std::fabs(v - std::round(v)); }
 
-void paint_velmarik_21(picture& pic) {
+void paint_velmarik_21(picture& pic)
+{
     set_palette(pic);
     auto img = std::make_unique<canvas>();
     auto allowed = std::make_unique<uint16_t[]>(64000);
@@ -67,7 +82,7 @@ void paint_velmarik_21(picture& pic) {
                 const bool side = std::fabs(u) > std::fabs(v);
                 const float m = std::fmax(std::fabs(u), std::fabs(v));
                 const float depth = 1.0f / std::fmax(m, 1e-4f);  // distance down the corridor
-                const float across = (side ? v : u) * depth;      // position across the wall, -1..1
+                const float across = (side ? v : u) * depth;     // position across the wall, -1..1
                 // Panels: two across each wall, one per unit of depth.
                 const float ja = from_joint(across * 1.0f + 0.5f), jd = from_joint(depth * 0.9f);
                 const float foot = 0.004f * depth + 0.007f;  // a joint's width, thinning with distance
@@ -78,7 +93,8 @@ void paint_velmarik_21(picture& pic) {
                 const float falloff = std::exp(-(depth - 1.0f) * 0.8f);
                 const float grain = lattice_fbm2(across * 6.0f, depth * 3.0f, 3, 0.5f, side ? 2101u : 2102u, 0);
                 const float bevel = smoothstep(0.0f, 0.12f, ja) * smoothstep(0.0f, 0.12f, jd);
-                const float lit = (0.55f + 0.25f * bevel + 0.08f * grain) * (side ? 0.9f : 1.0f) * (v > 0.0f && !side ? 1.1f : 1.0f);
+                const float lit =
+                    (0.55f + 0.25f * bevel + 0.08f * grain) * (side ? 0.9f : 1.0f) * (v > 0.0f && !side ? 1.1f : 1.0f);
                 vec3 c = scale(rgb(0.22f, 0.26f, 0.40f), lit * falloff);
                 c = mix3(c, scale(rgb(0.20f, 0.42f, 0.58f), falloff), line * 0.8f);
                 // A violet mist hangs far down the corridor.

@@ -10,10 +10,11 @@ static constexpr int GOLD = 64, GOLD_N = 96;
 static constexpr int LAPIS = 160, LAPIS_N = 96;
 static constexpr int MAX_ITER = 600;
 static constexpr double SEED_RE = -0.8, SEED_IM = 0.156;
-static constexpr double SPAN = 2.75;  // width of the view in the complex plane
+static constexpr double SPAN = 2.75;     // width of the view in the complex plane
 static constexpr float TERRACES = 5.0f;  // steps of the relief per unit of height
 
-static void set_palette(picture& pic) {
+static void set_palette(picture& pic)
+{
     set_common_palette(pic);
     const rgb6 gold[] = {{3, 1, 0}, {22, 10, 1}, {44, 28, 5}, {60, 46, 14}, {63, 58, 34}, {63, 63, 60}};
     set_ramp(pic, GOLD, GOLD + GOLD_N - 1, gold, 6);
@@ -22,7 +23,8 @@ static void set_palette(picture& pic) {
 }
 
 // Smooth escape count of z under z*z + seed, or -1 inside the set.
-static double escape(double zr, double zi) {
+static double escape(double zr, double zi)
+{
     const double c_re = SEED_RE, c_im = SEED_IM;
     int n = 0;
     while (n < MAX_ITER && zr * zr + zi * zi < 256.0) {
@@ -35,7 +37,8 @@ static double escape(double zr, double zi) {
     return double(n) + 1.0 - std::log2(std::log(std::sqrt(zr * zr + zi * zi)));
 }
 
-void paint_velmarik_22(picture& pic) {
+void paint_velmarik_22(picture& pic)
+{
     set_palette(pic);
     // Height of the relief at the pixel corners: the log of the escape count,
     // so slopes stay gentle far out and steepen toward the set.
@@ -69,7 +72,7 @@ void paint_velmarik_22(picture& pic) {
             // Gold where the relief rises high, lapis on the low slopes.
             const float metal = smoothstep(2.95f, 3.0f, h);
             const bool gold = metal > bayer8(x + 3, y + 1);
-            pic.pixels[y * 320 + x] =
-                gold ? dither_ramp(shade, x, y, GOLD, GOLD_N) : dither_ramp(shade * (0.55f + 0.25f * h / 3.0f), x, y, LAPIS, LAPIS_N);
+            pic.pixels[y * 320 + x] = gold ? dither_ramp(shade, x, y, GOLD, GOLD_N)
+                                           : dither_ramp(shade * (0.55f + 0.25f * h / 3.0f), x, y, LAPIS, LAPIS_N);
         }
 }

@@ -6,17 +6,18 @@
 
 #include "art.h"
 
-static constexpr int BACK = 64, BACK_N = 32;      // night blue to violet glow
-static constexpr int PANEL = 96, PANEL_N = 16;    // the text panel: dark and calm
-static constexpr int METAL = 112, METAL_N = 64;   // chrome baskets, reel, frame
-static constexpr int CONE = 176, CONE_N = 32;     // paper cones, rubber surrounds
-static constexpr int AMBER = 208, AMBER_N = 32;   // film stock
-static constexpr int GLOW = 240, GLOW_N = 16;     // the spotlight
+static constexpr int BACK = 64, BACK_N = 32;     // night blue to violet glow
+static constexpr int PANEL = 96, PANEL_N = 16;   // the text panel: dark and calm
+static constexpr int METAL = 112, METAL_N = 64;  // chrome baskets, reel, frame
+static constexpr int CONE = 176, CONE_N = 32;    // paper cones, rubber surrounds
+static constexpr int AMBER = 208, AMBER_N = 32;  // film stock
+static constexpr int GLOW = 240, GLOW_N = 16;    // the spotlight
 
 // The panel covers the text lines at y = 120, 140 and 160 with room around.
 static constexpr int PANEL_X0 = 24, PANEL_Y0 = 110, PANEL_X1 = 296, PANEL_Y1 = 178;
 
-static void set_palette(picture& pic) {
+static void set_palette(picture& pic)
+{
     set_common_palette(pic);
     const rgb6 back[] = {{0, 0, 3}, {3, 2, 10}, {10, 4, 20}, {22, 8, 30}};
     set_ramp(pic, BACK, BACK + BACK_N - 1, back, 4);
@@ -35,7 +36,8 @@ static void set_palette(picture& pic) {
 static const vec3 light = normalize({-0.5f, -0.6f, 0.62f});  // screen axes: x right, y down, z out
 
 // Light on a surface of normal n, with a sharp highlight for polished parts.
-static float lit(vec3 n, float ambient, float gloss) {
+static float lit(vec3 n, float ambient, float gloss)
+{
     const float diffuse = std::fmax(0.0f, dot(n, light));
     const float rz = 2.0f * dot(n, light) * n.z - light.z;
     return ambient + (1.0f - ambient) * diffuse * 0.8f + gloss * std::pow(std::fmax(0.0f, rz), 24.0f);
@@ -48,7 +50,8 @@ struct paint {
 
 // One loudspeaker seen from the front, radius r: chrome basket with screws,
 // rubber roll surround, ribbed cone, domed chrome dust cap.
-static bool speaker(float dx, float dy, float r, paint& out) {
+static bool speaker(float dx, float dy, float r, paint& out)
+{
     const float d = std::sqrt(dx * dx + dy * dy) / r;
     if (d >= 1.0f) return false;
     const float ux = d > 1e-4f ? dx / (d * r) : 0.0f, uy = d > 1e-4f ? dy / (d * r) : 0.0f;
@@ -80,7 +83,8 @@ static bool speaker(float dx, float dy, float r, paint& out) {
 }
 
 // A film reel: a brushed chrome flange with five windows, film wound on the hub.
-static bool reel(float dx, float dy, float r, paint& out) {
+static bool reel(float dx, float dy, float r, paint& out)
+{
     const float d = std::sqrt(dx * dx + dy * dy) / r;
     if (d >= 1.0f) return false;
     const float a = std::atan2(dy, dx);
@@ -117,7 +121,8 @@ static bool reel(float dx, float dy, float r, paint& out) {
     return true;
 }
 
-void paint_velmarik_23(picture& pic) {
+void paint_velmarik_23(picture& pic)
+{
     set_palette(pic);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {

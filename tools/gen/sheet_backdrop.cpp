@@ -4,7 +4,8 @@
 #include "art.h"
 #include "glyphs.h"
 
-void draw_label(picture& pic, int x, int y, const char* text, uint8_t index) {
+void draw_label(picture& pic, int x, int y, const char* text, uint8_t index)
+{
     for (; *text; ++text, x += 6) {
         const int cell = font4_cell(*text);
         if (cell < 0) continue;
@@ -15,7 +16,8 @@ void draw_label(picture& pic, int x, int y, const char* text, uint8_t index) {
     }
 }
 
-void paint_sheet_backdrop(picture& pic, int cells_w, int cells_h, const char* title, const char* detail) {
+void paint_sheet_backdrop(picture& pic, int cells_w, int cells_h, const char* title, const char* detail)
+{
     static const rgb6 ground[] = {{2, 3, 8}, {6, 8, 18}, {3, 4, 10}};
     set_ramp(pic, BACKDROP_RAMP, BACKDROP_RAMP + BACKDROP_RAMP_LEN - 1, ground, 3);
     static const rgb6 rest[] = {{4, 5, 12}, {12, 14, 24}};
