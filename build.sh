@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 
 packages=(build-essential cmake pkg-config libsdl2-dev libxmp-dev libpng-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux)
-test_packages=(xvfb xauth ffmpeg desktop-file-utils)
+test_packages=(xvfb ffmpeg desktop-file-utils)
 # libFuzzer and the sanitizer runtimes live in libclang-rt-14-dev, which clang only recommends.
 fuzz_packages=(clang libclang-rt-14-dev)
 
