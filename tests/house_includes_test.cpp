@@ -22,7 +22,7 @@ const std::map<std::string, int> layer_rank = {
 };
 
 // Backends are leaves: only their own folder includes their headers.
-const std::vector<std::string> backend_folders = {"platform/headless/", "platform/window/"};
+const std::vector<std::string> backend_folders = {"platform/headless/", "platform/no_viewer/", "platform/window/"};
 
 bool starts_with(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 

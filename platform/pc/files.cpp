@@ -45,19 +45,6 @@ static bool is_file(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The executable's folder, or "" when it is unknown.
-static std::string executable_dir()
-{
-    char buf[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return "";
-    std::string path(buf, static_cast<size_t>(n));
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return "";
-    path.resize(slash);
-    return path;
-}
-
 void files_reset(const std::string& option)
 {
     for (const auto& [handle, fd] : open_files) ::close(fd);
@@ -73,7 +60,7 @@ void files_reset(const std::string& option)
     // The current directory, data/ beside the program (a build), the
     // installed folder beside the program, the installed folder.
     std::vector<std::string> candidates = {"."};
-    if (const std::string dir = executable_dir(); !dir.empty()) {
+    if (const std::string dir = program_folder(); !dir.empty()) {
         candidates.push_back(dir + "/data");
         candidates.push_back(dir + "/" VELMARIK_DATADIR_FROM_BINDIR);
     }

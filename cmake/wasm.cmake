@@ -1,0 +1,31 @@
+# The WebAssembly build (emcmake cmake): the headless program, run by node.
+# Its libraries come from tools/wasm_deps.sh, built once into the build
+# folder; the text font and the data files from a native build of this tree
+# (VELMARIK_NATIVE_BUILD), since the generator and the font converter are
+# build-time tools that belong on the host.
+set(VELMARIK_NATIVE_BUILD "" CACHE PATH "A native build folder of this tree: its text font and data files")
+get_filename_component(VELMARIK_NATIVE_BUILD "${VELMARIK_NATIVE_BUILD}" ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})
+if(NOT EXISTS ${VELMARIK_NATIVE_BUILD}/generated/text_font.cpp OR NOT EXISTS ${VELMARIK_NATIVE_BUILD}/data)
+  message(FATAL_ERROR "-DVELMARIK_NATIVE_BUILD=<a built native build folder> is needed; "
+                      "'${VELMARIK_NATIVE_BUILD}' holds no generated/text_font.cpp and data/")
+endif()
+
+set(WASM_DEPS ${CMAKE_BINARY_DIR}/deps)
+execute_process(COMMAND ${CMAKE_SOURCE_DIR}/tools/wasm_deps.sh ${WASM_DEPS} RESULT_VARIABLE deps_status)
+if(NOT deps_status EQUAL 0)
+  message(FATAL_ERROR "tools/wasm_deps.sh ${WASM_DEPS} failed")
+endif()
+list(APPEND CMAKE_FIND_ROOT_PATH ${WASM_DEPS})
+set(ENV{PKG_CONFIG_LIBDIR} ${WASM_DEPS}/lib/pkgconfig)
+
+# The program's end-of-run exception needs real exceptions (em++ ignores
+# them by default); node's file system is the program's (NODERAWFS); one .js
+# with the module inside, which node 20's fetch cannot trip over; the exit
+# status is the program's.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions -sNODERAWFS=1 -sSINGLE_FILE=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)
+
+# build/velmarik runs like the native program.
+file(WRITE ${CMAKE_BINARY_DIR}/velmarik "#!/bin/sh\nexec /usr/bin/node \"$(dirname \"$0\")/velmarik.js\" \"$@\"\n")
+file(CHMOD ${CMAKE_BINARY_DIR}/velmarik PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
