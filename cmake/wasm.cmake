@@ -25,7 +25,11 @@ set(ENV{PKG_CONFIG_LIBDIR} ${WASM_DEPS}/lib/pkgconfig)
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions -sNODERAWFS=1 -sSINGLE_FILE=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)
 
+# emcc's optimiser, run at the link, needs Debian's acorn, which node does
+# not look for where Debian puts it.
+set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
+
 # build/velmarik runs like the native program.
-file(WRITE ${CMAKE_BINARY_DIR}/velmarik "#!/bin/sh\nexec /usr/bin/node \"$(dirname \"$0\")/velmarik.js\" \"$@\"\n")
+file(WRITE ${CMAKE_BINARY_DIR}/velmarik "#!/bin/sh\nexec node \"$(dirname \"$0\")/velmarik.js\" \"$@\"\n")
 file(CHMOD ${CMAKE_BINARY_DIR}/velmarik PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
      GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
