@@ -19,8 +19,12 @@ apt_options() {
     local apt=$prefix/apt
     if [ ! -d "$apt/lists" ]; then
         mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d"
-        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$apt/sources.list.d/debian.sources"
-        : >"$apt/sources.list"
+        # The system's Debian archives, in either format, as sources.
+        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$apt/sources.list" 2>/dev/null || true
+        if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+            sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+                >"$apt/sources.list.d/debian.sources"
+        fi
     fi
     echo "-o Dir::Etc::SourceList=$apt/sources.list -o Dir::Etc::SourceParts=$apt/sources.list.d" \
         "-o Dir::State::Lists=$apt/lists -o Dir::Cache=$apt/cache"
@@ -37,7 +41,7 @@ unpack() {
         version=$(dpkg-query -W -f='${source:Version}' "$2")
         options=$(apt_options)
         # shellcheck disable=SC2086
-        ls "$prefix/apt/lists" | grep -q Sources || apt-get $options update -qq >/dev/null
+        compgen -G "$prefix/apt/lists/*_Sources*" >/dev/null || apt-get $options update -qq >/dev/null
         # shellcheck disable=SC2086
         candidates=$(apt-cache $options showsrc "$1" | sed -n 's/^Version: //p' |
             awk -v u="${version%-*}" 'index($0, u "-") == 1' | sort -Vr)
