@@ -1,4 +1,5 @@
-# The WebAssembly build (emcmake cmake): the headless program, run by node.
+# The WebAssembly builds (emcmake cmake): the headless program, run by node,
+# or with VELMARIK_WEB the page (cmake/web.cmake).
 # Its libraries come from tools/wasm_deps.sh, built once into the build
 # folder; the text font and the data files from a native build of this tree
 # (VELMARIK_NATIVE_BUILD), since the generator and the font converter are
@@ -18,18 +19,26 @@ endif()
 list(APPEND CMAKE_FIND_ROOT_PATH ${WASM_DEPS})
 set(ENV{PKG_CONFIG_LIBDIR} ${WASM_DEPS}/lib/pkgconfig)
 
+option(VELMARIK_WEB "Build the web page (build-web/site) instead of the program for node" OFF)
+
 # The program's end-of-run exception needs real exceptions (em++ ignores
-# them by default); node's file system is the program's (NODERAWFS); one .js
-# with the module inside, which node 20's fetch cannot trip over; the exit
-# status is the program's.
+# them by default).
 add_compile_options(-fexceptions)
-add_link_options(-fexceptions -sNODERAWFS=1 -sSINGLE_FILE=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)
+add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+if(NOT VELMARIK_WEB)
+  # Node's file system is the program's (NODERAWFS); one .js with the module
+  # inside, which node 20's fetch cannot trip over; the exit status is the
+  # program's.
+  add_link_options(-sNODERAWFS=1 -sSINGLE_FILE=1 -sEXIT_RUNTIME=1)
+endif()
 
 # emcc's optimiser, run at the link, needs Debian's acorn, which node does
 # not look for where Debian puts it.
 set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
 
 # build/velmarik runs like the native program.
-file(WRITE ${CMAKE_BINARY_DIR}/velmarik "#!/bin/sh\nexec node \"$(dirname \"$0\")/velmarik.js\" \"$@\"\n")
-file(CHMOD ${CMAKE_BINARY_DIR}/velmarik PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
-     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+if(NOT VELMARIK_WEB)
+  file(WRITE ${CMAKE_BINARY_DIR}/velmarik "#!/bin/sh\nexec node \"$(dirname \"$0\")/velmarik.js\" \"$@\"\n")
+  file(CHMOD ${CMAKE_BINARY_DIR}/velmarik PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+       GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endif()

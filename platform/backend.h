@@ -41,6 +41,9 @@ public:
     virtual void unlock_audio() = 0;
     // True when sound is produced (sound_available).
     virtual bool sound_on() const = 0;
+    // True when the sound is rendered along the clock and handed to
+    // play_rendered_sound, rather than pulled by a device of the backend's.
+    virtual bool sound_along_clock() const { return headless(); }
     // The sound rendered along the clock, in order from the run's first
     // sample, for a backend that plays it (a viewer, while the sound is
     // recorded).

@@ -39,6 +39,9 @@ bool refresh_in_retrace(int64_t ns);
 // The virtual clock moves on by `ns` (the cost of a port access); the real
 // clock needs no help.
 void clock_spend(int64_t ns);
+// The real clock stood still for the last `ns` of host time (a hidden page
+// holds the machine): it reads now what it read then.
+void clock_hold(int64_t ns);
 // floor(a * b / c) without overflow, for non-negative a, b and positive c.
 int64_t mul_div_floor(int64_t a, int64_t b, int64_t c);
 

@@ -66,7 +66,7 @@ int64_t clock_host_deadline_ns(int64_t ns) { return host_start_ns + ns; }
 void recorders_follow_clock(int64_t now_ns)
 {
     // The sound before the frames, so that ffmpeg has it when a frame comes.
-    if (active_backend->headless() || recording_sound()) sound_render_until(now_ns);
+    if (active_backend->sound_along_clock() || recording_sound()) sound_render_until(now_ns);
     recording_take_frames(now_ns);
 }
 
@@ -128,4 +128,9 @@ bool refresh_in_retrace(int64_t ns) { return ns - refresh_start(refresh_index(ns
 void clock_spend(int64_t ns)
 {
     if (virtual_clock) virtual_now_ns += ns;
+}
+
+void clock_hold(int64_t ns)
+{
+    if (!virtual_clock) host_start_ns += ns;
 }

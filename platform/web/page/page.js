@@ -1,0 +1,242 @@
+// The page around the program: reads the options from the query string,
+// downloads the program and the data files with a progress bar, starts the
+// program on the canvas and shows its warnings in the status line, and what
+// ended it in the page.
+(function () {
+  'use strict';
+
+  // The data files, from the build (beside this page, in data/).
+  var DATA_FILES = [@VELMARIK_DATA_FILE_NAMES@];
+  // Options of the program that mean files or a run without a picture,
+  // which a page has no use for, and why.
+  var NOT_IN_PAGE = {
+    'data': 'the page reads the data files beside it',
+    'headless': 'the page always shows the demo',
+    'frame-log': 'a page writes no files',
+    'snapshot': 'a page writes no files; the Screenshot button saves the screen',
+    'record-audio': 'a page writes no files; the Record button records picture and sound',
+    'record-video': 'a page writes no files; the Record button records picture and sound',
+    'record': 'a page writes no files; the Record button records picture and sound',
+    'record-size': 'a page writes no files; the Record button records picture and sound',
+  };
+
+  var canvas = document.getElementById('screen');
+  var status = document.getElementById('status');
+  var progress = document.getElementById('progress');
+  var message = document.getElementById('message');
+  var buttons = {
+    screenshot: document.getElementById('screenshot'),
+    record: document.getElementById('record'),
+    fullscreen: document.getElementById('fullscreen'),
+  };
+  var errors = [];   // what the program wrote to standard error
+  var output = [];   // and to standard output
+
+  // Puts `text` over the canvas in place of the demo.
+  function showMessage(text) {
+    message.firstChild.textContent = text;
+    message.hidden = false;
+    progress.hidden = true;
+    status.textContent = text.split('\n')[0];
+  }
+
+  // The program's arguments from `query` (location.search): name=value is
+  // --name=value, a bare name is the flag --name, start=N is START.
+  function argumentsFrom(query) {
+    var args = [];
+    var starts = [];
+    var items = query.replace(/^\?/, '').split('&');
+    for (var i = 0; i < items.length; i++) {
+      if (items[i] === '') continue;
+      var eq = items[i].indexOf('=');
+      var name, value;
+      try {
+        name = decodeURIComponent((eq < 0 ? items[i] : items[i].slice(0, eq)).replace(/\+/g, ' '));
+        value = eq < 0 ? null : decodeURIComponent(items[i].slice(eq + 1).replace(/\+/g, ' '));
+      } catch (e) {
+        throw new Error("the address's query cannot be read: '" + items[i] + "'");
+      }
+      if (name === 'start') {
+        starts.push(value === null ? '' : value);
+      } else if (Object.prototype.hasOwnProperty.call(NOT_IN_PAGE, name)) {
+        throw new Error(name + ' is not available in the page: ' + NOT_IN_PAGE[name]);
+      } else {
+        args.push(value === null ? '--' + name : '--' + name + '=' + value);
+      }
+    }
+    args.push('--data=data');
+    if (starts.length) args.push('--');
+    return args.concat(starts);
+  }
+
+  // Downloads `url` whole; `onBytes(n)` hears of every piece. Resolves to
+  // the bytes, or to null when the server has no such file; rejects when the
+  // download fails.
+  function download(url, onLength, onBytes) {
+    return fetch(url).then(function (response) {
+      if (!response.ok) return null;
+      onLength(Number(response.headers.get('Content-Length')) || 0);
+      if (!response.body || !response.body.getReader) {
+        return response.arrayBuffer().then(function (b) { onBytes(b.byteLength); return new Uint8Array(b); });
+      }
+      var reader = response.body.getReader();
+      var pieces = [];
+      var total = 0;
+      function next() {
+        return reader.read().then(function (r) {
+          if (r.done) {
+            var all = new Uint8Array(total);
+            var at = 0;
+            pieces.forEach(function (p) { all.set(p, at); at += p.length; });
+            return all;
+          }
+          pieces.push(r.value);
+          total += r.value.length;
+          onBytes(r.value.length);
+          return next();
+        });
+      }
+      return next();
+    }, function (e) {
+      throw new Error('Velmarik could not be downloaded (' + url + ': ' + e.message + ').\n' +
+                      'Check the connection and reload the page.');
+    });
+  }
+
+  function start() {
+    if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+      showMessage('This browser cannot run WebAssembly, which Velmarik needs.\n' +
+                  'A current Firefox, Chrome, Edge or Safari plays it.');
+      return;
+    }
+    var args;
+    try {
+      args = argumentsFrom(location.search);
+    } catch (e) {
+      showMessage('velmarik: ' + e.message);
+      return;
+    }
+
+    var expected = 0;
+    var received = 0;
+    var lengthsKnown = 0;
+    var urls = ['velmarik.wasm', 'velmarik.js'].concat(DATA_FILES.map(function (f) { return 'data/' + f; }));
+    function onLength(n) {
+      expected += n;
+      lengthsKnown++;
+    }
+    function onBytes(n) {
+      received += n;
+      if (lengthsKnown === urls.length && expected > 0) progress.value = Math.min(1, received / expected);
+    }
+    Promise.all(urls.map(function (u) { return download(u, onLength, onBytes); })).then(function (files) {
+      if (!files[0] || !files[1]) {
+        throw new Error('Velmarik could not be downloaded (' + (files[0] ? urls[1] : urls[0]) +
+                        ' is missing on the server).');
+      }
+      run(args, files[0], files[1], files.slice(2));
+    }).catch(function (e) {
+      showMessage(e.message);
+    });
+  }
+
+  function run(args, wasm, script, data) {
+    progress.hidden = true;
+    status.textContent = '';
+    window.Module = {
+      arguments: args,
+      canvas: canvas,
+      wasmBinary: wasm,
+      preRun: [function () {
+        var FS = Module.FS;
+        FS.mkdir('/data');
+        DATA_FILES.forEach(function (name, i) {
+          // A file the server does not have stays missing: the program
+          // warns once and goes on, as it does natively.
+          if (data[i]) FS.writeFile('/data/' + name, data[i]);
+        });
+        FS.chdir('/');
+      }],
+      print: function (line) {
+        output.push(line);
+      },
+      printErr: function (line) {
+        errors.push(line);
+        console.warn(line);
+        status.textContent = line;
+      },
+      onAbort: function (what) {
+        showMessage('Velmarik stopped: ' + what);
+      },
+      onRuntimeInitialized: function () {
+        buttons.screenshot.disabled = false;
+        buttons.record.disabled = typeof MediaRecorder === 'undefined' || !canvas.captureStream;
+      },
+      velmarikEnded: ended,
+    };
+    var element = document.createElement('script');
+    element.src = URL.createObjectURL(new Blob([script], { type: 'text/javascript' }));
+    document.body.appendChild(element);
+  }
+
+  // What the end of the program means here: usage errors and failures are
+  // shown whole; otherwise the last screen stays.
+  function ended(statusCode) {
+    if (statusCode === 2 || statusCode === 1) {
+      showMessage(errors.join('\n'));
+    } else if (statusCode === 0 && output.length && !errors.length && /^(Usage|velmarik )/.test(output[0])) {
+      showMessage(output.join('\n'));
+    } else {
+      status.textContent = (statusCode === 255 ? 'Aborted. ' : 'The demo has ended. ') +
+                           'Reload the page to watch it again.';
+    }
+  }
+
+  buttons.fullscreen.addEventListener('click', function () {
+    if (Module.velmarikFullscreen) Module.velmarikFullscreen();
+    else if (!document.fullscreenElement) document.getElementById('view').requestFullscreen();
+    else document.exitFullscreen();
+  });
+  buttons.screenshot.addEventListener('click', function () {
+    if (Module.velmarikScreenshot) Module.velmarikScreenshot();
+  });
+
+  // The canvas and, once the first key has started it, the sound, as a WebM
+  // download.
+  var recorder = null;
+  buttons.record.addEventListener('click', function () {
+    if (recorder) {
+      recorder.stop();
+      return;
+    }
+    var stream = canvas.captureStream(60);
+    var audio = Module.velmarikAudio;
+    if (audio) {
+      var destination = audio.context.createMediaStreamDestination();
+      audio.analyser.connect(destination);
+      destination.stream.getAudioTracks().forEach(function (t) { stream.addTrack(t); });
+    }
+    var pieces = [];
+    recorder = new MediaRecorder(stream, { mimeType: MediaRecorder.isTypeSupported('video/webm;codecs=vp9,opus')
+                                                       ? 'video/webm;codecs=vp9,opus' : 'video/webm' });
+    recorder.ondataavailable = function (e) { if (e.data.size) pieces.push(e.data); };
+    recorder.onstop = function () {
+      var link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob(pieces, { type: 'video/webm' }));
+      link.download = 'velmarik.webm';
+      link.click();
+      recorder = null;
+      buttons.record.textContent = 'Record';
+    };
+    recorder.start(1000);
+    buttons.record.textContent = 'Stop recording';
+  });
+
+  // The page's buttons must not keep the keyboard: keys go to the demo.
+  Object.keys(buttons).forEach(function (k) {
+    buttons[k].addEventListener('keydown', function (e) { e.preventDefault(); });
+    buttons[k].addEventListener('mouseup', function () { buttons[k].blur(); });
+  });
+
+  start();
+})();

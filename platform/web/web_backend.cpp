@@ -1,0 +1,210 @@
+// The web backend, the viewer of the browser build (run_viewer, see
+// backend.h): the DOS program runs on the page's one thread, and every wait
+// of the emulated PC (a refresh, a tick, a key) hands that thread to the
+// browser until it is over (ASYNCIFY), so the page stays responsive and
+// nothing spins. The picture goes to a canvas, the sound to Web Audio, the
+// keys come from the page's key events (web_library.js, web_keymap).
+//
+// Needs: a browser with WebAssembly; for sound, Web Audio; for full screen,
+// the Fullscreen API. A page served from any static host: no threads, so
+// no cross-origin isolation.
+// Cannot: run on the virtual clock (a wait that does not wait would never
+// let the page draw), write files (frame logs, snapshots, recordings; the
+// page refuses those options), start sound before the first key press
+// (browsers allow sound only after a gesture; the sound rendered until then
+// is dropped), or take the keys the browser keeps for itself (Ctrl and Meta
+// combinations but Ctrl+F12, F5).
+//
+// The sound is rendered along the clock, as headless, and scheduled a few
+// tens of milliseconds ahead on the audio context's clock. A hidden page
+// holds the machine at its next wait: the clock stands still and the sound
+// is suspended, and both go on where they were when the page shows again.
+//
+// Keys: Alt+Enter and F11 toggle full screen and F12 downloads a
+// screenshot; none of them is delivered. Ctrl+F12 delivers Alt+Esc's codes
+// (0, 1), as in the window.
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/backend.h"
+#include "platform/internal.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/render.h"
+#include "platform/web/web_keymap.h"
+#include "platform/web/web_library.h"
+
+namespace {
+
+// The program lets the page run at least this often, whatever it does.
+constexpr int64_t YIELD_INTERVAL_NS = 25000000;
+
+class web_machine final : public platform_backend {
+public:
+    bool headless() const override { return false; }
+
+    void publish(bool force) override
+    {
+        const int64_t now = host_now_ns();
+        if (force || now - last_publish >= PUBLISH_INTERVAL_NS) {
+            last_publish = now;
+            show_machine();
+        }
+        if (now - last_yield >= YIELD_INTERVAL_NS) give_page(0);
+    }
+
+    void sleep_until(int64_t deadline_ns) override
+    {
+        for (;;) {
+            if (run_interrupted.load()) return;
+            if (web_page_hidden()) {
+                deadline_ns += hold_while_hidden();
+                continue;
+            }
+            const int64_t left = deadline_ns - host_now_ns();
+            if (left <= 0) return;
+            give_page(static_cast<int>((left + 999999) / 1000000));
+        }
+    }
+
+    void wait_for_key(std::optional<int64_t> deadline_ns) override
+    {
+        while (!run_interrupted.load() && !keyboard_has_code()) {
+            if (web_page_hidden()) {
+                const int64_t held = hold_while_hidden();
+                if (deadline_ns) *deadline_ns += held;
+                continue;
+            }
+            const int64_t now = host_now_ns();
+            if (deadline_ns && now >= *deadline_ns) return;
+            // A text screen blinks: wake for its next change too.
+            int64_t until = now + 100000000;
+            if (shown.mode != 0x13) {
+                const int64_t clock = clock_now_ns();
+                until = std::min(until, now + refresh_start((refresh_index(clock) / 8 + 1) * 8) - clock);
+            }
+            if (deadline_ns) until = std::min(until, *deadline_ns);
+            give_page(static_cast<int>(std::max<int64_t>(until - now + 999999, 0) / 1000000));
+            show_machine();
+        }
+    }
+
+    void lock_audio() override {}
+    void unlock_audio() override {}
+    bool sound_on() const override { return true; }
+    bool sound_along_clock() const override { return true; }
+    void play_rendered_sound(const int16_t* samples, int frames) override { web_audio_push(samples, frames); }
+
+private:
+    // The program publishes at most this often unless it is about to wait.
+    static constexpr int64_t PUBLISH_INTERVAL_NS = 4000000;
+
+    void give_page(int ms)
+    {
+        web_wait(ms);
+        last_yield = host_now_ns();
+    }
+
+    // Holds the machine until the page shows again; returns how long that
+    // was, which the clock then skips.
+    int64_t hold_while_hidden()
+    {
+        const int64_t start = host_now_ns();
+        web_wait_visible();
+        const int64_t held = host_now_ns() - start;
+        clock_hold(held);
+        last_yield = host_now_ns();
+        return held;
+    }
+
+    // Draws the machine when it or the blinking changed since the last
+    // picture.
+    void show_machine()
+    {
+        static screen_view now;
+        machine_capture(now);
+        const blink_phase blink = blink_phase_at(clock_now_ns());
+        const bool blink_changed = blink.cursor_on != shown_blink.cursor_on || blink.text_on != shown_blink.text_on;
+        if (has_shown && std::memcmp(&now, &shown, sizeof now) == 0 && (now.mode == 0x13 || !blink_changed)) return;
+        shown = now;
+        shown_blink = blink;
+        has_shown = true;
+        static uint32_t pixels[TEXT_WIDTH * TEXT_HEIGHT];
+        view_to_xrgb(shown, blink, pixels);
+        const int w = view_width(shown);
+        const int h = view_height(shown);
+        // 0x00RRGGBB to the canvas's R, G, B, A bytes.
+        for (int i = 0; i < w * h; ++i) {
+            const uint32_t p = pixels[i];
+            pixels[i] = 0xFF000000u | (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
+        }
+        web_show(reinterpret_cast<const uint8_t*>(pixels), w, h);
+    }
+
+    int64_t last_publish = 0;
+    int64_t last_yield = 0;
+    screen_view shown{};
+    blink_phase shown_blink{};
+    bool has_shown = false;
+};
+
+// The backend of a page run (active_backend while it lasts).
+web_machine web_instance;
+// True once the program has ended: keys then stay the browser's.
+bool program_ended = false;
+// --fullscreen: the page asks for full screen at the first key, the first
+// moment a browser allows it.
+bool fullscreen_pending = false;
+
+bool is_alt_enter(const EmscriptenKeyboardEvent& e)
+{
+    return e.altKey && (std::strcmp(e.code, "Enter") == 0 || std::strcmp(e.code, "NumpadEnter") == 0);
+}
+
+// True when the page takes the key (the browser then does nothing with it).
+EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void*)
+{
+    web_audio_start();
+    if (fullscreen_pending) {
+        fullscreen_pending = false;
+        web_toggle_fullscreen();
+    }
+    const bool f12 = std::strcmp(e->code, "F12") == 0;
+    if (is_alt_enter(*e) || std::strcmp(e->code, "F11") == 0) {
+        if (!e->repeat) web_toggle_fullscreen();
+        return EM_TRUE;
+    }
+    if (f12 && !e->ctrlKey) {
+        if (!e->repeat) web_screenshot();
+        return EM_TRUE;
+    }
+    if (program_ended || e->metaKey || std::strcmp(e->code, "F5") == 0) return EM_FALSE;
+    keystroke key{};
+    if (f12 && e->ctrlKey)
+        key = {0, 0x01};  // the stand-in for Alt+Esc
+    else if (e->ctrlKey || !browser_keystroke(e->code, e->key, e->shiftKey, false, e->altKey, key))
+        return EM_FALSE;
+    keyboard_push(key.ascii, key.scan);
+    web_wake();
+    return EM_TRUE;
+}
+
+}  // namespace
+
+int run_viewer(dos_entry entry, int argc, char** argv)
+{
+    const platform_config& config = platform_settings();
+    web_start(static_cast<int>(config.scale));
+    fullscreen_pending = config.fullscreen;
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_key_down);
+    active_backend = &web_instance;
+    web_instance.publish(true);
+    const int status = platform_run_entry(entry, argc, argv);
+    program_ended = true;
+    active_backend = &headless_backend();
+    web_program_ended(status);
+    return status;
+}

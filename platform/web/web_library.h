@@ -1,0 +1,28 @@
+// What web_library.js gives the web backend: the page's canvas, sound,
+// waits, full screen and screenshots.
+#pragma once
+#include <cstdint>
+
+extern "C" {
+// Takes the page's canvas; `scale` is a scale_mode (sharp, nearest, square).
+void web_start(int scale);
+// Shows `pixels`, w x h RGBA bytes, from the page's next frame on.
+void web_show(const uint8_t* pixels, int w, int h);
+// Hands the thread to the page for `ms` milliseconds (0: only what is
+// queued), less when web_wake is called meanwhile.
+void web_wait(int ms);
+void web_wake();
+// True while the page is hidden (another tab, a minimised window).
+int web_page_hidden();
+// Returns when the page is visible again; the sound is held meanwhile.
+void web_wait_visible();
+// From a key press: starts the sound (browsers allow it only there).
+void web_audio_start();
+// Plays `frames` stereo frames at 48000 Hz, after those before.
+void web_audio_push(const int16_t* samples, int frames);
+void web_toggle_fullscreen();
+// Downloads the screen's own pixels as velmarik-NNNN.png.
+void web_screenshot();
+// Tells the page the program ended with `status`.
+void web_program_ended(int status);
+}

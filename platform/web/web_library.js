@@ -1,0 +1,248 @@
+// The browser's side of the web backend (web_backend.cpp): the canvas and
+// its three looks, Web Audio, the waits that hand the thread to the page,
+// full screen and screenshots. The page (page.js) gives it the canvas and
+// reads `Module.velmarikPage` for the status line.
+//
+// The C side calls these as plain functions (web_library.h); web_wait and
+// web_wait_visible return only after the page has run its events (ASYNCIFY).
+
+mergeInto(LibraryManager.library, {
+  $VM__deps: ['$Asyncify'],
+  $VM: {
+    canvas: null,        // the visible canvas
+    source: null,        // the screen's own pixels (320x200 or 720x400)
+    prescaled: null,     // sharp: the source enlarged by whole multiples
+    scale: 'sharp',      // sharp, nearest or square
+    dirty: true,         // the visible canvas needs drawing
+    wake: null,          // ends the wait in progress early (a key came)
+    audio: null,         // the AudioContext, from the first key on
+    analyser: null,      // the sound's last stop before the loudspeaker
+    audioTime: 0,        // where the next sound chunk starts, on the context's clock
+    pending: null,       // rendered sound not yet scheduled: [left, right] Float32Arrays
+    pendingFrames: 0,
+    shots: 0,            // screenshots taken, for their names
+
+    // Draws the source onto the visible canvas in the chosen look, at the
+    // canvas's own device pixels.
+    draw: function () {
+      var c = VM.canvas, s = VM.source;
+      var ratio = window.devicePixelRatio || 1;
+      var w = Math.max(1, Math.round(c.clientWidth * ratio));
+      var h = Math.max(1, Math.round(c.clientHeight * ratio));
+      if (c.width !== w || c.height !== h) {
+        c.width = w;
+        c.height = h;
+      }
+      var g = c.getContext('2d');
+      g.fillStyle = '#000';
+      g.fillRect(0, 0, w, h);
+      var sw = s.width, sh = s.height, dw, dh;
+      if (VM.scale === 'square') {
+        var m = Math.max(1, Math.min(Math.floor(w / sw), Math.floor(h / sh)));
+        dw = sw * m;
+        dh = sh * m;
+      } else {
+        // Both screens fill a 4:3 frame, letterboxed.
+        dw = w;
+        dh = Math.floor(w * 3 / 4);
+        if (dh > h) {
+          dh = h;
+          dw = Math.floor(h * 4 / 3);
+        }
+      }
+      var x = Math.floor((w - dw) / 2), y = Math.floor((h - dh) / 2);
+      var from = s;
+      if (VM.scale === 'sharp') {
+        var mx = Math.max(1, Math.floor(dw / sw)), my = Math.max(1, Math.floor(dh / sh));
+        if (mx > 1 || my > 1) {
+          var p = VM.prescaled || (VM.prescaled = document.createElement('canvas'));
+          if (p.width !== sw * mx || p.height !== sh * my) {
+            p.width = sw * mx;
+            p.height = sh * my;
+          }
+          var pg = p.getContext('2d');
+          pg.imageSmoothingEnabled = false;
+          pg.drawImage(s, 0, 0, p.width, p.height);
+          from = p;
+        }
+      }
+      // Sharp: whole multiples, then smoothed to the frame; the others keep
+      // every pixel's edge.
+      g.imageSmoothingEnabled = VM.scale === 'sharp';
+      g.imageSmoothingQuality = 'low';
+      g.drawImage(from, x, y, dw, dh);
+      VM.dirty = false;
+    },
+
+    frame: function () {
+      if (VM.dirty && VM.source) VM.draw();
+      requestAnimationFrame(VM.frame);
+    },
+
+    // Hands rendered sound to the context: chunks of at least ~20 ms,
+    // scheduled back to back a little ahead of the context's clock. A gap
+    // (the first chunk, a tab that was hidden) starts the timeline afresh.
+    flushAudio: function () {
+      var a = VM.audio;
+      if (!a || VM.pendingFrames === 0) return;
+      var n = VM.pendingFrames;
+      var buffer = a.createBuffer(2, n, 48000);
+      buffer.copyToChannel(VM.pending[0].subarray(0, n), 0);
+      buffer.copyToChannel(VM.pending[1].subarray(0, n), 1);
+      VM.pendingFrames = 0;
+      var now = a.currentTime;
+      if (VM.audioTime < now + 0.02 || VM.audioTime > now + 0.5) VM.audioTime = now + 0.06;
+      var node = a.createBufferSource();
+      node.buffer = buffer;
+      node.connect(VM.analyser);
+      node.start(VM.audioTime);
+      VM.audioTime += n / 48000;
+    },
+  },
+
+  web_start__deps: ['$VM', 'web_screenshot', 'web_toggle_fullscreen'],
+  web_start: function (scale) {
+    VM.canvas = Module.canvas;
+    VM.scale = ['sharp', 'nearest', 'square'][scale];
+    VM.source = document.createElement('canvas');
+    VM.source.width = 320;
+    VM.source.height = 200;
+    VM.pending = [new Float32Array(8192), new Float32Array(8192)];
+    // The page's buttons do what F12 and Alt+Enter do.
+    Module.velmarikScreenshot = _web_screenshot;
+    Module.velmarikFullscreen = _web_toggle_fullscreen;
+    window.addEventListener('resize', function () { VM.dirty = true; });
+    if (window.ResizeObserver) new ResizeObserver(function () { VM.dirty = true; }).observe(VM.canvas);
+    requestAnimationFrame(VM.frame);
+  },
+
+  // `pixels`: w x h RGBA bytes, the whole screen as the viewer sees it.
+  web_show__deps: ['$VM'],
+  web_show: function (pixels, w, h) {
+    var s = VM.source;
+    if (s.width !== w || s.height !== h) {
+      s.width = w;
+      s.height = h;
+    }
+    var data = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4).slice(), w, h);
+    s.getContext('2d').putImageData(data, 0, 0);
+    VM.dirty = true;
+  },
+
+  // Waits `ms` milliseconds, less when a key comes (web_wake). A wait of 0
+  // only lets the page run what is queued.
+  web_wait__deps: ['$VM'],
+  web_wait: function (ms) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      var done = false;
+      var finish = function () {
+        if (done) return;
+        done = true;
+        VM.wake = null;
+        clearTimeout(timer);
+        wakeUp();
+      };
+      VM.wake = finish;
+      // setTimeout(0) would wait 4 ms once nested; a message comes at once.
+      var timer = 0;
+      if (ms <= 0) {
+        var channel = new MessageChannel();
+        channel.port1.onmessage = finish;
+        channel.port2.postMessage(0);
+      } else {
+        timer = setTimeout(finish, ms);
+      }
+    });
+  },
+
+  web_wake__deps: ['$VM'],
+  web_wake: function () {
+    // Called from compiled code (a key callback): the wait may end only
+    // once that has returned.
+    var wake = VM.wake;
+    if (wake) Promise.resolve().then(wake);
+  },
+
+  web_page_hidden: function () {
+    return document.hidden ? 1 : 0;
+  },
+
+  // Returns once the page is visible again; the sound is held meanwhile.
+  web_wait_visible__deps: ['$VM'],
+  web_wait_visible: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      if (VM.audio) VM.audio.suspend();
+      var listener = function () {
+        if (document.hidden) return;
+        document.removeEventListener('visibilitychange', listener);
+        if (VM.audio) VM.audio.resume();
+        VM.dirty = true;
+        wakeUp();
+      };
+      document.addEventListener('visibilitychange', listener);
+    });
+  },
+
+  // Called from a key press, where browsers let a page start its sound.
+  web_audio_start__deps: ['$VM'],
+  web_audio_start: function () {
+    if (VM.audio) {
+      if (VM.audio.state === 'suspended' && !document.hidden) VM.audio.resume();
+      return;
+    }
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    // The sound is made at 48000 Hz, the rate the mixer holds its samples
+    // up to; a context at that rate plays it as it is.
+    try {
+      VM.audio = new Context({ sampleRate: 48000 });
+    } catch (e) {
+      VM.audio = new Context();
+    }
+    VM.analyser = VM.audio.createAnalyser();
+    VM.analyser.fftSize = 2048;
+    VM.analyser.connect(VM.audio.destination);
+    VM.audioTime = 0;
+    Module.velmarikAudio = { context: VM.audio, analyser: VM.analyser };
+    VM.audio.resume();
+  },
+
+  // `samples`: `frames` stereo 16-bit frames at 48000 Hz, in order.
+  web_audio_push__deps: ['$VM'],
+  web_audio_push: function (samples, frames) {
+    if (!VM.audio) return;
+    var from = samples >> 1;
+    for (var i = 0; i < frames; i++) {
+      if (VM.pendingFrames === VM.pending[0].length) VM.flushAudio();
+      VM.pending[0][VM.pendingFrames] = HEAP16[from + 2 * i] / 32768;
+      VM.pending[1][VM.pendingFrames] = HEAP16[from + 2 * i + 1] / 32768;
+      VM.pendingFrames++;
+    }
+    if (VM.pendingFrames >= 1024) VM.flushAudio();
+  },
+
+  web_toggle_fullscreen: function () {
+    // The canvas's own box goes full screen, without the page's bar.
+    var page = VM.canvas.parentElement;
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (page.requestFullscreen) page.requestFullscreen().catch(function () {});
+  },
+
+  // The screen's own pixels as velmarik-NNNN.png, a download.
+  web_screenshot__deps: ['$VM'],
+  web_screenshot: function () {
+    VM.shots++;
+    var name = 'velmarik-' + String(VM.shots).padStart(4, '0') + '.png';
+    VM.source.toBlob(function (blob) {
+      var link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      link.click();
+      setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+    }, 'image/png');
+  },
+
+  web_program_ended: function (status) {
+    if (Module.velmarikEnded) Module.velmarikEnded(status);
+  },
+});
