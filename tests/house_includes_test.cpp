@@ -22,7 +22,8 @@ const std::map<std::string, int> layer_rank = {
 };
 
 // Backends are leaves: only their own folder includes their headers.
-const std::vector<std::string> backend_folders = {"platform/headless/", "platform/no_viewer/", "platform/window/"};
+const std::vector<std::string> backend_folders = {"platform/headless/", "platform/no_viewer/", "platform/window/",
+                                                  "platform/web/"};
 
 bool starts_with(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -36,6 +37,8 @@ std::string include_problem(const std::string& file, const std::string& header, 
     if (angled) {
         if (starts_with(header, "SDL") && !starts_with(file, "platform/window/sdl_"))
             return "only platform/window/sdl_* include SDL";
+        if (starts_with(header, "emscripten") && !starts_with(file, "platform/web/"))
+            return "only the browser backend, platform/web, includes emscripten";
         if ((header == "png.h" || header == "zlib.h") && !starts_with(file, "platform/record/") && from != "tools")
             return "only the writers of platform/record include libpng and zlib";
         return "";
@@ -73,6 +76,12 @@ TEST(HouseIncludes, RulesTellAllowedFromForbidden)
         {"platform/window/sdl_backend.cpp", "platform/window/sdl_keymap.h", false, true},
         {"platform/window/sdl_backend.cpp", "SDL.h", true, true},
         {"platform/window/cpu_scale.cpp", "SDL.h", true, false},
+        {"platform/web/web_backend.cpp", "emscripten/html5.h", true, true},
+        {"platform/web/web_backend.cpp", "emscripten.h", true, true},
+        {"platform/wasm/program_folder.cpp", "emscripten.h", true, false},
+        {"platform/pc/keyboard.cpp", "emscripten/html5.h", true, false},
+        {"platform/web/web_keymap.cpp", "platform/pc/pc_keymap.h", false, true},
+        {"platform/window/sdl_events.cpp", "platform/web/web_keymap.h", false, false},
         {"platform/pc/vga.cpp", "SDL.h", true, false},
         {"driver/main.cpp", "SDL2/SDL.h", true, false},
         {"platform/record/png_writer.cpp", "png.h", true, true},

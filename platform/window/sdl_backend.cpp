@@ -31,7 +31,7 @@
 // Here: the backend object and the run. sdl_handoff passes the machine and
 // the wake-ups between the threads, sdl_audio is the sound device,
 // sdl_picture the window and its drawing, sdl_events the main thread's
-// events and keys (sdl_keymap the PC's keyboard table).
+// events and keys (sdl_keymap hands them to the PC keyboard table).
 #include <SDL.h>
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-// The window backend's keyboard table: an SDL key press as the PC's BIOS
-// delivers it (US layout for everything but the letters, which follow the
-// host's layout). Part of the window backend, so it may include SDL.
+// The window backend's keys: an SDL key press handed to the PC keyboard
+// table (platform/pc/pc_keymap.h). Part of the window backend, so it may
+// include SDL.
 #pragma once
 #include <SDL.h>
 
