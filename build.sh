@@ -2,13 +2,14 @@
 # ./build.sh run [OPTIONS] [START]  installs what is missing, builds in Release, starts the demo
 # ./build.sh test                   installs what is missing, builds, runs every test (also under sanitizers)
 #                                   and fuzzes each fuzz target briefly; the WebAssembly build must play
-#                                   the same passes under node
+#                                   the same passes under node, and the page must play in headless Chromium
+# ./build.sh web                    installs what is missing, builds the web page into build-web/site
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(build-essential cmake pkg-config libsdl2-dev libxmp-dev libpng-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux)
-test_packages=(xvfb ffmpeg desktop-file-utils)
+test_packages=(xvfb ffmpeg desktop-file-utils chromium)
 # libFuzzer and the sanitizer runtimes live in libclang-rt-14-dev, which clang only recommends.
 fuzz_packages=(clang libclang-rt-14-dev)
 # The WebAssembly build; dpkg-dev unpacks the Debian sources of its libraries (tools/wasm_deps.sh).
@@ -33,6 +34,13 @@ build() {  # build DIR [cmake options...]
     cmake --build "$dir" -j"$(nproc)"
 }
 
+wasm_options=(-DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+              -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node -DCMAKE_BUILD_TYPE=Release -DVELMARIK_TESTS=OFF
+              -DVELMARIK_WASM_DEPS=build-wasm-deps)
+build_site() {  # build_site NATIVE_BUILD_DIR: the page, into build-web/site
+    build build-web "${wasm_options[@]}" -DVELMARIK_WEB=ON -DVELMARIK_NATIVE_BUILD="$1"
+}
+
 case "${1:-}" in
 run)
     shift
@@ -44,20 +52,26 @@ test)
     install_missing "${packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}" "${wasm_packages[@]}"
     build build-test -DCMAKE_BUILD_TYPE=Release
     ctest --test-dir build-test --output-on-failure -j"$(nproc)"
-    build build-wasm -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
-        -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node -DCMAKE_BUILD_TYPE=Release -DVELMARIK_TESTS=OFF \
-        -DVELMARIK_NATIVE_BUILD=build-test
+    build build-wasm "${wasm_options[@]}" -DVELMARIK_NATIVE_BUILD=build-test
     tools/same_passes.sh build-test/velmarik build-wasm/velmarik build-test/data >build-wasm/same_passes.txt ||
         { cat build-wasm/same_passes.txt; exit 1; }
     echo "WebAssembly under node: same passes"
+    build_site build-test
     build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVELMARIK_SANITIZE=ON
     ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
     CC=clang CXX=clang++ build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARIK_FUZZ=ON -DVELMARIK_TESTS=OFF
     ctest --test-dir build-fuzz --output-on-failure -j"$(nproc)"
     fuzz/run.sh build-fuzz 25
     ;;
+web)
+    install_missing "${packages[@]}" "${wasm_packages[@]}"
+    # The generator and the text font are the native build's.
+    build build -DCMAKE_BUILD_TYPE=Release -DVELMARIK_TESTS=OFF
+    build_site build
+    echo "The page is in build-web/site; serve it, e.g. python3 -m http.server -d build-web/site 8000"
+    ;;
 *)
-    sed -n '2,5p' "$0" | sed 's/^# //'
+    sed -n '2,6p' "$0" | sed 's/^# //'
     exit 2
     ;;
 esac

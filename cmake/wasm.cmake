@@ -11,7 +11,8 @@ if(NOT EXISTS ${VELMARIK_NATIVE_BUILD}/generated/text_font.cpp OR NOT EXISTS ${V
                       "'${VELMARIK_NATIVE_BUILD}' holds no generated/text_font.cpp and data/")
 endif()
 
-set(WASM_DEPS ${CMAKE_BINARY_DIR}/deps)
+set(VELMARIK_WASM_DEPS ${CMAKE_BINARY_DIR}/deps CACHE PATH "Where tools/wasm_deps.sh builds the libraries (shared by the builds)")
+get_filename_component(WASM_DEPS "${VELMARIK_WASM_DEPS}" ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})
 execute_process(COMMAND ${CMAKE_SOURCE_DIR}/tools/wasm_deps.sh ${WASM_DEPS} RESULT_VARIABLE deps_status)
 if(NOT deps_status EQUAL 0)
   message(FATAL_ERROR "tools/wasm_deps.sh ${WASM_DEPS} failed")

@@ -11,7 +11,6 @@ mergeInto(LibraryManager.library, {
   $VM: {
     canvas: null,        // the visible canvas
     source: null,        // the screen's own pixels (320x200 or 720x400)
-    prescaled: null,     // sharp: the source enlarged by whole multiples
     scale: 'sharp',      // sharp, nearest or square
     dirty: true,         // the visible canvas needs drawing
     wake: null,          // ends the wait in progress early (a key came)
@@ -22,20 +21,15 @@ mergeInto(LibraryManager.library, {
     pendingFrames: 0,
     shots: 0,            // screenshots taken, for their names
 
-    // Draws the source onto the visible canvas in the chosen look, at the
-    // canvas's own device pixels.
+    // Puts the source on the visible canvas in the chosen look. The canvas
+    // holds the picture enlarged by whole multiples (sharp) or as it is
+    // (nearest, square), and the browser scales that to the frame as it
+    // composes the page: smoothed for sharp, nearest for the others.
     draw: function () {
-      var c = VM.canvas, s = VM.source;
+      var c = VM.canvas, s = VM.source, box = c.parentElement;
       var ratio = window.devicePixelRatio || 1;
-      var w = Math.max(1, Math.round(c.clientWidth * ratio));
-      var h = Math.max(1, Math.round(c.clientHeight * ratio));
-      if (c.width !== w || c.height !== h) {
-        c.width = w;
-        c.height = h;
-      }
-      var g = c.getContext('2d');
-      g.fillStyle = '#000';
-      g.fillRect(0, 0, w, h);
+      var w = Math.max(1, Math.round(box.clientWidth * ratio));
+      var h = Math.max(1, Math.round(box.clientHeight * ratio));
       var sw = s.width, sh = s.height, dw, dh;
       if (VM.scale === 'square') {
         var m = Math.max(1, Math.min(Math.floor(w / sw), Math.floor(h / sh)));
@@ -50,27 +44,25 @@ mergeInto(LibraryManager.library, {
           dw = Math.floor(h * 4 / 3);
         }
       }
-      var x = Math.floor((w - dw) / 2), y = Math.floor((h - dh) / 2);
-      var from = s;
+      var cw = sw, ch = sh;
       if (VM.scale === 'sharp') {
-        var mx = Math.max(1, Math.floor(dw / sw)), my = Math.max(1, Math.floor(dh / sh));
-        if (mx > 1 || my > 1) {
-          var p = VM.prescaled || (VM.prescaled = document.createElement('canvas'));
-          if (p.width !== sw * mx || p.height !== sh * my) {
-            p.width = sw * mx;
-            p.height = sh * my;
-          }
-          var pg = p.getContext('2d');
-          pg.imageSmoothingEnabled = false;
-          pg.drawImage(s, 0, 0, p.width, p.height);
-          from = p;
-        }
+        cw = sw * Math.max(1, Math.floor(dw / sw));
+        ch = sh * Math.max(1, Math.floor(dh / sh));
       }
-      // Sharp: whole multiples, then smoothed to the frame; the others keep
-      // every pixel's edge.
-      g.imageSmoothingEnabled = VM.scale === 'sharp';
-      g.imageSmoothingQuality = 'low';
-      g.drawImage(from, x, y, dw, dh);
+      if (c.width !== cw || c.height !== ch) {
+        c.width = cw;
+        c.height = ch;
+      }
+      var style = c.style;
+      style.left = Math.floor((w - dw) / 2) / ratio + 'px';
+      style.top = Math.floor((h - dh) / 2) / ratio + 'px';
+      style.width = dw / ratio + 'px';
+      style.height = dh / ratio + 'px';
+      style.imageRendering = VM.scale === 'sharp' ? 'auto' : 'pixelated';
+      // Opaque: the page need not blend it with what lies behind.
+      var g = c.getContext('2d', { alpha: false });
+      g.imageSmoothingEnabled = false;
+      g.drawImage(s, 0, 0, cw, ch);
       VM.dirty = false;
     },
 
@@ -124,8 +116,8 @@ mergeInto(LibraryManager.library, {
       s.width = w;
       s.height = h;
     }
-    var data = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4).slice(), w, h);
-    s.getContext('2d').putImageData(data, 0, 0);
+    var data = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h);
+    s.getContext('2d', { alpha: false }).putImageData(data, 0, 0);
     VM.dirty = true;
   },
 
