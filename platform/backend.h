@@ -2,13 +2,13 @@
 // build provides.
 //
 // A run is either headless (--headless) or shown to a viewer, and a build
-// holds exactly one viewer: natively the SDL window (platform/window); a
-// build for a browser would compile its page's folder in that folder's
-// place. So the choice is two entry points resolved at link time, and the
-// build's list of sources (CMakeLists.txt) names the viewer's folder. A
-// table of backends would have nothing to choose between, and a #if would
-// put every backend's name into shared code; this way a new backend is new
-// files and one line of the build.
+// holds exactly one viewer: natively the SDL window (platform/window), in
+// the browser build the page (platform/web), under node none
+// (platform/no_viewer). So the choice is two entry points resolved at link
+// time, and the build's list of sources (CMakeLists.txt) names the viewer's
+// folder. A table of backends would have nothing to choose between, and a
+// #if would put every backend's name into shared code; this way a new
+// backend is new files and one line of the build.
 #pragma once
 #include <cstdint>
 #include <optional>
