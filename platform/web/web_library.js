@@ -13,6 +13,7 @@ mergeInto(LibraryManager.library, {
     source: null,        // the screen's own pixels (320x200 or 720x400)
     scale: 'sharp',      // sharp, nearest or square
     dirty: true,         // the visible canvas needs drawing
+    ratio: 0,            // the device pixel ratio it was drawn for
     wake: null,          // ends the wait in progress early (a key came)
     audio: null,         // the AudioContext, from the first key on
     analyser: null,      // the sound's last stop before the loudspeaker
@@ -67,6 +68,11 @@ mergeInto(LibraryManager.library, {
     },
 
     frame: function () {
+      // A window moved to a screen of another density resizes nothing.
+      if (window.devicePixelRatio !== VM.ratio) {
+        VM.ratio = window.devicePixelRatio;
+        VM.dirty = true;
+      }
       if (VM.dirty && VM.source) VM.draw();
       requestAnimationFrame(VM.frame);
     },
@@ -92,7 +98,7 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  web_start__deps: ['$VM', 'web_screenshot', 'web_toggle_fullscreen'],
+  web_start__deps: ['$VM', 'web_screenshot', 'web_toggle_fullscreen', 'web_audio_start'],
   web_start: function (scale) {
     VM.canvas = Module.canvas;
     VM.scale = ['sharp', 'nearest', 'square'][scale];
@@ -103,8 +109,10 @@ mergeInto(LibraryManager.library, {
     // The page's buttons do what F12 and Alt+Enter do.
     Module.velmarikScreenshot = _web_screenshot;
     Module.velmarikFullscreen = _web_toggle_fullscreen;
+    // A click lets a page start its sound too (scripted keys are no gesture).
+    window.addEventListener('pointerdown', _web_audio_start);
     window.addEventListener('resize', function () { VM.dirty = true; });
-    if (window.ResizeObserver) new ResizeObserver(function () { VM.dirty = true; }).observe(VM.canvas);
+    if (window.ResizeObserver) new ResizeObserver(function () { VM.dirty = true; }).observe(VM.canvas.parentElement);
     requestAnimationFrame(VM.frame);
   },
 
@@ -175,7 +183,8 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  // Called from a key press, where browsers let a page start its sound.
+  // Called from a key press or a click, where browsers let a page start its
+  // sound.
   web_audio_start__deps: ['$VM'],
   web_audio_start: function () {
     if (VM.audio) {
