@@ -9,7 +9,8 @@ void web_start(int scale);
 // Shows `pixels`, w x h RGBA bytes, from the page's next frame on.
 void web_show(const uint8_t* pixels, int w, int h);
 // Hands the thread to the page for `ms` milliseconds (0: only what is
-// queued), less when web_wake is called meanwhile.
+// queued), less when web_wake is called or the page is hidden or shown
+// meanwhile.
 void web_wait(int ms);
 void web_wake();
 // True while the page is hidden (another tab, a minimised window).

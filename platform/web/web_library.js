@@ -129,8 +129,8 @@ mergeInto(LibraryManager.library, {
     VM.dirty = true;
   },
 
-  // Waits `ms` milliseconds, less when a key comes (web_wake). A wait of 0
-  // only lets the page run what is queued.
+  // Waits `ms` milliseconds, less when a key comes (web_wake) or the page
+  // is hidden or shown. A wait of 0 only lets the page run what is queued.
   web_wait__deps: ['$VM'],
   web_wait: function (ms) {
     return Asyncify.handleSleep(function (wakeUp) {
@@ -140,9 +140,13 @@ mergeInto(LibraryManager.library, {
         done = true;
         VM.wake = null;
         clearTimeout(timer);
+        document.removeEventListener('visibilitychange', finish);
         wakeUp();
       };
       VM.wake = finish;
+      // A page hidden meanwhile holds the machine at once, not at the end
+      // of a long wait.
+      document.addEventListener('visibilitychange', finish);
       // setTimeout(0) would wait 4 ms once nested; a message comes at once.
       var timer = 0;
       if (ms <= 0) {
