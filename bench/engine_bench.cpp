@@ -2,6 +2,7 @@
 // lean on, and the cost of loading one picture.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "assets/pcx.h"
@@ -40,6 +41,35 @@ static void BM_z_sort_53(benchmark::State& state)
     }
 }
 BENCHMARK(BM_z_sort_53);
+
+// As the ball parts sort: the records of a flat grid (five to a row, 20
+// units apart) turning about the vertical axis by 2 steps a frame, each
+// frame starting from the order the one before left. The depths of every
+// angle are projected before the timing; a record's colour names it.
+static void BM_z_sort_turning(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    std::vector<std::vector<int16_t>> depth_at(128, std::vector<int16_t>(static_cast<size_t>(count)));
+    for (int turn = 0; turn < 128; ++turn)
+        for (int k = 0; k < count; ++k) {
+            int16_t sx = 0;
+            int16_t sy = 0;
+            const int16_t w = calc_3d_persp(int16_t(-40 + 20 * (k % 5)), 0, int16_t(-40 + 20 * (k / 5)), 160, 100, 100,
+                                            int16_t(2 * turn), 0, 0, &sx, &sy);
+            depth_at[size_t(turn)][size_t(k)] = int16_t(std::abs(int32_t(w)) / 12);
+        }
+    std::vector<point_type_3d> points(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) points[size_t(k)].color = uint8_t(k);
+    int turn = 0;
+    for (auto _ : state) {
+        const std::vector<int16_t>& depth = depth_at[size_t(turn)];
+        for (point_type_3d& p : points) p.depth = depth[p.color];
+        z_sort(points.data(), int16_t(count));
+        turn = (turn + 1) % 128;
+        benchmark::DoNotOptimize(points.data());
+    }
+}
+BENCHMARK(BM_z_sort_turning)->Arg(8)->Arg(25)->Arg(53);
 
 static void BM_motion_3d_80(benchmark::State& state)
 {

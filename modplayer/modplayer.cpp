@@ -26,12 +26,14 @@
 
 #include "modplayer/sound_card.h"
 #include "platform/pc/files.h"
+#include "platform/pc/shared_library.h"
 #include "platform/pc/sound.h"
 
 constexpr int16_t MOD_STATUS_NO_FILE = 1;            // missing or unreadable
 constexpr int16_t MOD_STATUS_NOT_MODULE = 2;         // empty, cut short, garbage or a format libxmp does not play
 constexpr int16_t MOD_STATUS_NO_PLAYER = 3;          // libxmp could not start
 constexpr int16_t MOD_STATUS_NOT_FOUR_CHANNELS = 4;  // the volumes and the mixing are for four channels
+constexpr int16_t MOD_STATUS_TOO_LARGE = 5;          // larger than MAX_MODULE_BYTES
 
 // No module of the era came near this size; a larger file is refused.
 constexpr long MAX_MODULE_BYTES = 16L << 20;
@@ -70,22 +72,33 @@ static void music_source(int16_t* out, int frames, void*)
     }
 }
 
-// Reads the whole data file through the platform; false when it cannot be
-// opened or read, or is implausibly large.
-static bool read_module_file(const char* name, std::vector<uint8_t>& bytes)
+// What reading a module file came to.
+enum class module_read { whole, unreadable, too_large };
+
+// Reads the whole data file through the platform. A file past the limit is
+// known by reading up to it: its size may not fit a long, which has 32 bits
+// in the WebAssembly builds.
+static module_read read_module_file(const char* name, std::vector<uint8_t>& bytes)
 {
     const int handle = file_open(name);
-    if (handle < 0) return false;
-    bool ok = true;
+    if (handle < 0) return module_read::unreadable;
+    module_read result = module_read::whole;
     uint8_t block[16384];
     for (;;) {
         const int n = file_read(handle, block, sizeof block);
-        if (n < 0 || long(bytes.size()) + n > MAX_MODULE_BYTES) ok = false;
-        if (n <= 0 || !ok) break;
+        if (n == 0) break;
+        if (n < 0) {
+            result = module_read::unreadable;
+            break;
+        }
+        if (long(bytes.size()) + n > MAX_MODULE_BYTES) {
+            result = module_read::too_large;
+            break;
+        }
         bytes.insert(bytes.end(), block, block + n);
     }
     file_close(handle);
-    return ok;
+    return result;
 }
 
 // The full size of a four-channel module with 31 samples ("M.K." and its
@@ -110,6 +123,16 @@ static int module_channels()
     xmp_module_info info{};
     xmp_get_module_info(player, &info);
     return info.mod ? info.mod->chn : 0;
+}
+
+const char* modplayer_file()
+{
+    // Looked up once: the loader does not change its mind during a run.
+    static const std::string file = [] {
+        const std::string loaded = shared_library_file("xmp_create_context");
+        return loaded.empty() ? std::string(VELMARIK_XMP_LIBRARY_FILE) : loaded;
+    }();
+    return file.c_str();
 }
 
 void modinit()
@@ -141,9 +164,13 @@ void modsetup(const char* filename, int16_t option1, int16_t option2, int16_t mi
     if (!player) {
         result = MOD_STATUS_NO_PLAYER;
         data_file_warning(filename, "cannot start the music player for " + path + without);
-    } else if (!read_module_file(filename, bytes)) {
+    } else if (const module_read read = read_module_file(filename, bytes); read == module_read::unreadable) {
         result = MOD_STATUS_NO_FILE;
         data_file_warning(filename, "cannot read " + path + without);
+    } else if (read == module_read::too_large) {
+        result = MOD_STATUS_TOO_LARGE;
+        data_file_warning(filename, path + " is too large for a module (over " +
+                                        std::to_string(MAX_MODULE_BYTES >> 20) + " MiB)" + without);
     } else if (bytes.empty()) {
         result = MOD_STATUS_NOT_MODULE;
         data_file_warning(filename, path + " is empty" + without);

@@ -1,7 +1,9 @@
 // The credits: eight balls bounce in an invisible box while the view turns
 // and a line of credit text changes every three seconds; when the text runs
 // out the balls freeze and the palette darkens to black.
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "assets/index.h"
 #include "assets/pcx.h"
@@ -10,6 +12,7 @@
 #include "graphics/screen.h"
 #include "graphics/screenbuf.h"
 #include "graphics/screenc.h"
+#include "modplayer/modplayer.h"
 #include "parts/parts.h"
 #include "parts/point_sets.h"
 #include "parts/timed_part.h"
@@ -32,8 +35,14 @@ static constexpr int16_t TEXT_X = 160;
 static constexpr int16_t TEXT_Y = 93;
 static constexpr int16_t SECOND_LINE_Y = 101;
 static constexpr int SECOND_LINE_PAGE = 25;
+static constexpr int PLAYER_PAGE = 6;
+// The band of text that write_credits copies to the screen, centred on TEXT_X.
+static constexpr int16_t BAND_X = 20;
+static constexpr int16_t BAND_WIDTH = 280;
+static constexpr int16_t BAND_HEIGHT = 15;
 
-// The first three pages make one sentence, which the next three complete.
+// The first three pages make one sentence, which the next three complete;
+// the player's page goes on with the file the player comes from.
 static const credit_page PAGES[PAGE_COUNT] = {
     {4, "Special Thanks From"},
     {3, "Tarnex Group"},
@@ -41,7 +50,7 @@ static const credit_page PAGES[PAGE_COUNT] = {
     {4, "Quill, The Amber Lantern BBS"},
     {4, "Morrow, Static Harbor BBS"},
     {4, "Vex Tallis, The Night Loft BBS"},
-    {4, "Claudio Matsuoka, libxmp"},
+    {4, "Claudio Matsuoka"},
     {3, "Greetings from Onyx"},
     {4, "Parallax Drift"},
     {4, "Copper Orchard"},
@@ -71,12 +80,24 @@ static const credit_page PAGES[PAGE_COUNT] = {
 };
 static const char* const SECOND_LINE = "and all who call it";
 
-static void write_page(const credit_page& page)
+// The player's author and the player's file. The file's name comes from
+// the host and can be long; it is cut where the line would leave the band.
+static std::string player_line(const char* author)
 {
-    if (page.writer == 3)
-        write3(TEXT_X, TEXT_Y, 1, page.line);
+    std::string line = std::string(author) + ", " + modplayer_file();
+    line.resize(std::min(line.size(), size_t(BAND_WIDTH / font4.width)));
+    return line;
+}
+
+static void write_page(int page)
+{
+    const credit_page& p = PAGES[page];
+    if (page == PLAYER_PAGE)
+        write4(TEXT_X, TEXT_Y, 1, player_line(p.line).c_str());
+    else if (p.writer == 3)
+        write3(TEXT_X, TEXT_Y, 1, p.line);
     else
-        write4(TEXT_X, TEXT_Y, 1, page.line);
+        write4(TEXT_X, TEXT_Y, 1, p.line);
 }
 
 int16_t write_credits(int16_t reset)
@@ -98,10 +119,10 @@ int16_t write_credits(int16_t reset)
     // could read negative, and it must not pick a page then.
     if (s >= 0 && s < TEXT_SECONDS) {
         const int page = s / SECONDS_PER_PAGE;
-        write_page(PAGES[page]);
+        write_page(page);
         if (page == SECOND_LINE_PAGE) write4(TEXT_X, SECOND_LINE_Y, 1, SECOND_LINE);
     }
-    putwindow(20, 93, 280, 15, screenbuf);
+    putwindow(BAND_X, TEXT_Y, BAND_WIDTH, BAND_HEIGHT, screenbuf);
     return s >= TEXT_SECONDS ? 2 : 1;
 }
 

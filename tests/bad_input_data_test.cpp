@@ -1,6 +1,7 @@
 // Bad data files: each of the 22 files missing, empty, cut short, replaced
 // by a folder, a FIFO, an unreadable file or random bytes (and a module by
-// an 8-channel one or a picture), in a copy of the generated data. A whole
+// an 8-channel one or a picture, or padded to 4 GiB), in a copy of the
+// generated data. A whole
 // headless pass must still run to its end, print what it prints with the
 // intact data, and say one line about the file; in the sanitizer build any
 // report would be one line more.
@@ -124,7 +125,7 @@ bytes eight_channel_module(const bytes& mod)
     return out;
 }
 
-enum class damage { missing, empty, folder, fifo, unreadable, cut, random, eight_channels, picture_instead };
+enum class damage { missing, empty, folder, fifo, unreadable, cut, random, eight_channels, picture_instead, padded };
 
 struct data_case {
     const char* file;
@@ -152,6 +153,7 @@ std::vector<data_case> all_cases()
             for (long at : {500L, 3000L, -1000L, -1L}) cases.push_back({file, damage::cut, at});
             cases.push_back({file, damage::eight_channels});
             cases.push_back({file, damage::picture_instead});
+            cases.push_back({file, damage::padded});
         } else {
             // In the 128-byte header; no pixels, half of them; only the
             // pixels, half the palette, all but its last byte.
@@ -189,6 +191,8 @@ std::string case_name(const ::testing::TestParamInfo<data_case>& info)
         return name + "EightChannels";
     case damage::picture_instead:
         return name + "APicture";
+    case damage::padded:
+        return name + "PaddedTo4GiB";
     case damage::cut:
         if (c.at == 0) return name + "CutInTheMiddleOfThePixels";
         return name + (c.at < 0 ? "CutToEndMinus" + std::to_string(-c.at) : "CutTo" + std::to_string(c.at));
@@ -216,6 +220,8 @@ std::string expected_warning(const data_case& c, const fs::path& path)
             return p + " is empty" + without;
         case damage::eight_channels:
             return p + " has 8 channels; the music player plays four-channel modules only" + without;
+        case damage::padded:
+            return p + " is too large for a module (over 16 MiB)" + without;
         case damage::cut:
             if (kept_length(c, size) >= 1084)
                 return p + " is cut short (" + std::to_string(kept_length(c, size)) + " of " + std::to_string(size) +
@@ -312,6 +318,10 @@ TEST_P(DamagedDataFile, APassRunsToItsEndAndSaysOneLine)
         break;
     case damage::picture_instead:
         write_bytes(path, read_bytes(data / "VELMARIK.10"));
+        break;
+    case damage::padded:
+        // Sparse: the zeros take no room and cost no time to write.
+        fs::resize_file(path, uintmax_t(4) << 30);
         break;
     }
 
