@@ -7,8 +7,9 @@
 # the same passes also run on the real clock (about five minutes, all at
 # once); there the number of frames a part gets depends on the host, so the
 # two checksums of every frame both logs hold must agree, and each part's
-# count within four frames (a part ends at a BIOS tick, 3.85 frames apart). The credits' text pages follow the clock, not the
-# frames, so only their count is compared.
+# count within four frames (a part ends at a BIOS tick, 3.85 frames apart).
+# The credits' text pages follow the clock, not the frames, so only their
+# count is compared.
 #
 # Example, before and after a change:
 #   git worktree add /tmp/before HEAD~1 && cmake -S /tmp/before -B /tmp/before/b && cmake --build /tmp/before/b -j
@@ -44,7 +45,8 @@ for start in 1 2 3 4 5 6 7 8; do
         for f in frames out err; do
             if ! cmp -s "$work/old-virtual-$start-$sound.$f" "$work/new-virtual-$start-$sound.$f"; then
                 echo "differ: virtual clock, START $start, $sound, $f"
-                diff "$work/old-virtual-$start-$sound.$f" "$work/new-virtual-$start-$sound.$f" | head -5
+                # diff's own status 1 is the news here, not a failure of the script.
+                diff "$work/old-virtual-$start-$sound.$f" "$work/new-virtual-$start-$sound.$f" | head -5 || true
                 failed=1
             fi
         done
