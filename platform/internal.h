@@ -18,7 +18,8 @@ void clock_reset(clock_kind kind);
 // Host steady-clock nanoseconds at which the active clock reads `ns`.
 int64_t clock_host_deadline_ns(int64_t ns);
 // Lets the active clock reach `ns`: the virtual clock jumps there, the real
-// one sleeps until then. Runs the advance hooks (platform_poll) afterwards.
+// one sleeps until then (or until what the ports owe is paid, when later).
+// Runs the advance hooks (platform_poll) afterwards.
 void clock_wait_until(int64_t ns);
 // Called at every platform call: ends the run when it was interrupted, runs
 // what is due at the present time (scripted keys, headless sound, snapshots)
@@ -36,8 +37,10 @@ int64_t next_refresh_after(int64_t ns);
 int64_t refresh_index(int64_t ns);
 // True while the vertical retrace that opens each refresh runs.
 bool refresh_in_retrace(int64_t ns);
-// The virtual clock moves on by `ns` (the cost of a port access); the real
-// clock needs no help.
+// The machine spends `ns` (port accesses): the virtual clock moves on by
+// it and polls when that passes a refresh start; the real one owes it and
+// sleeps it off once it owes a millisecond, or at the next wait, so the
+// host never busy-waits for it.
 void clock_spend(int64_t ns);
 // The real clock stood still for the last `ns` of host time (a hidden page
 // holds the machine): it reads now what it read then.

@@ -165,7 +165,9 @@ static const option options[] = {
      .parse = parse_clock},
     {.name = "--fps",
      .argument = "N",
-     .help = "frames per second of the timed parts (default 70,\none per refresh; 0: as fast as possible)",
+     .help = "frames per second of the timed parts (default 70,\n"
+             "one per refresh; 0: as fast as possible, which\n"
+             "on the virtual clock is one per refresh)",
      .expected = "0 to 100000",
      .parse = parse_fps},
     {.name = "--seed",

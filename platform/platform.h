@@ -18,7 +18,7 @@ struct platform_config {
     std::string data_dir;                 // --data; empty: the default search
     bool headless = false;                // --headless
     clock_kind clock = clock_kind::real;  // --clock
-    int fps = 70;                         // --fps; 70 is one frame per refresh, 0 unpaced
+    int fps = 70;                         // --fps; 70 is one frame per refresh, 0 unpaced (real clock)
     bool has_seed = false;                // --seed given
     uint32_t seed = 0;
     std::vector<scripted_key> keys;           // --keys script, in time order

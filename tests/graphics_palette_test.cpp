@@ -225,18 +225,17 @@ TEST_F(PaletteTest, FadepaloutLowersTheBrightestComponentsFirst)
     EXPECT_EQ(64u, recorder.states().size());
 }
 
-TEST_F(PaletteTest, EachFadeTakes64Retraces)
+// A fade ends with the load that follows its 64th retrace: 256 entries of
+// four port writes, a microsecond each. Fading out reads the DAC first
+// (769 port accesses), which the first retrace wait takes in.
+TEST_F(PaletteTest, EachFadeTakes64RetracesAndItsLastLoad)
 {
     const palette p = ramp();
     waitvbi();
-    const int64_t start = clock_now_ns();
     fadepalin(0, 256, p.data());
-    const double refreshes = static_cast<double>(clock_now_ns() - start) * REFRESHES_PER_SECOND / 1e9;
-    EXPECT_NEAR(64.0, refreshes, 0.01);
-
-    const int64_t middle = clock_now_ns();
+    EXPECT_EQ(clock_now_ns(), refresh_start_ns(65) + 1024000);
     fadepalout(0, 256);
-    EXPECT_NEAR(64.0, static_cast<double>(clock_now_ns() - middle) * REFRESHES_PER_SECOND / 1e9, 0.01);
+    EXPECT_EQ(clock_now_ns(), refresh_start_ns(129) + 1024000);
 }
 
 }  // namespace

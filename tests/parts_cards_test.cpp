@@ -4,9 +4,13 @@
 #include "support/parts_fixture.h"
 
 #include <algorithm>
+#include <numeric>
 
+#include "graphics/screen.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/keyboard.h"
+#include "support/files.h"
+#include "support/y4m.h"
 
 namespace {
 
@@ -83,6 +87,43 @@ TEST_F(CardsTest, TheAdvertisementShowsPicture23UnderItsText)
     EXPECT_EQ(buffer_copy(), screen_copy());
     EXPECT_TRUE(std::equal(image.begin(), image.begin() + 120 * 320, screenbuf)) << "the text starts at row 120";
     EXPECT_EQ(std::vector<uint8_t>(768, 0), dac_copy());
+}
+
+// As a viewer saw it: picture 22 goes white over several refreshes and the
+// advertisement comes up out of the white over several more, since the
+// palette loops take the time of their port accesses.
+TEST_F(CardsTest, TheAdvertisementFlashesToWhiteAndComesUpOutOfItOverSeveralRefreshes)
+{
+    const scratch_folder scratch("advertisement");
+    platform_config config;
+    config.data_dir = VELMARIK_TEST_DATA_DIR;
+    config.record_video = scratch / "card.y4m";
+    config.record_width = 80;
+    config.record_height = 50;
+    start_parts_machine(config);
+    load_pic("VELMARIK.22");
+    blitscreen(pcxbuf.image);
+    setpalette(pcxbuf.palette, 0, 255);
+    mv_ad_part();
+    platform_reset_for_tests(platform_config{});
+
+    const y4m_file video = parse_y4m(read_file(config.record_video));
+    std::vector<double> luma;
+    for (const std::string& frame : video.frames) {
+        const auto plane = static_cast<ptrdiff_t>(video.width * video.height);
+        luma.push_back(std::accumulate(frame.begin(), frame.begin() + plane, 0.0,
+                                       [](double sum, char y) { return sum + static_cast<uint8_t>(y); }) /
+                       static_cast<double>(plane));
+    }
+    ASSERT_FALSE(luma.empty());
+    const auto peak = static_cast<size_t>(std::max_element(luma.begin(), luma.end()) - luma.begin());
+    EXPECT_GT(luma[peak], 230.0) << "white is 235";
+    size_t rising = 0;
+    while (rising < peak && luma[peak - rising - 1] + 1 < luma[peak - rising]) ++rising;
+    size_t falling = 0;
+    while (peak + falling + 1 < luma.size() && luma[peak + falling + 1] + 1 < luma[peak + falling]) ++falling;
+    EXPECT_GE(rising, 5u);
+    EXPECT_GE(falling, 5u);
 }
 
 struct card {

@@ -83,7 +83,9 @@ TEST(Clock, FramesArePacedOnePerRefreshByDefault)
     EXPECT_EQ(clock_now_ns(), refresh_start_ns(70));
 }
 
-TEST(Clock, FramesPacedAtAChosenRateOrNotAtAll)
+// Unpaced, the virtual clock would stand still: there --fps 0 shows a frame
+// a refresh, as the display can.
+TEST(Clock, FramesPacedAtAChosenRateOrAtZeroOnePerRefresh)
 {
     platform_config c = test_machine_config();
     c.fps = 50;
@@ -93,7 +95,7 @@ TEST(Clock, FramesPacedAtAChosenRateOrNotAtAll)
     c.fps = 0;
     platform_reset_for_tests(c);
     for (int f = 0; f < 1000; ++f) end_of_frame("test", f, f + 1);
-    EXPECT_EQ(clock_now_ns(), 0);
+    EXPECT_EQ(clock_now_ns(), refresh_start_ns(1000));
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
-// The emulated VGA: DAC ports and blocks, the map mask and planes, mode
-// sets and the display-combination query.
+// The emulated VGA: DAC ports and blocks, the time their accesses take on
+// either clock, the map mask and planes, mode sets and the
+// display-combination query.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <optional>
 
+#include "platform/backend.h"
+#include "platform/pc/clock.h"
 #include "platform/pc/vga.h"
 #include "support/test_machine.h"
 
@@ -68,6 +73,85 @@ TEST_F(Vga, DacBlocksSetAndReadEntries)
     EXPECT_EQ(back[5], 305 & 0x3F);
     vga_set_dac_block(254, 10, palette);  // entries past 255 are ignored
     EXPECT_EQ(vga_dac()[3 * 255], 3);
+}
+
+// An access on the ISA bus took about a microsecond, whatever the port; the
+// BIOS's block services set the index once, then move three components an
+// entry.
+TEST_F(Vga, PortAccessesAndTheBiosBlocksTakeTheirTime)
+{
+    uint8_t palette[768] = {};
+    const struct {
+        const char* what;
+        std::function<void()> access;
+        int64_t ns;
+    } cases[] = {
+        {"DAC write index", [] { vga_outp(0x3C8, 0); }, 1000},
+        {"DAC data write", [] { vga_outp(0x3C9, 0); }, 1000},
+        {"DAC data read", [] { vga_inp(0x3C9); }, 1000},
+        {"map mask", [] { vga_outp(0x3C5, 0x0F); }, 1000},
+        {"input status", [] { vga_inp(0x3DA); }, 1000},
+        {"set 256 entries", [&] { vga_set_dac_block(0, 256, palette); }, 769000},
+        {"read 2 entries", [&] { vga_read_dac_block(100, 2, palette); }, 7000},
+        {"set no entry", [&] { vga_set_dac_block(0, 0, palette); }, 0},
+    };
+    for (const auto& c : cases) {
+        const int64_t before = clock_now_ns();
+        c.access();
+        EXPECT_EQ(clock_now_ns() - before, c.ns) << c.what;
+    }
+}
+
+// The headless backend, counting the sleeps the program asks of it.
+class sleep_counter final : public platform_backend {
+public:
+    int sleeps = 0;
+
+    bool headless() const override { return true; }
+    void publish(bool) override {}
+    void sleep_until(int64_t deadline_ns) override
+    {
+        ++sleeps;
+        headless_backend().sleep_until(deadline_ns);
+    }
+    void wait_for_key(std::optional<int64_t> deadline_ns) override { headless_backend().wait_for_key(deadline_ns); }
+    void lock_audio() override {}
+    void unlock_audio() override {}
+    bool sound_on() const override { return true; }
+};
+
+sleep_counter counter;
+int64_t host_spent_ns = 0;
+int64_t clock_spent_ns = 0;
+
+// 150 loads of the whole DAC through the BIOS, 769 us each, from a retrace.
+int load_the_dac_150_times(int, char**)
+{
+    vga_wait_retrace();
+    active_backend = &counter;
+    const int64_t host_start = host_now_ns();
+    const int64_t clock_start = clock_now_ns();
+    uint8_t palette[768] = {};
+    for (int i = 0; i < 150; ++i) vga_set_dac_block(0, 256, palette);
+    host_spent_ns = host_now_ns() - host_start;
+    clock_spent_ns = clock_now_ns() - clock_start;
+    active_backend = &headless_backend();
+    return 0;
+}
+
+// On the real clock the ports' time is owed and slept off through the
+// backend (where a browser page yields), never spun away: the loads take
+// their 115 ms, less at most what a late wake-up and the last millisecond
+// still owed allow.
+TEST(VgaRealClock, PortTimeIsSleptOff)
+{
+    platform_config config = test_machine_config();
+    config.clock = clock_kind::real;
+    const run_result run = run_captured(config, load_the_dac_150_times);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_GE(clock_spent_ns, 115350000 - 6000000);
+    EXPECT_GE(host_spent_ns, 115350000 - 6000000);
+    EXPECT_GE(counter.sleeps, 10);
 }
 
 TEST_F(Vga, ModeSetLoadsTheBiosPaletteAndClearsMemory)

@@ -33,6 +33,7 @@
 #include "support/scratch_folder.h"
 #include "support/test_machine.h"
 #include "support/xvfb.h"
+#include "support/y4m.h"
 
 namespace fs = std::filesystem;
 
@@ -43,38 +44,6 @@ size_t line_count(const std::string& text) { return static_cast<size_t>(std::cou
 // Samples of the WAV recording of a run that ended at t_ns (sample n lies
 // at n / 48000 s and is due before the end).
 int64_t samples_until(int64_t t_ns) { return (t_ns * 48000 + 999999999) / 1000000000; }
-
-// A Y4M stream taken apart, checking its framing on the way.
-struct y4m_file {
-    std::string header;
-    int width = 0;
-    int height = 0;
-    std::vector<std::string> frames;
-};
-
-y4m_file parse_y4m(const std::string& data)
-{
-    y4m_file f;
-    const size_t eol = data.find('\n');
-    if (eol == std::string::npos) return f;
-    f.header = data.substr(0, eol);
-    std::istringstream words(f.header);
-    std::string w;
-    while (words >> w) {
-        if (w[0] == 'W') f.width = std::stoi(w.substr(1));
-        if (w[0] == 'H') f.height = std::stoi(w.substr(1));
-    }
-    const size_t frame = static_cast<size_t>(f.width) * f.height * 3 / 2;
-    size_t at = eol + 1;
-    while (at < data.size()) {
-        EXPECT_EQ(data.compare(at, 6, "FRAME\n"), 0) << "at byte " << at;
-        EXPECT_LE(at + 6 + frame, data.size()) << "a cut frame";
-        if (data.compare(at, 6, "FRAME\n") != 0 || at + 6 + frame > data.size()) break;
-        f.frames.push_back(data.substr(at + 6, frame));
-        at += 6 + frame;
-    }
-    return f;
-}
 
 // The run's end on its clock, as the program saw it last.
 int64_t end_ns = 0;

@@ -2,6 +2,7 @@
 // of the display and the hooks that run as time moves on.
 #include "platform/pc/clock.h"
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 
@@ -21,6 +22,21 @@ static int64_t host_start_ns = 0;
 static int64_t midnight_offset_ns = 0;
 // Calendar time when the clock read 0.
 static int64_t calendar_start = 0;
+// The real clock's time that the port accesses have brought the machine to;
+// the clock reads no earlier. Atomic: the window's threads read the clock.
+static std::atomic<int64_t> spent_until_ns{0};
+// The first refresh start after the virtual clock's last platform_poll:
+// port time that reaches it polls again, so the recorders take the frame.
+static int64_t poll_due_ns = 0;
+
+// The real clock sleeps off the ports' time once they owe a millisecond:
+// fine enough for the window to show a palette loop step by step, coarse
+// enough for a sleep to pay.
+static constexpr int64_t OWED_SLEEP_NS = 1000000;
+// A host this far past the machine's port time (a late wake-up, a browser's
+// 4 ms timer) still counts the next accesses on from it, so that late
+// wake-ups do not add up; further, the machine has idled meanwhile.
+static constexpr int64_t LATE_WAKE_NS = 5000000;
 
 // One refresh lasts 800 x 449 pixel clocks at 25.175 MHz: 14368000000/1007
 // ns (14368000/1007 us, about 14.268 ms).
@@ -49,6 +65,8 @@ void clock_reset(clock_kind kind)
     const std::time_t now = std::time(nullptr);
     calendar_start = static_cast<int64_t>(now);
     midnight_offset_ns = 0;
+    spent_until_ns = 0;
+    poll_due_ns = 0;
     if (!virtual_clock) {
         std::tm local{};
         localtime_r(&now, &local);
@@ -59,7 +77,15 @@ void clock_reset(clock_kind kind)
     }
 }
 
-int64_t clock_now_ns() { return virtual_clock ? virtual_now_ns : host_now_ns() - host_start_ns; }
+static int64_t host_clock_ns() { return host_now_ns() - host_start_ns; }
+
+int64_t clock_now_ns()
+{
+    if (virtual_clock) return virtual_now_ns;
+    const int64_t host = host_clock_ns();
+    const int64_t spent = spent_until_ns.load(std::memory_order_relaxed);
+    return host > spent ? host : spent;
+}
 
 int64_t clock_host_deadline_ns(int64_t ns) { return host_start_ns + ns; }
 
@@ -74,6 +100,7 @@ void platform_poll()
 {
     if (run_interrupted.load()) throw platform_ended{130, ""};
     const int64_t now = clock_now_ns();
+    if (virtual_clock) poll_due_ns = next_refresh_after(now);
     keyboard_release_due(now);
     recorders_follow_clock(now);
     snapshots_take_due(now);
@@ -84,9 +111,16 @@ void clock_wait_until(int64_t ns)
 {
     if (virtual_clock) {
         if (ns > virtual_now_ns) virtual_now_ns = ns;
-    } else if (ns > clock_now_ns()) {
-        active_backend->publish(true);
-        active_backend->sleep_until(clock_host_deadline_ns(ns));
+    } else {
+        // A wait also pays what the ports still owe. Once over, the machine
+        // is where the wait ended, however late the host woke.
+        const int64_t spent = spent_until_ns;
+        const int64_t until = ns > spent ? ns : spent;
+        if (until > host_clock_ns()) {
+            active_backend->publish(true);
+            active_backend->sleep_until(clock_host_deadline_ns(until));
+        }
+        if (host_clock_ns() >= until) spent_until_ns = until;
     }
     platform_poll();
 }
@@ -127,7 +161,17 @@ bool refresh_in_retrace(int64_t ns) { return ns - refresh_start(refresh_index(ns
 
 void clock_spend(int64_t ns)
 {
-    if (virtual_clock) virtual_now_ns += ns;
+    if (virtual_clock) {
+        virtual_now_ns += ns;
+        if (virtual_now_ns >= poll_due_ns) platform_poll();
+        return;
+    }
+    const int64_t host = host_clock_ns();
+    int64_t until = spent_until_ns;
+    if (host - until > LATE_WAKE_NS) until = host;
+    until += ns;
+    spent_until_ns = until;
+    if (until - host >= OWED_SLEEP_NS) clock_wait_until(until);
 }
 
 void clock_hold(int64_t ns)

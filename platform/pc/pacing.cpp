@@ -8,12 +8,15 @@ void end_of_frame(const char* part, int frame, int64_t d_frames)
 {
     frame_log_write(part, frame, d_frames);
     const int fps = platform_settings().fps;
-    if (fps <= 0) {
+    if (fps <= 0 && platform_settings().clock == clock_kind::real) {
         platform_poll();
         return;
     }
     const int64_t now = clock_now_ns();
-    if (fps == 70) {
+    // The virtual clock's machine draws in no time: unpaced, its frames
+    // would all come at one instant and its clock would stand still. The
+    // fastest a frame can be shown there is the display's, one a refresh.
+    if (fps <= 0 || fps == 70) {
         clock_wait_until(next_refresh_after(now));
         return;
     }

@@ -111,8 +111,14 @@ void vga_read_display_combination(uint8_t* al, uint8_t* bl)
 
 void vga_set_display(vga_display kind) { machine.display = kind; }
 
+// An I/O access on the ISA bus took about a microsecond, whatever the port:
+// a palette loop without waits then takes about as long as it did. The
+// time passes first: what an access does lands at its end.
+static constexpr int64_t PORT_ACCESS_NS = 1000;
+
 void vga_outp(uint16_t port, uint8_t value)
 {
+    clock_spend(PORT_ACCESS_NS);
     switch (port) {
     case 0x3C4:
         machine.sequencer_index = value & 0x07;
@@ -147,6 +153,7 @@ void vga_outp(uint16_t port, uint8_t value)
 
 uint8_t vga_inp(uint16_t port)
 {
+    clock_spend(PORT_ACCESS_NS);
     switch (port) {
     case 0x3C4:
         return machine.sequencer_index;
@@ -164,13 +171,11 @@ uint8_t vga_inp(uint16_t port)
         }
         return value;
     }
-    case 0x3DA: {
-        // A port read took about a microsecond; on the virtual clock that
-        // cost lets a program polling this port see the retrace come.
-        clock_spend(1000);
+    case 0x3DA:
+        // Every read runs what is due: a program polling this port is
+        // waiting, and the read's cost lets it see the retrace come.
         platform_poll();
         return refresh_in_retrace(clock_now_ns()) ? 0x08 : 0x00;
-    }
     default:
         return 0xFF;
     }
@@ -183,8 +188,16 @@ void vga_planar_write(uint16_t offset, uint8_t value)
         if (mask & (1 << plane)) machine.memory[4 * offset + plane] = value;
 }
 
+// The BIOS sets the DAC index once, then moves three components per entry
+// through the data port.
+static void spend_dac_block(int count)
+{
+    if (count > 0) clock_spend(PORT_ACCESS_NS * (1 + 3 * static_cast<int64_t>(count)));
+}
+
 void vga_set_dac_block(int first, int count, const uint8_t* rgb)
 {
+    spend_dac_block(count);
     for (int i = 0; i < count; ++i) {
         const int entry = first + i;
         if (entry < 0 || entry > 255) continue;
@@ -194,6 +207,7 @@ void vga_set_dac_block(int first, int count, const uint8_t* rgb)
 
 void vga_read_dac_block(int first, int count, uint8_t* rgb)
 {
+    spend_dac_block(count);
     for (int i = 0; i < count; ++i) {
         const int entry = first + i;
         if (entry < 0 || entry > 255) continue;

@@ -33,6 +33,7 @@ void vga_read_display_combination(uint8_t* al, uint8_t* bl);
 // index), 3C9h (DAC data, red, green, blue, auto-advancing), 3DAh (input
 // status, bit 3 set during vertical retrace). Called by the palette helpers
 // and all_planes; DAC values are kept to their low 6 bits as on the card.
+// Each access takes a microsecond of the active clock, as on the ISA bus.
 void vga_outp(uint16_t port, uint8_t value);
 uint8_t vga_inp(uint16_t port);
 
@@ -42,7 +43,8 @@ uint8_t vga_inp(uint16_t port);
 void vga_planar_write(uint16_t offset, uint8_t value);
 
 // Video BIOS int 10h, AX = 1012h / 1017h: set or read `count` DAC entries
-// from `first` as 3 bytes each. Called by setpalette and fadepalout.
+// from `first` as 3 bytes each, taking the time of the BIOS's port accesses
+// (1 + 3 x count microseconds). Called by setpalette and fadepalout.
 void vga_set_dac_block(int first, int count, const uint8_t* rgb);
 void vga_read_dac_block(int first, int count, uint8_t* rgb);
 
