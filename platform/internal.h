@@ -45,8 +45,9 @@ void clock_hold(int64_t ns);
 // floor(a * b / c) without overflow, for non-negative a, b and positive c.
 int64_t mul_div_floor(int64_t a, int64_t b, int64_t c);
 
-// Set from a signal handler or the window's close button: the next platform
-// call unwinds the program with status 130.
+// Set by SIGINT, SIGTERM or SIGHUP (caught by platform_run for the whole
+// run) or the window's close button: the next platform call unwinds the
+// program with status 130, and waits return early.
 extern std::atomic<bool> run_interrupted;
 
 // --- pc/keyboard.cpp --------------------------------------------------------

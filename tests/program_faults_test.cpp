@@ -501,6 +501,112 @@ TEST(HeadlessFaults, TimedPart) { end_headless_run_in(phase_named("timed_part"))
 TEST(HeadlessFaults, Credits) { end_headless_run_in(phase_named("credits")); }
 TEST(HeadlessFaults, LastCard) { end_headless_run_in(phase_named("last_card")); }
 
+// The terminal closes (its master side goes, as when a terminal window is
+// closed) while the program sleeps through the greeting: the kernel hangs
+// it up with SIGHUP, and the run ends as interrupted, its recording whole.
+TEST(HeadlessFaults, TerminalClosed)
+{
+    scratch_folder tmp("faults");
+    run r;
+    r.dir = tmp.path;
+    r.clock_file = r.dir + "/sound.wav";
+    ASSERT_TRUE(start(r,
+                      run_args(phase_named("greeting"), SETUP_KEYS,
+                               {"--headless", "--clock", "real", "--record-audio", r.clock_file}),
+                      {}))
+        << std::strerror(errno);
+    for (int i = 0; i < 1000 && file_size(r.clock_file) < 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ::close(r.master);
+    r.master = -1;
+    const double closed = now_s();
+    ::waitpid(r.pid, &r.status, 0);
+    r.t_exit = now_s();
+    EXPECT_LE(r.t_exit - closed, PROMPT_SECONDS);
+    EXPECT_TRUE(WIFEXITED(r.status)) << "status " << r.status;
+    EXPECT_EQ(WEXITSTATUS(r.status), INTERRUPTED) << r.err();
+    EXPECT_EQ(check_wav(r.clock_file).problem, "");
+    EXPECT_EQ(r.err().find("velmarik:"), std::string::npos) << r.err();
+    expect_no_sanitizer_report(r.err());
+}
+
+// Under nohup the hang-up is the caller's to ignore, and stays ignored: the
+// run goes on through it, and SIGTERM still ends it.
+TEST(HeadlessFaults, HangupIgnoredUnderNohup)
+{
+    if (!program_installed("nohup")) GTEST_SKIP() << "nohup is not installed";
+    scratch_folder tmp("faults");
+    program_call call;
+    call.program = "nohup";
+    call.args = {VELMARIK_BINARY, "--headless", "--seed", "1", "--keys", SETUP_KEYS, "--data", VELMARIK_TEST_DATA_DIR};
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t pid = start_program(call, null, null);
+    ::close(null);
+    ASSERT_GT(pid, 0);
+    // Once nohup has become velmarik, it has SIGHUP ignored from its start.
+    const auto running = [pid] {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
+        std::string first;
+        std::getline(in, first, '\0');
+        return first == VELMARIK_BINARY;
+    };
+    for (int i = 0; i < 500 && !running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(running());
+    ::kill(pid, SIGHUP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int raw = 0;
+    EXPECT_EQ(::waitpid(pid, &raw, WNOHANG), 0) << "ended by SIGHUP, status " << exit_status(raw);
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, &raw, 0);
+    EXPECT_EQ(exit_status(raw), INTERRUPTED);
+}
+
+// Each signal that interrupts a run, while the program is still opening an
+// output: a FIFO's open waits until a reader comes, and none does. The
+// signals are caught from before the outputs open, so the open breaks off
+// and the run ends as interrupted, without a word.
+TEST(HeadlessFaults, BlockedInAnOpen)
+{
+    const struct {
+        const char* option;
+        int signal;
+    } cases[] = {{"--record-video", SIGTERM}, {"--record-audio", SIGINT}, {"--frame-log", SIGHUP}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + ", signal " + std::to_string(c.signal));
+        scratch_folder tmp("faults");
+        const std::string fifo = tmp.path + "/output";
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const std::string err_path = tmp / "stderr";
+        program_call call;
+        call.args = {"--headless", c.option, fifo, "--data", VELMARIK_TEST_DATA_DIR};
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const pid_t pid = start_program(call, null, err);
+        ::close(null);
+        ::close(err);
+        ASSERT_GT(pid, 0);
+        std::string wchan;
+        const auto blocked = [&] {
+            return wchan.find("wait_for_partner") != std::string::npos || wchan.find("fifo_open") != std::string::npos;
+        };
+        for (int i = 0; i < 500 && !blocked(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::ifstream in("/proc/" + std::to_string(pid) + "/wchan");
+            std::getline(in, wchan);
+        }
+        EXPECT_TRUE(blocked()) << wchan;
+        ::kill(pid, c.signal);
+        const double sent = now_s();
+        int raw = 0;
+        ::waitpid(pid, &raw, 0);
+        EXPECT_LE(now_s() - sent, PROMPT_SECONDS);
+        EXPECT_TRUE(WIFEXITED(raw)) << "killed by signal " << WTERMSIG(raw);
+        EXPECT_EQ(exit_status(raw), INTERRUPTED);
+        EXPECT_EQ(read_file(err_path), "");
+    }
+}
+
 // SIGTERM while the program is blocked writing its frame log into a pipe
 // that nobody reads: the write breaks off, and the run must end as
 // interrupted, not with that write's error.

@@ -24,9 +24,10 @@
 // the window has focus it grabs the keyboard so that Alt+Esc reaches the
 // program; where a desktop still takes Alt+Esc, Ctrl+F12 delivers the same
 // codes (0, 1). F12 writes a screenshot into the current directory (see
-// screenshot.h) and is not delivered either. Closing the window or Ctrl+C
-// ends the run (status 130); when the program has ended, its last screen
-// stays until a key or the close button.
+// screenshot.h) and is not delivered either. Closing the window, Ctrl+C,
+// SIGTERM or SIGHUP ends the run (status 130; the signals are
+// platform_run's, so SDL leaves them alone); when the program has ended,
+// its last screen stays until a key, the close button or one of those.
 //
 // Here: the backend object and the run. sdl_handoff passes the machine and
 // the wake-ups between the threads, sdl_audio is the sound device,
@@ -170,13 +171,14 @@ int run_viewer(dos_entry entry, int argc, char** argv)
     int64_t unwind_deadline = 0;
     while (!done) {
         loop.pump(loop.timeout_ms(view));
-        if (loop.quit && !run_interrupted) {
-            run_interrupted = true;
+        if (loop.quit) run_interrupted = true;
+        // A signal sets it too, and only this thread can wake the program.
+        if (run_interrupted && unwind_deadline == 0) {
             wake_program();
             unwind_deadline =
                 host_now_ns() + (platform_settings().record.empty() ? UNWIND_LIMIT_NS : RECORD_UNWIND_LIMIT_NS);
         }
-        if (run_interrupted && host_now_ns() > unwind_deadline && !done) {
+        if (unwind_deadline != 0 && host_now_ns() > unwind_deadline && !done) {
             std::fprintf(stderr, "velmarik: the program does not stop; leaving it\n");
             std::fflush(stdout);
             std::_Exit(130);
@@ -189,7 +191,7 @@ int run_viewer(dos_entry entry, int argc, char** argv)
     if (status != 130 && !loop.quit) {
         loop.program_ended = true;
         const std::optional<int64_t> scripted = keyboard_next_script_time();
-        while (!loop.quit && !loop.key_after_end && !(scripted && clock_now_ns() >= *scripted)) {
+        while (!loop.quit && !run_interrupted && !loop.key_after_end && !(scripted && clock_now_ns() >= *scripted)) {
             loop.pump(loop.timeout_ms(view));
             loop.show(view, generation, blink);
         }
