@@ -24,11 +24,18 @@ void clock_wait_until(int64_t ns);
 // what is due at the present time (scripted keys, headless sound, snapshots)
 // and lets the window backend show the machine.
 void platform_poll();
+// The end of a run, interrupted or not: what is due at the present time but
+// the scripted keys, so that the recordings end where the run did.
+void platform_catch_up();
 // What follows the clock up to `now_ns`: the sound where it is rendered
-// along the clock, and the recorded video frames. platform_poll runs it; the
-// window backend also while the program sleeps, so that a recorded sound
-// keeps playing.
+// along the clock, and the recorded video frames. platform_poll runs it, and
+// every wait of the program on the real clock at least every 10 ms while
+// anything takes it (a recording, a viewer that plays the sound rendered
+// along the clock).
 void recorders_follow_clock(int64_t now_ns);
+// When a wait until the host steady-clock time `deadline_ns` (none: for
+// ever) wakes, so that the recorders follow the clock meanwhile.
+std::optional<int64_t> follow_wake_ns(std::optional<int64_t> deadline_ns);
 // Refresh k of the mode-13h display starts at k * 14368000000 / 1007 ns.
 int64_t refresh_start(int64_t k);
 // The first refresh start strictly after `ns`, and the refresh holding `ns`.
@@ -97,6 +104,8 @@ bool recording_reset(const platform_config& config, std::string& error);
 // True when the sound is recorded (--record-audio or --record): it is then
 // rendered along the clock in both backends, and the window plays that.
 bool recording_sound();
+// True when video frames are recorded (--record-video or --record).
+bool recording_video();
 // Writes a frame for every refresh that started by `now_ns` and has none
 // yet. Throws platform_ended when an output cannot be written.
 void recording_take_frames(int64_t now_ns);

@@ -101,7 +101,7 @@ int platform_run(const platform_config& config, dos_entry entry, int argc, char*
 static int finish_run(int status)
 {
     try {
-        platform_poll();
+        platform_catch_up();
     } catch (const platform_ended& e) {
         if (!e.message.empty()) std::fprintf(stderr, "%s\n", e.message.c_str());
         if (status == 0 && e.status != 130) status = e.status;

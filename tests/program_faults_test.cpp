@@ -5,12 +5,14 @@
 // within half a second with its documented status, its sound stopped cleanly
 // and its terminal left as it found it.
 //
-// Headless runs record their sound: the recording grows at every platform
-// call, so its length is the run's clock up to the last call, and it stops
-// growing while the program sleeps through a wait. That tells the test when
-// a phase has come, and afterwards where the run really was. Window runs
-// re-run this executable under Xvfb (skipped where it is missing), three
-// windows at a time.
+// The runs record their picture, small, and headless runs their sound too.
+// The recordings follow the run's clock whatever the program does, so they
+// must end where the run did, sound and picture of one length; and the
+// picture tells where the run was: it stands still while the program sleeps
+// through a wait and changes while it draws. That tells the test when a wait
+// has come, and afterwards where the run really was. Window runs re-run this
+// executable under Xvfb (skipped where it is missing), three windows at a
+// time.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -34,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/display_refresh.h"
 #include "support/files.h"
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
@@ -53,6 +56,13 @@ constexpr double PROMPT_SECONDS = 0.5;
 // 44-byte header.
 constexpr double SOUND_BYTES_PER_SECOND = 48000.0 * 4;
 constexpr long WAV_HEADER = 44;
+// The picture's recording: 64x40 frames (4:2:0 planes after "FRAME\n")
+// after a header line, small enough to read as it grows.
+constexpr const char* VIDEO_SIZE = "64x40";
+constexpr size_t FRAME_BYTES = 6 + 64 * 40 * 3 / 2;
+// The screen repeats itself after 32 refreshes when nothing changes but the
+// blinking (the cursor's period is 16 refreshes, blinking text's 32).
+constexpr size_t BLINK_PERIOD = 32;
 
 // Setup: the spacebar three times (Sound Blaster, normal quality), Enter,
 // and N to the loop question; the first card then fades in at 4.6 s.
@@ -199,6 +209,36 @@ wav_check check_wav(const std::string& path)
     return c;
 }
 
+// The last `count` whole frames of a video recording (all when 0), each
+// without its "FRAME\n".
+std::vector<std::string> last_frames(const std::string& path, size_t count = 0)
+{
+    std::vector<std::string> frames;
+    std::ifstream in(path, std::ios::binary);
+    std::string header;
+    if (!std::getline(in, header)) return frames;
+    const long size = file_size(path);
+    const size_t start = header.size() + 1;
+    const size_t whole = size > static_cast<long>(start) ? (static_cast<size_t>(size) - start) / FRAME_BYTES : 0;
+    const size_t first = count == 0 || count > whole ? 0 : whole - count;
+    in.seekg(static_cast<std::streamoff>(start + first * FRAME_BYTES));
+    std::string frame(FRAME_BYTES, '\0');
+    for (size_t i = first; i < whole && in.read(frame.data(), static_cast<std::streamsize>(FRAME_BYTES)); ++i)
+        frames.push_back(frame.substr(6));
+    return frames;
+}
+
+// How long the picture had stood still at the end of `frames`: the last
+// frames that equal the one a blinking period before them, in seconds.
+double still_seconds(const std::vector<std::string>& frames)
+{
+    size_t n = 0;
+    while (n + BLINK_PERIOD < frames.size() &&
+           frames[frames.size() - 1 - n] == frames[frames.size() - 1 - n - BLINK_PERIOD])
+        ++n;
+    return static_cast<double>(n) * REFRESH_SECONDS;
+}
+
 // The frame log's last complete line: its part and frame.
 struct last_frame {
     std::string part;
@@ -246,6 +286,7 @@ struct run {
     ending how = ending::sigterm;
     std::string dir;
     std::string clock_file;  // created when the run's clock starts
+    std::string video;       // the picture's recording
     pid_t pid = -1;
     int master = -1;
     int slave = -1;  // kept open, so the terminal's settings can be read after the end
@@ -257,8 +298,6 @@ struct run {
     double t_signal = -1;
     double t_exit = -1;
     double signal_clock = -1;  // the run's clock when the ending was sent
-    double sound = -1;         // the recording's length as last seen
-    double sound_since = 0;    // since when it has not changed
     int status = -1;
     std::string failure;
 
@@ -423,6 +462,22 @@ bool check_common(const run& r, const phase& p, int expected_status)
     const std::string err = r.err();
     EXPECT_EQ(err.find("velmarik:"), std::string::npos) << err;
     expect_no_sanitizer_report(err);
+    // One frame for every refresh up to the end of the run (which came
+    // after the ending was sent, and its clock started before the test saw
+    // it start), whatever the program was doing; and where it was: in a wait
+    // the picture had stood still, else it was moving up to the end. Once
+    // the program has ended, the recording ended with it.
+    if (!p.after_end) {
+        const std::vector<std::string> frames = last_frames(r.video);
+        const double recorded = static_cast<double>(frames.size()) * REFRESH_SECONDS;
+        EXPECT_GE(recorded, r.signal_clock) << "the picture's recording stops short of the end";
+        EXPECT_LE(recorded, r.clock(r.t_exit) + 0.05);
+        if (p.wait) {
+            EXPECT_GE(still_seconds(frames), 0.5) << "the program was not in its wait";
+        } else {
+            EXPECT_LT(still_seconds(frames), 0.3) << "the program was not running";
+        }
+    }
     return true;
 }
 
@@ -449,23 +504,20 @@ void end_headless_run_in(const phase& p)
         r.dir = tmp.path + "/" + std::to_string(i);
         std::filesystem::create_directory(r.dir);
         r.clock_file = r.dir + "/sound.wav";
+        r.video = r.dir + "/video.y4m";
         ASSERT_TRUE(start(r,
                           run_args(p, p.keys,
-                                   {"--headless", "--clock", "real", "--record-audio", r.clock_file, "--frame-log",
-                                    r.dir + "/frames.txt"}),
+                                   {"--headless", "--clock", "real", "--record-audio", r.clock_file, "--record-video",
+                                    r.video, "--record-size", VIDEO_SIZE, "--frame-log", r.dir + "/frames.txt"}),
                           {}))
             << std::strerror(errno);
         runs.push_back(&r);
     }
 
+    // A wait has come once the picture has stood still for a moment.
     auto ready = [&p](run& r, double t) {
-        const double sound = (file_size(r.clock_file) - WAV_HEADER) / SOUND_BYTES_PER_SECOND;
-        if (sound != r.sound) {
-            r.sound = sound;
-            r.sound_since = t;
-        }
-        if (r.clock(t) < p.signal_at || sound < p.from - 0.4) return false;
-        if (p.wait && t - r.sound_since < 0.15) return false;
+        if (r.clock(t) < p.signal_at) return false;
+        if (p.wait && still_seconds(last_frames(r.video, BLINK_PERIOD + 11)) < 0.15) return false;
         return !p.in_part || read_last_frame(r.dir + "/frames.txt").part == p.part;
     };
     watch(runs, p, ready, send_signal);
@@ -475,17 +527,10 @@ void end_headless_run_in(const phase& p)
         SCOPED_TRACE(r.label);
         const wav_check wav = check_wav(r.clock_file);
         EXPECT_EQ(wav.problem, "");
-        // Where the run was: its last platform call lay in the phase; in a
-        // wait, well before the ending came (each is sent at least 1.5 s into
-        // its wait); otherwise right before it (a fade or a part calls at
-        // every refresh).
-        EXPECT_GE(wav.seconds, p.from - 0.4);
+        // The sound of the whole run, as long as its picture.
+        EXPECT_GE(wav.seconds, r.signal_clock) << "the sound's recording stops short of the end";
         EXPECT_LE(wav.seconds, p.to);
-        if (p.wait) {
-            EXPECT_GE(r.signal_clock - wav.seconds, 0.5) << "the program was not in its wait";
-        } else {
-            EXPECT_LE(r.signal_clock - wav.seconds, 0.3) << "the program was not running";
-        }
+        EXPECT_NEAR(static_cast<double>(last_frames(r.video).size()) * REFRESH_SECONDS, wav.seconds, REFRESH_SECONDS);
         // The music plays from 16.1 s: it was sounding up to the end.
         if (p.from > 17) {
             EXPECT_TRUE(wav.sound_at_end);
@@ -526,7 +571,9 @@ TEST(HeadlessFaults, TerminalClosed)
     EXPECT_LE(r.t_exit - closed, PROMPT_SECONDS);
     EXPECT_TRUE(WIFEXITED(r.status)) << "status " << r.status;
     EXPECT_EQ(WEXITSTATUS(r.status), INTERRUPTED) << r.err();
-    EXPECT_EQ(check_wav(r.clock_file).problem, "");
+    const wav_check wav = check_wav(r.clock_file);
+    EXPECT_EQ(wav.problem, "");
+    EXPECT_GE(wav.seconds, 2.0) << "the recording stops short of the end";
     EXPECT_EQ(r.err().find("velmarik:"), std::string::npos) << r.err();
     expect_no_sanitizer_report(r.err());
 }
@@ -726,13 +773,17 @@ void end_window_run_in(const phase& p)
         r.dir = tmp.path + "/" + std::to_string(i);
         std::filesystem::create_directory(r.dir);
         r.clock_file = r.dir + "/frames.txt";
+        r.video = r.dir + "/video.y4m";
         // The disk driver plays into a file at the device's pace. Leaks are
         // not looked for: the software OpenGL driver keeps allocations past
         // exit in libraries that suppressions cannot name.
         const char* asan = std::getenv("ASAN_OPTIONS");
-        ASSERT_TRUE(start(r, run_args(p, p.window_keys ? p.window_keys : p.keys, {"--frame-log", r.clock_file}),
-                          {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + r.dir + "/device.raw",
-                           "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"}))
+        ASSERT_TRUE(
+            start(r,
+                  run_args(p, p.window_keys ? p.window_keys : p.keys,
+                           {"--frame-log", r.clock_file, "--record-video", r.video, "--record-size", VIDEO_SIZE}),
+                  {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + r.dir + "/device.raw",
+                   "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"}))
             << std::strerror(errno);
         runs.push_back(&r);
     }

@@ -35,7 +35,6 @@
 // events and keys (sdl_keymap hands them to the PC keyboard table).
 #include <SDL.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -59,9 +58,6 @@ constexpr int64_t PUBLISH_INTERVAL_NS = 4000000;
 // --record, ffmpeg may need a while to complete its file.
 constexpr int64_t UNWIND_LIMIT_NS = 2000000000;
 constexpr int64_t RECORD_UNWIND_LIMIT_NS = 60000000000;
-// While the sound is recorded, how often a sleeping program's thread wakes
-// to render it.
-constexpr int64_t FOLLOW_INTERVAL_NS = 10000000;
 
 class window_machine final : public platform_backend {
 public:
@@ -77,21 +73,16 @@ public:
 
     void sleep_until(int64_t deadline_ns) override
     {
-        wait_while_following([] { return run_interrupted.load(); }, deadline_ns);
+        wait_for_wake([] { return run_interrupted.load(); }, deadline_ns);
     }
 
     void wait_for_key(std::optional<int64_t> deadline_ns) override
     {
         auto ready = [] { return run_interrupted.load() || keyboard_has_code(); };
-        if (deadline_ns) {
-            wait_while_following(ready, *deadline_ns);
-            return;
-        }
-        if (!audio_from_clock()) {
+        if (deadline_ns)
+            wait_for_wake(ready, *deadline_ns);
+        else
             wait_for_wake(ready);
-            return;
-        }
-        while (!ready()) wait_while_following(ready, host_now_ns() + FOLLOW_INTERVAL_NS);
     }
 
     void play_rendered_sound(const int16_t* samples, int frames) override { audio_add_rendered(samples, frames); }
@@ -101,20 +92,6 @@ public:
     bool sound_on() const override { return audio_device_open() || audio_from_clock(); }
 
 private:
-    // Waits until `ready` or the host's steady clock reads `deadline_ns`.
-    // While the device plays the rendered sound, the thread wakes every
-    // FOLLOW_INTERVAL_NS to render more (and take the video frames due).
-    static void wait_while_following(bool (*ready)(), int64_t deadline_ns)
-    {
-        for (;;) {
-            const int64_t until =
-                audio_from_clock() ? std::min(deadline_ns, host_now_ns() + FOLLOW_INTERVAL_NS) : deadline_ns;
-            wait_for_wake(ready, until);
-            if (ready() || host_now_ns() >= deadline_ns) return;
-            recorders_follow_clock(clock_now_ns());
-        }
-    }
-
     int64_t last_publish = 0;
 };
 
