@@ -147,9 +147,10 @@ int run_viewer(dos_entry entry, int argc, char** argv)
     blink_phase blink{};
     int64_t unwind_deadline = 0;
     while (!done) {
-        loop.pump(loop.timeout_ms(view));
+        wait_for_news(loop.wake_ns(view));
+        loop.pump();
         if (loop.quit) run_interrupted = true;
-        // A signal sets it too, and only this thread can wake the program.
+        // A signal sets it too, and this thread wakes the program.
         if (run_interrupted && unwind_deadline == 0) {
             wake_program();
             unwind_deadline =
@@ -169,7 +170,8 @@ int run_viewer(dos_entry entry, int argc, char** argv)
         loop.program_ended = true;
         const std::optional<int64_t> scripted = keyboard_next_script_time();
         while (!loop.quit && !run_interrupted && !loop.key_after_end && !(scripted && clock_now_ns() >= *scripted)) {
-            loop.pump(loop.timeout_ms(view));
+            wait_for_news(loop.wake_ns(view));
+            loop.pump();
             loop.show(view, generation, blink);
         }
     }
