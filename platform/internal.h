@@ -56,6 +56,13 @@ int64_t mul_div_floor(int64_t a, int64_t b, int64_t c);
 // run) or the window's close button: the next platform call unwinds the
 // program with status 130, and waits return early.
 extern std::atomic<bool> run_interrupted;
+// Set when the run is cut short because its viewer failed (the display's
+// connection broke): the line the run then ends with, and status 1 instead
+// of 130.
+extern std::atomic<const char*> run_failure;
+// Ends the run as failed with `message` at the next platform call, as an
+// interrupt does (any thread).
+void fail_run(const char* message);
 
 // --- pc/keyboard.cpp --------------------------------------------------------
 

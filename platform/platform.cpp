@@ -52,6 +52,7 @@ void platform_reset_for_tests(const platform_config& config)
     c.clock = clock_kind::virtual_clock;
     active_backend = &headless_backend();
     run_interrupted = false;
+    run_failure = nullptr;
     std::string error;
     if (!reset_machine(c, error)) throw std::invalid_argument(error);
 }
@@ -80,6 +81,7 @@ int platform_run(const platform_config& config, dos_entry entry, int argc, char*
 {
     // Caught before the outputs open: opening a FIFO waits for its reader.
     run_interrupted = false;
+    run_failure = nullptr;
     catch_interrupts();
     std::string error;
     active_backend = &headless_backend();
@@ -100,6 +102,11 @@ int platform_run(const platform_config& config, dos_entry entry, int argc, char*
 // time, the recordings closed, the final text screen on standard output.
 static int finish_run(int status)
 {
+    // A run its viewer's failure cut short has failed, in one line.
+    if (const char* failure = run_failure.load(); failure && status == 130) {
+        std::fprintf(stderr, "%s\n", failure);
+        status = 1;
+    }
     try {
         platform_catch_up();
     } catch (const platform_ended& e) {

@@ -22,6 +22,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -30,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -265,7 +267,7 @@ bool same_termios(const termios& a, const termios& b)
            cfgetospeed(&a) == cfgetospeed(&b);
 }
 
-enum class ending { ctrl_c, sigterm, close_button };
+enum class ending { ctrl_c, sigterm, close_button, display_lost };
 
 const char* ending_name(ending e)
 {
@@ -276,6 +278,8 @@ const char* ending_name(ending e)
         return "SIGTERM";
     case ending::close_button:
         return "the close button";
+    case ending::display_lost:
+        return "the X server's end";
     }
     return "";
 }
@@ -458,9 +462,16 @@ bool check_common(const run& r, const phase& p, int expected_status)
         EXPECT_LT(f.frame + 1, p.course) << "the part ran its whole course";
     }
     // An interruption is not an error: the program has nothing to report
-    // (what else is there comes from the libraries).
+    // (what else is there comes from the libraries). A lost display is, in
+    // one line.
     const std::string err = r.err();
-    EXPECT_EQ(err.find("velmarik:"), std::string::npos) << err;
+    if (r.how == ending::display_lost) {
+        EXPECT_EQ(err.rfind("velmarik: ", 0), 0u) << err;
+        EXPECT_NE(err.find("display"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    } else {
+        EXPECT_EQ(err.find("velmarik:"), std::string::npos) << err;
+    }
     expect_no_sanitizer_report(err);
     // One frame for every refresh up to the end of the run (which came
     // after the ending was sent, and its clock started before the test saw
@@ -816,6 +827,52 @@ void end_window_run_in(const phase& p)
             const size_t quarter = static_cast<size_t>(SOUND_BYTES_PER_SECOND / 4);
             EXPECT_TRUE(any_sound(device, device.size() > quarter ? device.size() - quarter : 0));
         }
+    }
+}
+
+// The X server goes away, while the program sleeps through the greeting
+// and while it draws a fade: the run ends as failed, in one line, with
+// every recording finished up to its end. Each run has a server of its own,
+// which the test ends.
+TEST(WindowFaults, DisplayLost)
+{
+    if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
+    for (const char* name : {"greeting", "fade"}) {
+        const phase& p = phase_named(name);
+        scratch_folder tmp("faults");
+        ASSERT_FALSE(tmp.path.empty());
+        std::optional<xvfb_server> server(std::in_place);
+        ASSERT_EQ(server->problem(), "");
+        run r;
+        r.how = ending::display_lost;
+        r.label = std::string(p.name) + ", window, " + ending_name(r.how);
+        r.dir = tmp.path;
+        r.clock_file = r.dir + "/frames.txt";
+        r.video = r.dir + "/video.y4m";
+        const std::string sound = r.dir + "/sound.wav";
+        ASSERT_TRUE(start(r,
+                          run_args(p, p.keys,
+                                   {"--frame-log", r.clock_file, "--record-video", r.video, "--record-size", VIDEO_SIZE,
+                                    "--record-audio", sound}),
+                          {"DISPLAY=" + server->display(), "XAUTHORITY=/dev/null", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                           "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + r.dir + "/device.raw",
+                           asan_options_with("detect_leaks=0")}))
+            << std::strerror(errno);
+        std::vector<run*> runs{&r};
+        auto ready = [&p](run& r, double t) {
+            if (r.clock(t) < p.signal_at) return false;
+            return !p.wait || still_seconds(last_frames(r.video, BLINK_PERIOD + 11)) >= 0.15;
+        };
+        watch(runs, p, ready, [&server](run&) {
+            server.reset();
+            return true;
+        });
+        if (!check_common(r, p, 1)) continue;
+        SCOPED_TRACE(r.label);
+        const wav_check wav = check_wav(sound);
+        EXPECT_EQ(wav.problem, "");
+        EXPECT_GE(wav.seconds, r.signal_clock) << "the sound's recording stops short of the end";
+        EXPECT_NEAR(static_cast<double>(last_frames(r.video).size()) * REFRESH_SECONDS, wav.seconds, REFRESH_SECONDS);
     }
 }
 

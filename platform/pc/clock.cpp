@@ -9,6 +9,7 @@
 #include "platform/internal.h"
 
 std::atomic<bool> run_interrupted{false};
+std::atomic<const char*> run_failure{nullptr};
 
 // True on the virtual clock.
 static bool virtual_clock = true;
@@ -32,6 +33,12 @@ static constexpr int64_t RETRACE_NS = 2 * REFRESH_NUM / (REFRESH_DEN * 449);
 // While something takes what follows the clock as it comes, a waiting
 // program wakes this often to hand it on.
 static constexpr int64_t FOLLOW_INTERVAL_NS = 10000000;
+
+void fail_run(const char* message)
+{
+    run_failure = message;
+    run_interrupted = true;
+}
 
 int64_t host_now_ns()
 {

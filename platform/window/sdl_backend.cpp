@@ -32,7 +32,9 @@
 // Here: the backend object and the run. sdl_handoff passes the machine and
 // the wake-ups between the threads, sdl_audio is the sound device,
 // sdl_picture the window and its drawing, sdl_events the main thread's
-// events and keys (sdl_keymap hands them to the PC keyboard table).
+// events and keys (sdl_keymap hands them to the PC keyboard table),
+// sdl_display watches the display's connection: when it breaks, the run
+// ends as failed (status 1) with its recordings finished.
 #include <SDL.h>
 
 #include <atomic>
@@ -46,6 +48,7 @@
 #include "platform/pc/clock.h"
 #include "platform/pc/machine.h"
 #include "platform/window/sdl_audio.h"
+#include "platform/window/sdl_display.h"
 #include "platform/window/sdl_events.h"
 #include "platform/window/sdl_handoff.h"
 #include "platform/window/sdl_picture.h"
@@ -125,6 +128,7 @@ int run_viewer(dos_entry entry, int argc, char** argv)
         SDL_Quit();
         return 1;
     }
+    watch_display(w.window);
     handoff_start();
     audio_open(recording_sound());
 
@@ -148,7 +152,7 @@ int run_viewer(dos_entry entry, int argc, char** argv)
     int64_t unwind_deadline = 0;
     while (!done) {
         wait_for_news(loop.wake_ns(view));
-        loop.pump();
+        if (!display_lost()) loop.pump();
         if (loop.quit) run_interrupted = true;
         // A signal sets it too, and this thread wakes the program.
         if (run_interrupted && unwind_deadline == 0) {
@@ -157,19 +161,21 @@ int run_viewer(dos_entry entry, int argc, char** argv)
                 host_now_ns() + (platform_settings().record.empty() ? UNWIND_LIMIT_NS : RECORD_UNWIND_LIMIT_NS);
         }
         if (unwind_deadline != 0 && host_now_ns() > unwind_deadline && !done) {
+            if (const char* failure = run_failure.load()) std::fprintf(stderr, "%s\n", failure);
             std::fprintf(stderr, "velmarik: the program does not stop; leaving it\n");
             std::fflush(stdout);
-            std::_Exit(130);
+            std::_Exit(run_failure.load() ? 1 : 130);
         }
-        loop.show(view, generation, blink);
+        if (!display_lost()) loop.show(view, generation, blink);
     }
     program.join();
 
     // The last screen stays until a key, a scripted key or the close button.
-    if (status != 130 && !loop.quit) {
+    if (status != 130 && !loop.quit && !display_lost()) {
         loop.program_ended = true;
         const std::optional<int64_t> scripted = keyboard_next_script_time();
-        while (!loop.quit && !run_interrupted && !loop.key_after_end && !(scripted && clock_now_ns() >= *scripted)) {
+        while (!loop.quit && !run_interrupted && !display_lost() && !loop.key_after_end &&
+               !(scripted && clock_now_ns() >= *scripted)) {
             wait_for_news(loop.wake_ns(view));
             loop.pump();
             loop.show(view, generation, blink);
@@ -178,7 +184,11 @@ int run_viewer(dos_entry entry, int argc, char** argv)
 
     active_backend = &headless_backend();
     audio_close();
-    close_window(w);
-    SDL_Quit();
+    // Closing the window needs its display; without one the process ends
+    // soon after anyway.
+    if (!display_lost()) {
+        close_window(w);
+        SDL_Quit();
+    }
     return status;
 }
