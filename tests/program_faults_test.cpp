@@ -1,9 +1,11 @@
 // Ending a run from outside, in every phase: Ctrl+C typed on its terminal,
-// SIGTERM, and in a window the close button. Each case is a real velmarik
-// process on the real clock, on a pseudo-terminal of its own. The test
-// watches the run reach the phase, ends it there, and checks that it was gone
-// within half a second with its documented status, its sound stopped cleanly
-// and its terminal left as it found it.
+// SIGTERM, and in a window the close button; and in one phase or two the
+// terminal closing, the X server going away, a signal while an output is
+// still opening. Each case is a real velmarik process on the real clock, on
+// a pseudo-terminal of its own. The test watches the run reach the phase,
+// ends it there, and checks that it was gone within half a second with its
+// documented status, its sound stopped cleanly and its terminal left as it
+// found it.
 //
 // The runs record their picture, small, and headless runs their sound too.
 // The recordings follow the run's clock whatever the program does, so they
