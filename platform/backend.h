@@ -35,6 +35,9 @@ public:
     // Sleeps until a key code is waiting, the run is interrupted or (when
     // given) the host's steady clock reads `deadline_ns`.
     virtual void wait_for_key(std::optional<int64_t> deadline_ns) = 0;
+    // While the recorders follow the clock, the core gives both waits
+    // deadlines at most 10 ms ahead and waits again after each: they must
+    // sleep or hand the thread to the host meanwhile, never spin.
     // Keeps the sound device's callback out while the source changes; no-ops
     // where nothing pulls the sound on another thread.
     virtual void lock_audio() = 0;

@@ -25,11 +25,18 @@ void clock_wait_until(int64_t ns);
 // what is due at the present time (scripted keys, headless sound, snapshots)
 // and lets the window backend show the machine.
 void platform_poll();
+// The end of a run, interrupted or not: what is due at the present time but
+// the scripted keys, so that the recordings end where the run did.
+void platform_catch_up();
 // What follows the clock up to `now_ns`: the sound where it is rendered
-// along the clock, and the recorded video frames. platform_poll runs it; the
-// window backend also while the program sleeps, so that a recorded sound
-// keeps playing.
+// along the clock, and the recorded video frames. platform_poll runs it, and
+// every wait of the program on the real clock at least every 10 ms while
+// anything takes it (a recording, a viewer that plays the sound rendered
+// along the clock).
 void recorders_follow_clock(int64_t now_ns);
+// When a wait until the host steady-clock time `deadline_ns` (none: for
+// ever) wakes, so that the recorders follow the clock meanwhile.
+std::optional<int64_t> follow_wake_ns(std::optional<int64_t> deadline_ns);
 // Refresh k of the mode-13h display starts at k * 14368000000 / 1007 ns.
 int64_t refresh_start(int64_t k);
 // The first refresh start strictly after `ns`, and the refresh holding `ns`.
@@ -48,9 +55,17 @@ void clock_hold(int64_t ns);
 // floor(a * b / c) without overflow, for non-negative a, b and positive c.
 int64_t mul_div_floor(int64_t a, int64_t b, int64_t c);
 
-// Set from a signal handler or the window's close button: the next platform
-// call unwinds the program with status 130.
+// Set by SIGINT, SIGTERM or SIGHUP (caught by platform_run for the whole
+// run) or the window's close button: the next platform call unwinds the
+// program with status 130, and waits return early.
 extern std::atomic<bool> run_interrupted;
+// Set when the run is cut short because its viewer failed (the display's
+// connection broke): the line the run then ends with, and status 1 instead
+// of 130.
+extern std::atomic<const char*> run_failure;
+// Ends the run as failed with `message` at the next platform call, as an
+// interrupt does (any thread).
+void fail_run(const char* message);
 
 // --- pc/keyboard.cpp --------------------------------------------------------
 
@@ -99,6 +114,8 @@ bool recording_reset(const platform_config& config, std::string& error);
 // True when the sound is recorded (--record-audio or --record): it is then
 // rendered along the clock in both backends, and the window plays that.
 bool recording_sound();
+// True when video frames are recorded (--record-video or --record).
+bool recording_video();
 // Writes a frame for every refresh that started by `now_ns` and has none
 // yet. Throws platform_ended when an output cannot be written.
 void recording_take_frames(int64_t now_ns);

@@ -2,8 +2,10 @@
 #include "platform/platform.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 #include "platform/backend.h"
@@ -15,6 +17,10 @@
 
 // The settings of the run or test in progress.
 static platform_config settings;
+// The signals that interrupt a run: Ctrl+C, SIGTERM and a closed terminal
+// (SIGHUP); and how the caller had them, put back when the run is over.
+static constexpr int INTERRUPTS[] = {SIGINT, SIGTERM, SIGHUP};
+static struct sigaction callers_actions[std::size(INTERRUPTS)];
 
 const platform_config& platform_settings() { return settings; }
 
@@ -25,7 +31,6 @@ void platform_exit(int status) { throw platform_ended{status, ""}; }
 static bool reset_machine(const platform_config& config, std::string& error)
 {
     settings = config;
-    run_interrupted = false;
     clock_reset(config.clock);
     keyboard_reset(config.keys);
     sound_reset();
@@ -46,20 +51,50 @@ void platform_reset_for_tests(const platform_config& config)
     c.headless = true;
     c.clock = clock_kind::virtual_clock;
     active_backend = &headless_backend();
+    run_interrupted = false;
+    run_failure = nullptr;
     std::string error;
     if (!reset_machine(c, error)) throw std::invalid_argument(error);
 }
 
+static void on_interrupt(int) { run_interrupted = true; }
+
+// Without SA_RESTART, so that a signal also breaks off a blocking call. A
+// signal the caller ignores (nohup, a background job) stays ignored.
+static void catch_interrupts()
+{
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(INTERRUPTS); ++i) {
+        sigaction(INTERRUPTS[i], nullptr, &callers_actions[i]);
+        if (callers_actions[i].sa_handler != SIG_IGN) sigaction(INTERRUPTS[i], &action, nullptr);
+    }
+}
+
+static void restore_interrupts()
+{
+    for (size_t i = 0; i < std::size(INTERRUPTS); ++i) sigaction(INTERRUPTS[i], &callers_actions[i], nullptr);
+}
+
 int platform_run(const platform_config& config, dos_entry entry, int argc, char** argv)
 {
+    // Caught before the outputs open: opening a FIFO waits for its reader.
+    run_interrupted = false;
+    run_failure = nullptr;
+    catch_interrupts();
     std::string error;
     active_backend = &headless_backend();
+    int status = 0;
     if (!reset_machine(config, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
+        // An interrupt that broke off an open is no failure of that output.
+        status = run_interrupted.load() ? 130 : 1;
+        if (status == 1) std::fprintf(stderr, "%s\n", error.c_str());
+    } else {
+        status = config.headless ? run_headless(entry, argc, argv) : run_viewer(entry, argc, argv);
     }
-    const int status = config.headless ? run_headless(entry, argc, argv) : run_viewer(entry, argc, argv);
     active_backend = &headless_backend();
+    restore_interrupts();
     return status;
 }
 
@@ -67,8 +102,13 @@ int platform_run(const platform_config& config, dos_entry entry, int argc, char*
 // time, the recordings closed, the final text screen on standard output.
 static int finish_run(int status)
 {
+    // A run its viewer's failure cut short has failed, in one line.
+    if (const char* failure = run_failure.load(); failure && status == 130) {
+        std::fprintf(stderr, "%s\n", failure);
+        status = 1;
+    }
     try {
-        platform_poll();
+        platform_catch_up();
     } catch (const platform_ended& e) {
         if (!e.message.empty()) std::fprintf(stderr, "%s\n", e.message.c_str());
         if (status == 0 && e.status != 130) status = e.status;

@@ -37,6 +37,8 @@ std::string include_problem(const std::string& file, const std::string& header, 
     if (angled) {
         if (starts_with(header, "SDL") && !starts_with(file, "platform/window/sdl_"))
             return "only platform/window/sdl_* include SDL";
+        if (starts_with(header, "X11/") && !starts_with(file, "platform/window/sdl_"))
+            return "only the window's X11 path, platform/window/sdl_*, includes Xlib";
         if (starts_with(header, "emscripten") && !starts_with(file, "platform/web/"))
             return "only the browser backend, platform/web, includes emscripten";
         if ((header == "png.h" || header == "zlib.h") && !starts_with(file, "platform/record/") && from != "tools")
@@ -83,6 +85,9 @@ TEST(HouseIncludes, RulesTellAllowedFromForbidden)
         {"platform/web/web_keymap.cpp", "platform/pc/pc_keymap.h", false, true},
         {"platform/window/sdl_events.cpp", "platform/web/web_keymap.h", false, false},
         {"platform/pc/vga.cpp", "SDL.h", true, false},
+        {"platform/window/sdl_display.cpp", "X11/Xlib.h", true, true},
+        {"platform/window/cpu_scale.cpp", "X11/Xlib.h", true, false},
+        {"platform/platform.cpp", "X11/Xlib.h", true, false},
         {"driver/main.cpp", "SDL2/SDL.h", true, false},
         {"platform/record/png_writer.cpp", "png.h", true, true},
         {"platform/pc/pacing.cpp", "zlib.h", true, false},

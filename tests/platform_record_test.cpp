@@ -142,6 +142,66 @@ TEST(Recording, SoundAndVideoLastTheSameOverLongAndShortRuns)
     }
 }
 
+// When the sound source was called, on the run's clock.
+std::vector<int64_t> source_calls;
+
+// On the real clock a sleeping program still wakes for the recordings, so
+// that they grow as the run goes (a run that is killed keeps them up to
+// there) and a viewer's sound plays on.
+TEST(Recording, FollowsTheRealClockThroughAWait)
+{
+    const scratch_folder scratch("record");
+    platform_config config = test_machine_config();
+    config.clock = clock_kind::real;
+    config.record_audio = scratch / "a.wav";
+    source_calls.clear();
+    const run_result r = run_captured(config, [](int, char**) {
+        sound_set_source(
+            [](int16_t* out, int frames, void*) {
+                source_calls.push_back(clock_now_ns());
+                std::fill(out, out + 2 * frames, int16_t{0});
+            },
+            nullptr);
+        wait_seconds(1);
+        sound_set_source(nullptr, nullptr);
+        return 0;
+    });
+    ASSERT_EQ(r.status, 0) << r.err;
+    // About every 10 ms; any five in the middle of the wait show it.
+    const auto during = std::count_if(source_calls.begin(), source_calls.end(),
+                                      [](int64_t t) { return t > 100000000 && t < 900000000; });
+    EXPECT_GE(during, 5) << source_calls.size() << " calls in all";
+}
+
+// Interrupted, a run still records up to its end, not only up to the
+// program's last platform call: here it computed for 0.2 s before the
+// interrupt came.
+TEST(Recording, AnInterruptedRunIsRecordedToItsEnd)
+{
+    const scratch_folder scratch("record");
+    platform_config config = test_machine_config();
+    config.clock = clock_kind::real;
+    config.record_audio = scratch / "a.wav";
+    config.record_video = scratch / "v.y4m";
+    config.record_width = 16;
+    config.record_height = 16;
+    const run_result r = run_captured(config, [](int, char**) {
+        vga_set_mode(0x13);
+        while (clock_now_ns() < 200000000) {}
+        end_ns = clock_now_ns();
+        std::raise(SIGTERM);
+        vga_wait_retrace();
+        return 0;
+    });
+    EXPECT_EQ(r.status, 130) << r.err;
+    const int64_t frames = static_cast<int64_t>(parse_y4m(read_file(config.record_video)).frames.size());
+    const int64_t samples = (static_cast<int64_t>(fs::file_size(config.record_audio)) - 44) / 4;
+    EXPECT_GE(frames, refreshes_until(end_ns));
+    EXPECT_GE(samples, samples_until(end_ns));
+    EXPECT_LE(std::abs(static_cast<double>(frames) * REFRESH_SECONDS - static_cast<double>(samples) / 48000),
+              REFRESH_SECONDS);
+}
+
 // A PNG file's pixels as 0x00RRGGBB, with its size.
 std::vector<uint32_t> read_png(const std::string& path, int& w, int& h)
 {

@@ -1,16 +1,20 @@
 // Ending a run from outside, in every phase: Ctrl+C typed on its terminal,
-// SIGTERM, and in a window the close button. Each case is a real velmarik
-// process on the real clock, on a pseudo-terminal of its own. The test
-// watches the run reach the phase, ends it there, and checks that it was gone
-// within half a second with its documented status, its sound stopped cleanly
-// and its terminal left as it found it.
+// SIGTERM, and in a window the close button; and in one phase or two the
+// terminal closing, the X server going away, a signal while an output is
+// still opening. Each case is a real velmarik process on the real clock, on
+// a pseudo-terminal of its own. The test watches the run reach the phase,
+// ends it there, and checks that it was gone within half a second with its
+// documented status, its sound stopped cleanly and its terminal left as it
+// found it.
 //
-// Headless runs record their sound: the recording grows at every platform
-// call, so its length is the run's clock up to the last call, and it stops
-// growing while the program sleeps through a wait. That tells the test when
-// a phase has come, and afterwards where the run really was. Window runs
-// re-run this executable under Xvfb (skipped where it is missing), three
-// windows at a time.
+// The runs record their picture, small, and headless runs their sound too.
+// The recordings follow the run's clock whatever the program does, so they
+// must end where the run did, sound and picture of one length; and the
+// picture tells where the run was: it stands still while the program sleeps
+// through a wait and changes while it draws. That tells the test when a wait
+// has come, and afterwards where the run really was. Window runs re-run this
+// executable under Xvfb (skipped where it is missing), three windows at a
+// time.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -20,6 +24,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -28,12 +33,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/display_refresh.h"
 #include "support/files.h"
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
@@ -53,6 +60,13 @@ constexpr double PROMPT_SECONDS = 0.5;
 // 44-byte header.
 constexpr double SOUND_BYTES_PER_SECOND = 48000.0 * 4;
 constexpr long WAV_HEADER = 44;
+// The picture's recording: 64x40 frames (4:2:0 planes after "FRAME\n")
+// after a header line, small enough to read as it grows.
+constexpr const char* VIDEO_SIZE = "64x40";
+constexpr size_t FRAME_BYTES = 6 + 64 * 40 * 3 / 2;
+// The screen repeats itself after 32 refreshes when nothing changes but the
+// blinking (the cursor's period is 16 refreshes, blinking text's 32).
+constexpr size_t BLINK_PERIOD = 32;
 
 // Setup: the spacebar three times (Sound Blaster, normal quality), Enter,
 // and N to the loop question; the first card then fades in at 4.6 s.
@@ -199,6 +213,36 @@ wav_check check_wav(const std::string& path)
     return c;
 }
 
+// The last `count` whole frames of a video recording (all when 0), each
+// without its "FRAME\n".
+std::vector<std::string> last_frames(const std::string& path, size_t count = 0)
+{
+    std::vector<std::string> frames;
+    std::ifstream in(path, std::ios::binary);
+    std::string header;
+    if (!std::getline(in, header)) return frames;
+    const long size = file_size(path);
+    const size_t start = header.size() + 1;
+    const size_t whole = size > static_cast<long>(start) ? (static_cast<size_t>(size) - start) / FRAME_BYTES : 0;
+    const size_t first = count == 0 || count > whole ? 0 : whole - count;
+    in.seekg(static_cast<std::streamoff>(start + first * FRAME_BYTES));
+    std::string frame(FRAME_BYTES, '\0');
+    for (size_t i = first; i < whole && in.read(frame.data(), static_cast<std::streamsize>(FRAME_BYTES)); ++i)
+        frames.push_back(frame.substr(6));
+    return frames;
+}
+
+// How long the picture had stood still at the end of `frames`: the last
+// frames that equal the one a blinking period before them, in seconds.
+double still_seconds(const std::vector<std::string>& frames)
+{
+    size_t n = 0;
+    while (n + BLINK_PERIOD < frames.size() &&
+           frames[frames.size() - 1 - n] == frames[frames.size() - 1 - n - BLINK_PERIOD])
+        ++n;
+    return static_cast<double>(n) * REFRESH_SECONDS;
+}
+
 // The frame log's last complete line: its part and frame.
 struct last_frame {
     std::string part;
@@ -225,7 +269,7 @@ bool same_termios(const termios& a, const termios& b)
            cfgetospeed(&a) == cfgetospeed(&b);
 }
 
-enum class ending { ctrl_c, sigterm, close_button };
+enum class ending { ctrl_c, sigterm, close_button, display_lost };
 
 const char* ending_name(ending e)
 {
@@ -236,6 +280,8 @@ const char* ending_name(ending e)
         return "SIGTERM";
     case ending::close_button:
         return "the close button";
+    case ending::display_lost:
+        return "the X server's end";
     }
     return "";
 }
@@ -246,6 +292,7 @@ struct run {
     ending how = ending::sigterm;
     std::string dir;
     std::string clock_file;  // created when the run's clock starts
+    std::string video;       // the picture's recording
     pid_t pid = -1;
     int master = -1;
     int slave = -1;  // kept open, so the terminal's settings can be read after the end
@@ -257,8 +304,6 @@ struct run {
     double t_signal = -1;
     double t_exit = -1;
     double signal_clock = -1;  // the run's clock when the ending was sent
-    double sound = -1;         // the recording's length as last seen
-    double sound_since = 0;    // since when it has not changed
     int status = -1;
     std::string failure;
 
@@ -419,10 +464,33 @@ bool check_common(const run& r, const phase& p, int expected_status)
         EXPECT_LT(f.frame + 1, p.course) << "the part ran its whole course";
     }
     // An interruption is not an error: the program has nothing to report
-    // (what else is there comes from the libraries).
+    // (what else is there comes from the libraries). A lost display is, in
+    // one line.
     const std::string err = r.err();
-    EXPECT_EQ(err.find("velmarik:"), std::string::npos) << err;
+    if (r.how == ending::display_lost) {
+        EXPECT_EQ(err.rfind("velmarik: ", 0), 0u) << err;
+        EXPECT_NE(err.find("display"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    } else {
+        EXPECT_EQ(err.find("velmarik:"), std::string::npos) << err;
+    }
     expect_no_sanitizer_report(err);
+    // One frame for every refresh up to the end of the run (which came
+    // after the ending was sent, and its clock started before the test saw
+    // it start), whatever the program was doing; and where it was: in a wait
+    // the picture had stood still, else it was moving up to the end. Once
+    // the program has ended, the recording ended with it.
+    if (!p.after_end) {
+        const std::vector<std::string> frames = last_frames(r.video);
+        const double recorded = static_cast<double>(frames.size()) * REFRESH_SECONDS;
+        EXPECT_GE(recorded, r.signal_clock) << "the picture's recording stops short of the end";
+        EXPECT_LE(recorded, r.clock(r.t_exit) + 0.05);
+        if (p.wait) {
+            EXPECT_GE(still_seconds(frames), 0.5) << "the program was not in its wait";
+        } else {
+            EXPECT_LT(still_seconds(frames), 0.3) << "the program was not running";
+        }
+    }
     return true;
 }
 
@@ -449,23 +517,20 @@ void end_headless_run_in(const phase& p)
         r.dir = tmp.path + "/" + std::to_string(i);
         std::filesystem::create_directory(r.dir);
         r.clock_file = r.dir + "/sound.wav";
+        r.video = r.dir + "/video.y4m";
         ASSERT_TRUE(start(r,
                           run_args(p, p.keys,
-                                   {"--headless", "--clock", "real", "--record-audio", r.clock_file, "--frame-log",
-                                    r.dir + "/frames.txt"}),
+                                   {"--headless", "--clock", "real", "--record-audio", r.clock_file, "--record-video",
+                                    r.video, "--record-size", VIDEO_SIZE, "--frame-log", r.dir + "/frames.txt"}),
                           {}))
             << std::strerror(errno);
         runs.push_back(&r);
     }
 
+    // A wait has come once the picture has stood still for a moment.
     auto ready = [&p](run& r, double t) {
-        const double sound = (file_size(r.clock_file) - WAV_HEADER) / SOUND_BYTES_PER_SECOND;
-        if (sound != r.sound) {
-            r.sound = sound;
-            r.sound_since = t;
-        }
-        if (r.clock(t) < p.signal_at || sound < p.from - 0.4) return false;
-        if (p.wait && t - r.sound_since < 0.15) return false;
+        if (r.clock(t) < p.signal_at) return false;
+        if (p.wait && still_seconds(last_frames(r.video, BLINK_PERIOD + 11)) < 0.15) return false;
         return !p.in_part || read_last_frame(r.dir + "/frames.txt").part == p.part;
     };
     watch(runs, p, ready, send_signal);
@@ -475,17 +540,10 @@ void end_headless_run_in(const phase& p)
         SCOPED_TRACE(r.label);
         const wav_check wav = check_wav(r.clock_file);
         EXPECT_EQ(wav.problem, "");
-        // Where the run was: its last platform call lay in the phase; in a
-        // wait, well before the ending came (each is sent at least 1.5 s into
-        // its wait); otherwise right before it (a fade or a part calls at
-        // every refresh).
-        EXPECT_GE(wav.seconds, p.from - 0.4);
+        // The sound of the whole run, as long as its picture.
+        EXPECT_GE(wav.seconds, r.signal_clock) << "the sound's recording stops short of the end";
         EXPECT_LE(wav.seconds, p.to);
-        if (p.wait) {
-            EXPECT_GE(r.signal_clock - wav.seconds, 0.5) << "the program was not in its wait";
-        } else {
-            EXPECT_LE(r.signal_clock - wav.seconds, 0.3) << "the program was not running";
-        }
+        EXPECT_NEAR(static_cast<double>(last_frames(r.video).size()) * REFRESH_SECONDS, wav.seconds, REFRESH_SECONDS);
         // The music plays from 16.1 s: it was sounding up to the end.
         if (p.from > 17) {
             EXPECT_TRUE(wav.sound_at_end);
@@ -500,6 +558,114 @@ TEST(HeadlessFaults, SlideWait) { end_headless_run_in(phase_named("slide_wait"))
 TEST(HeadlessFaults, TimedPart) { end_headless_run_in(phase_named("timed_part")); }
 TEST(HeadlessFaults, Credits) { end_headless_run_in(phase_named("credits")); }
 TEST(HeadlessFaults, LastCard) { end_headless_run_in(phase_named("last_card")); }
+
+// The terminal closes (its master side goes, as when a terminal window is
+// closed) while the program sleeps through the greeting: the kernel hangs
+// it up with SIGHUP, and the run ends as interrupted, its recording whole.
+TEST(HeadlessFaults, TerminalClosed)
+{
+    scratch_folder tmp("faults");
+    run r;
+    r.dir = tmp.path;
+    r.clock_file = r.dir + "/sound.wav";
+    ASSERT_TRUE(start(r,
+                      run_args(phase_named("greeting"), SETUP_KEYS,
+                               {"--headless", "--clock", "real", "--record-audio", r.clock_file}),
+                      {}))
+        << std::strerror(errno);
+    for (int i = 0; i < 1000 && file_size(r.clock_file) < 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ::close(r.master);
+    r.master = -1;
+    const double closed = now_s();
+    ::waitpid(r.pid, &r.status, 0);
+    r.t_exit = now_s();
+    EXPECT_LE(r.t_exit - closed, PROMPT_SECONDS);
+    EXPECT_TRUE(WIFEXITED(r.status)) << "status " << r.status;
+    EXPECT_EQ(WEXITSTATUS(r.status), INTERRUPTED) << r.err();
+    const wav_check wav = check_wav(r.clock_file);
+    EXPECT_EQ(wav.problem, "");
+    EXPECT_GE(wav.seconds, 2.0) << "the recording stops short of the end";
+    EXPECT_EQ(r.err().find("velmarik:"), std::string::npos) << r.err();
+    expect_no_sanitizer_report(r.err());
+}
+
+// Under nohup the hang-up is the caller's to ignore, and stays ignored: the
+// run goes on through it, and SIGTERM still ends it.
+TEST(HeadlessFaults, HangupIgnoredUnderNohup)
+{
+    if (!program_installed("nohup")) GTEST_SKIP() << "nohup is not installed";
+    scratch_folder tmp("faults");
+    program_call call;
+    call.program = "nohup";
+    call.args = {VELMARIK_BINARY, "--headless", "--seed", "1", "--keys", SETUP_KEYS, "--data", VELMARIK_TEST_DATA_DIR};
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t pid = start_program(call, null, null);
+    ::close(null);
+    ASSERT_GT(pid, 0);
+    // Once nohup has become velmarik, it has SIGHUP ignored from its start.
+    const auto running = [pid] {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
+        std::string first;
+        std::getline(in, first, '\0');
+        return first == VELMARIK_BINARY;
+    };
+    for (int i = 0; i < 500 && !running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(running());
+    ::kill(pid, SIGHUP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int raw = 0;
+    EXPECT_EQ(::waitpid(pid, &raw, WNOHANG), 0) << "ended by SIGHUP, status " << exit_status(raw);
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, &raw, 0);
+    EXPECT_EQ(exit_status(raw), INTERRUPTED);
+}
+
+// Each signal that interrupts a run, while the program is still opening an
+// output: a FIFO's open waits until a reader comes, and none does. The
+// signals are caught from before the outputs open, so the open breaks off
+// and the run ends as interrupted, without a word.
+TEST(HeadlessFaults, BlockedInAnOpen)
+{
+    const struct {
+        const char* option;
+        int signal;
+    } cases[] = {{"--record-video", SIGTERM}, {"--record-audio", SIGINT}, {"--frame-log", SIGHUP}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + ", signal " + std::to_string(c.signal));
+        scratch_folder tmp("faults");
+        const std::string fifo = tmp.path + "/output";
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const std::string err_path = tmp / "stderr";
+        program_call call;
+        call.args = {"--headless", c.option, fifo, "--data", VELMARIK_TEST_DATA_DIR};
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const pid_t pid = start_program(call, null, err);
+        ::close(null);
+        ::close(err);
+        ASSERT_GT(pid, 0);
+        std::string wchan;
+        const auto blocked = [&] {
+            return wchan.find("wait_for_partner") != std::string::npos || wchan.find("fifo_open") != std::string::npos;
+        };
+        for (int i = 0; i < 500 && !blocked(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::ifstream in("/proc/" + std::to_string(pid) + "/wchan");
+            std::getline(in, wchan);
+        }
+        EXPECT_TRUE(blocked()) << wchan;
+        ::kill(pid, c.signal);
+        const double sent = now_s();
+        int raw = 0;
+        ::waitpid(pid, &raw, 0);
+        EXPECT_LE(now_s() - sent, PROMPT_SECONDS);
+        EXPECT_TRUE(WIFEXITED(raw)) << "killed by signal " << WTERMSIG(raw);
+        EXPECT_EQ(exit_status(raw), INTERRUPTED);
+        EXPECT_EQ(read_file(err_path), "");
+    }
+}
 
 // SIGTERM while the program is blocked writing its frame log into a pipe
 // that nobody reads: the write breaks off, and the run must end as
@@ -620,13 +786,17 @@ void end_window_run_in(const phase& p)
         r.dir = tmp.path + "/" + std::to_string(i);
         std::filesystem::create_directory(r.dir);
         r.clock_file = r.dir + "/frames.txt";
+        r.video = r.dir + "/video.y4m";
         // The disk driver plays into a file at the device's pace. Leaks are
         // not looked for: the software OpenGL driver keeps allocations past
         // exit in libraries that suppressions cannot name.
         const char* asan = std::getenv("ASAN_OPTIONS");
-        ASSERT_TRUE(start(r, run_args(p, p.window_keys ? p.window_keys : p.keys, {"--frame-log", r.clock_file}),
-                          {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + r.dir + "/device.raw",
-                           "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"}))
+        ASSERT_TRUE(
+            start(r,
+                  run_args(p, p.window_keys ? p.window_keys : p.keys,
+                           {"--frame-log", r.clock_file, "--record-video", r.video, "--record-size", VIDEO_SIZE}),
+                  {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + r.dir + "/device.raw",
+                   "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"}))
             << std::strerror(errno);
         runs.push_back(&r);
     }
@@ -659,6 +829,52 @@ void end_window_run_in(const phase& p)
             const size_t quarter = static_cast<size_t>(SOUND_BYTES_PER_SECOND / 4);
             EXPECT_TRUE(any_sound(device, device.size() > quarter ? device.size() - quarter : 0));
         }
+    }
+}
+
+// The X server goes away, while the program sleeps through the greeting
+// and while it draws a fade: the run ends as failed, in one line, with
+// every recording finished up to its end. Each run has a server of its own,
+// which the test ends.
+TEST(WindowFaults, DisplayLost)
+{
+    if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
+    for (const char* name : {"greeting", "fade"}) {
+        const phase& p = phase_named(name);
+        scratch_folder tmp("faults");
+        ASSERT_FALSE(tmp.path.empty());
+        std::optional<xvfb_server> server(std::in_place);
+        ASSERT_EQ(server->problem(), "");
+        run r;
+        r.how = ending::display_lost;
+        r.label = std::string(p.name) + ", window, " + ending_name(r.how);
+        r.dir = tmp.path;
+        r.clock_file = r.dir + "/frames.txt";
+        r.video = r.dir + "/video.y4m";
+        const std::string sound = r.dir + "/sound.wav";
+        ASSERT_TRUE(start(r,
+                          run_args(p, p.keys,
+                                   {"--frame-log", r.clock_file, "--record-video", r.video, "--record-size", VIDEO_SIZE,
+                                    "--record-audio", sound}),
+                          {"DISPLAY=" + server->display(), "XAUTHORITY=/dev/null", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                           "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + r.dir + "/device.raw",
+                           asan_options_with("detect_leaks=0")}))
+            << std::strerror(errno);
+        std::vector<run*> runs{&r};
+        auto ready = [&p](run& r, double t) {
+            if (r.clock(t) < p.signal_at) return false;
+            return !p.wait || still_seconds(last_frames(r.video, BLINK_PERIOD + 11)) >= 0.15;
+        };
+        watch(runs, p, ready, [&server](run&) {
+            server.reset();
+            return true;
+        });
+        if (!check_common(r, p, 1)) continue;
+        SCOPED_TRACE(r.label);
+        const wav_check wav = check_wav(sound);
+        EXPECT_EQ(wav.problem, "");
+        EXPECT_GE(wav.seconds, r.signal_clock) << "the sound's recording stops short of the end";
+        EXPECT_NEAR(static_cast<double>(last_frames(r.video).size()) * REFRESH_SECONDS, wav.seconds, REFRESH_SECONDS);
     }
 }
 

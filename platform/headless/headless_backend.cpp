@@ -7,8 +7,8 @@
 // sound is rendered along the clock, sample-exactly, into --record-audio,
 // and the recorders take a video frame at every refresh the clock passes;
 // on the virtual clock both run far faster than real time.
-// Ctrl+C (or SIGTERM) ends the run at the next platform call (status 130).
-#include <csignal>
+// Ctrl+C, SIGTERM or SIGHUP (caught by platform_run) ends the run at the
+// next platform call (status 130).
 #include <ctime>
 
 #include "platform/backend.h"
@@ -40,8 +40,6 @@ public:
     bool sound_on() const override { return true; }
 };
 
-void on_interrupt(int) { run_interrupted = true; }
-
 }  // namespace
 
 // The headless machine, also the backend outside any run. Constant-
@@ -54,16 +52,6 @@ platform_backend& headless_backend() { return headless_instance; }
 
 int run_headless(dos_entry entry, int argc, char** argv)
 {
-    struct sigaction action {};
-    struct sigaction previous_int {};
-    struct sigaction previous_term {};
-    action.sa_handler = on_interrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previous_int);
-    sigaction(SIGTERM, &action, &previous_term);
     active_backend = &headless_backend();
-    const int status = platform_run_entry(entry, argc, argv);
-    sigaction(SIGINT, &previous_int, nullptr);
-    sigaction(SIGTERM, &previous_term, nullptr);
-    return status;
+    return platform_run_entry(entry, argc, argv);
 }

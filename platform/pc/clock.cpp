@@ -10,6 +10,7 @@
 #include "platform/internal.h"
 
 std::atomic<bool> run_interrupted{false};
+std::atomic<const char*> run_failure{nullptr};
 
 // True on the virtual clock.
 static bool virtual_clock = true;
@@ -45,6 +46,15 @@ static constexpr int64_t REFRESH_DEN = 1007;
 // The vertical retrace (the sync pulse, 2 of the 449 lines) opens each
 // refresh.
 static constexpr int64_t RETRACE_NS = 2 * REFRESH_NUM / (REFRESH_DEN * 449);
+// While something takes what follows the clock as it comes, a waiting
+// program wakes this often to hand it on.
+static constexpr int64_t FOLLOW_INTERVAL_NS = 10000000;
+
+void fail_run(const char* message)
+{
+    run_failure = message;
+    run_interrupted = true;
+}
 
 int64_t host_now_ns()
 {
@@ -96,16 +106,39 @@ void recorders_follow_clock(int64_t now_ns)
     recording_take_frames(now_ns);
 }
 
+// The recordings, and a viewer that plays the sound rendered along the
+// clock: headless without a recording nobody takes anything.
+static bool clock_followed()
+{
+    return recording_sound() || recording_video() ||
+           (active_backend->sound_along_clock() && !active_backend->headless());
+}
+
+std::optional<int64_t> follow_wake_ns(std::optional<int64_t> deadline_ns)
+{
+    if (!clock_followed()) return deadline_ns;
+    const int64_t wake = host_now_ns() + FOLLOW_INTERVAL_NS;
+    return deadline_ns && *deadline_ns < wake ? *deadline_ns : wake;
+}
+
+// What is due at `now_ns` but the scripted keys, and the viewer's look at it.
+static void catch_up(int64_t now_ns)
+{
+    recorders_follow_clock(now_ns);
+    snapshots_take_due(now_ns);
+    active_backend->publish(false);
+}
+
 void platform_poll()
 {
     if (run_interrupted.load()) throw platform_ended{130, ""};
     const int64_t now = clock_now_ns();
     if (virtual_clock) poll_due_ns = next_refresh_after(now);
     keyboard_release_due(now);
-    recorders_follow_clock(now);
-    snapshots_take_due(now);
-    active_backend->publish(false);
+    catch_up(now);
 }
+
+void platform_catch_up() { catch_up(clock_now_ns()); }
 
 void clock_wait_until(int64_t ns)
 {
@@ -118,7 +151,13 @@ void clock_wait_until(int64_t ns)
         const int64_t until = ns > spent ? ns : spent;
         if (until > host_clock_ns()) {
             active_backend->publish(true);
-            active_backend->sleep_until(clock_host_deadline_ns(until));
+            // The recordings keep up with a sleeping program, as the window's
+            // sound does, and a run that is killed has them up to its end.
+            for (;;) {
+                active_backend->sleep_until(*follow_wake_ns(clock_host_deadline_ns(until)));
+                if (run_interrupted.load() || host_clock_ns() >= until) break;
+                recorders_follow_clock(clock_now_ns());
+            }
         }
         if (host_clock_ns() >= until) spent_until_ns = until;
     }

@@ -95,7 +95,7 @@ int getch()
             active_backend->publish(true);
             std::optional<int64_t> deadline;
             if (next) deadline = clock_host_deadline_ns(*next);
-            active_backend->wait_for_key(deadline);
+            active_backend->wait_for_key(follow_wake_ns(deadline));
             platform_poll();
         }
     }

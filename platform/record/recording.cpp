@@ -84,6 +84,8 @@ bool recording_reset(const platform_config& config, std::string& error)
 
 bool recording_sound() { return sound_on; }
 
+bool recording_video() { return video_on; }
+
 static void start_encoder()
 {
     if (!encoder_pending) return;

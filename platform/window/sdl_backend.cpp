@@ -24,17 +24,19 @@
 // the window has focus it grabs the keyboard so that Alt+Esc reaches the
 // program; where a desktop still takes Alt+Esc, Ctrl+F12 delivers the same
 // codes (0, 1). F12 writes a screenshot into the current directory (see
-// screenshot.h) and is not delivered either. Closing the window or Ctrl+C
-// ends the run (status 130); when the program has ended, its last screen
-// stays until a key or the close button.
+// screenshot.h) and is not delivered either. Closing the window, Ctrl+C,
+// SIGTERM or SIGHUP ends the run (status 130; the signals are
+// platform_run's, so SDL leaves them alone); when the program has ended,
+// its last screen stays until a key, the close button or one of those.
 //
 // Here: the backend object and the run. sdl_handoff passes the machine and
 // the wake-ups between the threads, sdl_audio is the sound device,
 // sdl_picture the window and its drawing, sdl_events the main thread's
-// events and keys (sdl_keymap hands them to the PC keyboard table).
+// events and keys (sdl_keymap hands them to the PC keyboard table),
+// sdl_display watches the display's connection: when it breaks, the run
+// ends as failed (status 1) with its recordings finished.
 #include <SDL.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +48,7 @@
 #include "platform/pc/clock.h"
 #include "platform/pc/machine.h"
 #include "platform/window/sdl_audio.h"
+#include "platform/window/sdl_display.h"
 #include "platform/window/sdl_events.h"
 #include "platform/window/sdl_handoff.h"
 #include "platform/window/sdl_picture.h"
@@ -58,9 +61,6 @@ constexpr int64_t PUBLISH_INTERVAL_NS = 4000000;
 // --record, ffmpeg may need a while to complete its file.
 constexpr int64_t UNWIND_LIMIT_NS = 2000000000;
 constexpr int64_t RECORD_UNWIND_LIMIT_NS = 60000000000;
-// While the sound is recorded, how often a sleeping program's thread wakes
-// to render it.
-constexpr int64_t FOLLOW_INTERVAL_NS = 10000000;
 
 class window_machine final : public platform_backend {
 public:
@@ -76,21 +76,16 @@ public:
 
     void sleep_until(int64_t deadline_ns) override
     {
-        wait_while_following([] { return run_interrupted.load(); }, deadline_ns);
+        wait_for_wake([] { return run_interrupted.load(); }, deadline_ns);
     }
 
     void wait_for_key(std::optional<int64_t> deadline_ns) override
     {
         auto ready = [] { return run_interrupted.load() || keyboard_has_code(); };
-        if (deadline_ns) {
-            wait_while_following(ready, *deadline_ns);
-            return;
-        }
-        if (!audio_from_clock()) {
+        if (deadline_ns)
+            wait_for_wake(ready, *deadline_ns);
+        else
             wait_for_wake(ready);
-            return;
-        }
-        while (!ready()) wait_while_following(ready, host_now_ns() + FOLLOW_INTERVAL_NS);
     }
 
     void play_rendered_sound(const int16_t* samples, int frames) override { audio_add_rendered(samples, frames); }
@@ -100,20 +95,6 @@ public:
     bool sound_on() const override { return audio_device_open() || audio_from_clock(); }
 
 private:
-    // Waits until `ready` or the host's steady clock reads `deadline_ns`.
-    // While the device plays the rendered sound, the thread wakes every
-    // FOLLOW_INTERVAL_NS to render more (and take the video frames due).
-    static void wait_while_following(bool (*ready)(), int64_t deadline_ns)
-    {
-        for (;;) {
-            const int64_t until =
-                audio_from_clock() ? std::min(deadline_ns, host_now_ns() + FOLLOW_INTERVAL_NS) : deadline_ns;
-            wait_for_wake(ready, until);
-            if (ready() || host_now_ns() >= deadline_ns) return;
-            recorders_follow_clock(clock_now_ns());
-        }
-    }
-
     int64_t last_publish = 0;
 };
 
@@ -147,6 +128,7 @@ int run_viewer(dos_entry entry, int argc, char** argv)
         SDL_Quit();
         return 1;
     }
+    watch_display(w.window);
     handoff_start();
     audio_open(recording_sound());
 
@@ -169,35 +151,44 @@ int run_viewer(dos_entry entry, int argc, char** argv)
     blink_phase blink{};
     int64_t unwind_deadline = 0;
     while (!done) {
-        loop.pump(loop.timeout_ms(view));
-        if (loop.quit && !run_interrupted) {
-            run_interrupted = true;
+        wait_for_news(loop.wake_ns(view));
+        if (!display_lost()) loop.pump();
+        if (loop.quit) run_interrupted = true;
+        // A signal sets it too, and this thread wakes the program.
+        if (run_interrupted && unwind_deadline == 0) {
             wake_program();
             unwind_deadline =
                 host_now_ns() + (platform_settings().record.empty() ? UNWIND_LIMIT_NS : RECORD_UNWIND_LIMIT_NS);
         }
-        if (run_interrupted && host_now_ns() > unwind_deadline && !done) {
+        if (unwind_deadline != 0 && host_now_ns() > unwind_deadline && !done) {
+            if (const char* failure = run_failure.load()) std::fprintf(stderr, "%s\n", failure);
             std::fprintf(stderr, "velmarik: the program does not stop; leaving it\n");
             std::fflush(stdout);
-            std::_Exit(130);
+            std::_Exit(run_failure.load() ? 1 : 130);
         }
-        loop.show(view, generation, blink);
+        if (!display_lost()) loop.show(view, generation, blink);
     }
     program.join();
 
     // The last screen stays until a key, a scripted key or the close button.
-    if (status != 130 && !loop.quit) {
+    if (status != 130 && !loop.quit && !display_lost()) {
         loop.program_ended = true;
         const std::optional<int64_t> scripted = keyboard_next_script_time();
-        while (!loop.quit && !loop.key_after_end && !(scripted && clock_now_ns() >= *scripted)) {
-            loop.pump(loop.timeout_ms(view));
+        while (!loop.quit && !run_interrupted && !display_lost() && !loop.key_after_end &&
+               !(scripted && clock_now_ns() >= *scripted)) {
+            wait_for_news(loop.wake_ns(view));
+            loop.pump();
             loop.show(view, generation, blink);
         }
     }
 
     active_backend = &headless_backend();
     audio_close();
-    close_window(w);
-    SDL_Quit();
+    // Closing the window needs its display; without one the process ends
+    // soon after anyway.
+    if (!display_lost()) {
+        close_window(w);
+        SDL_Quit();
+    }
     return status;
 }

@@ -6,11 +6,16 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/internal.h"
 #include "platform/pc/clock.h"
 #include "platform/record/screenshot.h"
 #include "platform/window/sdl_handoff.h"
 #include "platform/window/sdl_keymap.h"
+
+// How often the main thread looks at the window's events: keys, the close
+// button and the window's own needs wait this long at most.
+static constexpr int64_t EVENT_POLL_NS = 10000000;
 
 static void toggle_fullscreen(SDL_Window* window)
 {
@@ -26,10 +31,6 @@ static bool is_modifier(SDL_Scancode sc)
 
 void event_loop::handle(const SDL_Event& e)
 {
-    if (take_redraw_event(e)) {
-        dirty = true;
-        return;
-    }
     switch (e.type) {
     case SDL_QUIT:
         quit = true;
@@ -89,13 +90,10 @@ void event_loop::screenshot()
         std::fprintf(stderr, "%s\n", error.c_str());
 }
 
-void event_loop::pump(int timeout_ms)
+void event_loop::pump()
 {
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, timeout_ms)) {
-        handle(e);
-        while (SDL_PollEvent(&e)) handle(e);
-    }
+    while (SDL_PollEvent(&e)) handle(e);
 }
 
 void event_loop::show(screen_view& view, uint64_t& generation, blink_phase& blink)
@@ -109,11 +107,12 @@ void event_loop::show(screen_view& view, uint64_t& generation, blink_phase& blin
     present(w, view);
 }
 
-int event_loop::timeout_ms(const screen_view& view) const
+int64_t event_loop::wake_ns(const screen_view& view) const
 {
-    if (view.mode == 0x13) return 100;
+    const int64_t host = host_now_ns();
+    if (view.mode == 0x13) return host + EVENT_POLL_NS;
     // The next blink change comes at the next multiple of 8 refreshes.
     const int64_t now = clock_now_ns();
     const int64_t next = refresh_start((refresh_index(now) / 8 + 1) * 8);
-    return static_cast<int>(std::clamp<int64_t>((next - now) / 1000000 + 1, 1, 100));
+    return host + std::min(next - now, EVENT_POLL_NS);
 }

@@ -19,13 +19,14 @@ struct event_loop {
     // The picture on the screen (for screenshots).
     const screen_view* shown = nullptr;
 
-    // Waits for events, at most `timeout_ms`, and handles all that came.
-    void pump(int timeout_ms);
+    // Handles every event that came.
+    void pump();
     // Takes the latest publication into `view` and presents it when it or
     // the blinking changed, or the window asked for it.
     void show(screen_view& view, uint64_t& generation, blink_phase& blink);
-    // How long pump may wait: until the text cursor's next blink.
-    int timeout_ms(const screen_view& view) const;
+    // The host's steady-clock time by which the main thread looks at the
+    // events again, or at the text cursor's next blink if that is sooner.
+    int64_t wake_ns(const screen_view& view) const;
 
 private:
     void handle(const SDL_Event& e);

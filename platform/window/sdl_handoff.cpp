@@ -1,7 +1,6 @@
 // The handoff between the program's thread and the main thread.
 #include "platform/window/sdl_handoff.h"
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -14,10 +13,11 @@ static std::condition_variable wake;
 static std::mutex view_mutex;
 static screen_view published;
 static uint64_t published_generation = 0;
-// Set while an unhandled "new picture" event is in SDL's queue.
-static std::atomic<bool> redraw_event_pending{false};
-// SDL's event type for "new picture" and for "the program has ended".
-static Uint32 redraw_event = 0;
+// Wakes the main thread when there is news, which it has not seen yet
+// while `news` holds (under news_mutex).
+static std::mutex news_mutex;
+static std::condition_variable news_wake;
+static bool news = false;
 
 // True when the machine shows what `view` holds. A paced part publishes
 // each frame twice (before its wait and after it), and drawing the same
@@ -30,17 +30,21 @@ static bool shows(const screen_view& view)
            std::memcmp(view.memory, machine.memory, SCREEN_BYTES) == 0;
 }
 
-static void push_redraw_event()
+static void tell_main_thread()
 {
-    SDL_Event e{};
-    e.type = redraw_event;
-    SDL_PushEvent(&e);
+    {
+        std::lock_guard<std::mutex> lock(news_mutex);
+        if (news) return;
+        news = true;
+    }
+    news_wake.notify_one();
 }
 
 void handoff_start()
 {
-    redraw_event = SDL_RegisterEvents(1);
     published_generation = 0;
+    std::lock_guard<std::mutex> lock(news_mutex);
+    news = false;
 }
 
 void publish_machine()
@@ -51,10 +55,18 @@ void publish_machine()
         machine_capture(published);
         ++published_generation;
     }
-    if (!redraw_event_pending.exchange(true)) push_redraw_event();
+    tell_main_thread();
 }
 
-void post_program_end() { push_redraw_event(); }
+void post_program_end() { tell_main_thread(); }
+
+void wait_for_news(int64_t until_ns)
+{
+    std::unique_lock<std::mutex> lock(news_mutex);
+    news_wake.wait_until(lock, std::chrono::steady_clock::time_point{std::chrono::nanoseconds(until_ns)},
+                         [] { return news; });
+    news = false;
+}
 
 bool take_published(screen_view& view, uint64_t& generation)
 {
@@ -62,13 +74,6 @@ bool take_published(screen_view& view, uint64_t& generation)
     if (published_generation == generation) return false;
     generation = published_generation;
     view = published;
-    return true;
-}
-
-bool take_redraw_event(const SDL_Event& e)
-{
-    if (e.type != redraw_event) return false;
-    redraw_event_pending = false;
     return true;
 }
 

@@ -1,0 +1,44 @@
+// Xlib's handlers for a broken connection: the run fails instead of the
+// process ending.
+#include "platform/window/sdl_display.h"
+
+#include <SDL_syswm.h>
+
+#include <atomic>
+#include <cstdio>
+
+#include "platform/internal.h"
+
+// Last: Xlib's macros (None, Bool, True) would break the headers above.
+#include <X11/Xlib.h>
+
+// Set by the first broken connection.
+static std::atomic<bool> lost{false};
+// The line the run ends with, naming the display.
+static char failure[128];
+
+// Called for any connection; Xlib calls the connection's exit handler
+// after it, and the default one exits.
+static int on_broken_connection(Display*)
+{
+    if (!lost.exchange(true)) fail_run(failure);
+    return 0;
+}
+
+// SDL's connection goes on without its server, every request doing
+// nothing, until the run has finished.
+static void on_broken_connection_exit(Display*, void*) {}
+
+void watch_display(SDL_Window* window)
+{
+    lost = false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    std::snprintf(failure, sizeof failure, "velmarik: lost the connection to the display %s",
+                  DisplayString(info.info.x11.display));
+    XSetIOErrorHandler(on_broken_connection);
+    XSetIOErrorExitHandler(info.info.x11.display, on_broken_connection_exit, nullptr);
+}
+
+bool display_lost() { return lost.load(); }
