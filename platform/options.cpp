@@ -65,8 +65,9 @@ static bool store_name(const std::string& value, std::string& name)
 // An option with an `answer` prints it and ends the program instead.
 struct option {
     const char* name;
-    const char* argument = nullptr;  // as the usage shows it; nullptr: a flag, which takes no value
-    const char* help;                // its lines in the usage, each after the first begun by '\n'
+    const char* short_name = nullptr;  // the same option in one letter, as "-h"
+    const char* argument = nullptr;    // as the usage shows it; nullptr: a flag, which takes no value
+    const char* help;                  // its lines in the usage, each after the first begun by '\n'
     const char* expected = nullptr;
     bool (*parse)(const std::string& value, platform_config& c) = nullptr;
     bool repeatable = false;
@@ -214,7 +215,7 @@ static const option options[] = {
      .help = "sharp (default), nearest or square",
      .expected = "sharp, nearest or square",
      .parse = parse_scale},
-    {.name = "--help", .help = "this text", .answer = usage_text},
+    {.name = "--help", .short_name = "-h", .help = "this text", .answer = usage_text},
     {.name = "--version", .help = "the version", .answer = version_text},
 };
 
@@ -226,7 +227,9 @@ std::string usage_text()
     // Each help line starts in the same column.
     const std::string indent(26, ' ');
     for (const option& o : options) {
-        std::string left = std::string("  ") + o.name;
+        std::string left = "  ";
+        if (o.short_name) left += std::string(o.short_name) + ", ";
+        left += o.name;
         if (o.argument) left += std::string(" ") + o.argument;
         left.resize(std::max(left.size() + 1, indent.size()), ' ');
         text += left;
@@ -242,7 +245,7 @@ std::string usage_text()
 static const option* find_option(const std::string& name)
 {
     for (const option& o : options)
-        if (name == o.name) return &o;
+        if (name == o.name || (o.short_name && name == o.short_name)) return &o;
     return nullptr;
 }
 
@@ -287,7 +290,7 @@ int parse_command_line(int argc, const char* const* argv, command_line& result, 
         }
         const option* o = find_option(arg);
         if (!o) return usage_error("unknown option '" + arg + "'");
-        if (!o->repeatable && !given.insert(arg).second) return usage_error(arg + " given twice");
+        if (!o->repeatable && !given.insert(o->name).second) return usage_error(arg + " given twice");
         if (!o->argument) {
             if (has_value) return usage_error(arg + " takes no value");
         } else if (!has_value) {
