@@ -112,11 +112,14 @@ static bool parse_keys(const std::string& v, platform_config& c)
     return true;
 }
 static bool parse_frame_log(const std::string& v, platform_config& c) { return store_name(v, c.frame_log); }
+// The file must say PNG, which is what is written into it.
 static bool parse_snapshot(const std::string& v, platform_config& c)
 {
     const size_t colon = v.find(':');
     int64_t ns = 0;
-    if (colon == std::string::npos || colon + 1 == v.size() || !parse_seconds(v.substr(0, colon), ns)) return false;
+    if (colon == std::string::npos || !ends_with_ignoring_case(v.substr(colon + 1), ".png") ||
+        !parse_seconds(v.substr(0, colon), ns))
+        return false;
     c.snapshots.push_back({static_cast<double>(ns) / 1e9, v.substr(colon + 1)});
     return true;
 }

@@ -214,6 +214,11 @@ TEST(BadOptions, MalformedValues)
         {{"--snapshot", "x:a.png"}, "'x:a.png'"},
         {{"--snapshot", "-1:a.png"}, "'-1:a.png'"},
         {{"--snapshot", ":a.png"}, "':a.png'"},
+        // A snapshot is a PNG file, and its name must say so.
+        {{"--snapshot", "1:a.jpg"}, "--snapshot: '1:a.jpg' (T:FILE.png, T in seconds)"},
+        {{"--snapshot", "1:a.png.txt"}, "'1:a.png.txt'"},
+        {{"--snapshot", "1:apng"}, "'1:apng'"},
+        {{"--snapshot", "1:shot"}, "'1:shot'"},
         {{"--record-size=640x400x2", "--record-video", "v.y4m"}, "'640x400x2'"},
         {{"--record", ""}, "--record: ''"},
         {{"--frame-log", ""}, "--frame-log: ''"},
@@ -258,7 +263,7 @@ TEST(BadOptions, RepeatedOptionsAreAUsageErrorButSnapshots)
         expect_usage_error(r.status, r.out, r.err, std::string(option[0]) + " given twice");
     }
     const parsed_arguments snapshots =
-        parse_arguments({"--snapshot", "1:a.png", "--snapshot", "2:b.png", "--snapshot=3:c.png"});
+        parse_arguments({"--snapshot", "1:a.png", "--snapshot", "2:b.PNG", "--snapshot=3:c.png"});
     EXPECT_EQ(snapshots.status, -1) << snapshots.err;
     EXPECT_EQ(snapshots.line.config.snapshots.size(), 3u);
 }
