@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/pc/keyscript.h"
+#include "platform/record/output_files.h"
 
 #ifndef VELMARIK_VERSION
 #define VELMARIK_VERSION "0"
@@ -320,15 +321,43 @@ int parse_command_line(int argc, const char* const* argv, command_line& result, 
     return -1;
 }
 
+std::vector<named_output> output_options(const platform_config& c)
+{
+    std::vector<named_output> outputs;
+    if (!c.frame_log.empty()) outputs.push_back({"--frame-log", c.frame_log});
+    for (const snapshot_request& s : c.snapshots) outputs.push_back({"--snapshot", s.path});
+    if (!c.record_audio.empty()) outputs.push_back({"--record-audio", c.record_audio});
+    if (!c.record_video.empty()) outputs.push_back({"--record-video", c.record_video});
+    if (!c.record.empty()) outputs.push_back({"--record", c.record});
+    return outputs;
+}
+
+// Checked on the host's files rather than on the names, since "a",
+// "./a", a link to it and a linked folder holding it all write one file,
+// which exists or not.
+static int check_outputs(const platform_config& c, std::ostream& err)
+{
+    const std::vector<named_output> outputs = output_options(c);
+    std::vector<std::string> keys;
+    for (const named_output& o : outputs) keys.push_back(output_file_key(o.path));
+    for (size_t i = 0; i < outputs.size(); ++i)
+        for (size_t j = i + 1; j < outputs.size(); ++j)
+            if (!keys[i].empty() && keys[i] == keys[j])
+                return write_usage_error(err, std::string(outputs[i].option) + " '" + outputs[i].path + "' and " +
+                                                  outputs[j].option + " '" + outputs[j].path + "' name the same file");
+    return -1;
+}
+
 int check_command_line(const command_line& line, std::ostream& err)
 {
     const std::string& dir = line.config.data_dir;
-    if (dir.empty()) return -1;
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(dir, error);
-    if (!std::filesystem::exists(status))
-        return write_usage_error(err, "bad value for --data: '" + dir + "' (no such folder)");
-    if (!std::filesystem::is_directory(status))
-        return write_usage_error(err, "bad value for --data: '" + dir + "' (not a folder)");
-    return -1;
+    if (!dir.empty()) {
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(dir, error);
+        if (!std::filesystem::exists(status))
+            return write_usage_error(err, "bad value for --data: '" + dir + "' (no such folder)");
+        if (!std::filesystem::is_directory(status))
+            return write_usage_error(err, "bad value for --data: '" + dir + "' (not a folder)");
+    }
+    return check_outputs(line.config, err);
 }

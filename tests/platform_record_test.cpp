@@ -452,6 +452,27 @@ TEST(Recording, AWholePassStaysInSyncAndARunWithoutRecordingWritesNothing)
     EXPECT_LE(std::abs(frames * REFRESH_SECONDS - samples / 48000), REFRESH_SECONDS);
 }
 
+// An output written to standard output itself gets it alone: the text
+// screen would otherwise land over a file's start or after a pipe's stream.
+TEST(Recording, AnOutputOnStandardOutputKeepsTheTextScreenOffIt)
+{
+    const scratch_folder scratch("record");
+    for (const char* option : {"--frame-log", "--record-audio", "--record-video"}) {
+        program_call call;
+        call.args = whole_pass;
+        call.args.insert(call.args.end(), {"--record-size", "16x16", option, scratch / "file"});
+        if (std::string(option) != "--record-video") call.args.erase(call.args.end() - 4, call.args.end() - 2);
+        const program_result to_file = run_program(call);
+        ASSERT_EQ(to_file.status, 0) << to_file.err;
+        EXPECT_NE(to_file.out.find("statistics"), std::string::npos) << to_file.out;
+        call.args.back() = "/dev/stdout";
+        const program_result to_stdout = run_program(call);
+        EXPECT_EQ(to_stdout.status, 0) << to_stdout.err;
+        EXPECT_EQ(to_stdout.err, "");
+        EXPECT_TRUE(to_stdout.out == read_file(scratch / "file")) << option << ": " << to_stdout.out.size();
+    }
+}
+
 bool have_ffmpeg() { return program_installed("ffmpeg") && program_installed("ffprobe"); }
 
 // What a tool wrote on its standard output.
