@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -452,6 +454,87 @@ TEST(Recording, AWholePassStaysInSyncAndARunWithoutRecordingWritesNothing)
     EXPECT_LE(std::abs(frames * REFRESH_SECONDS - samples / 48000), REFRESH_SECONDS);
 }
 
+// Two seconds of graphics changing at every refresh, with a sound source.
+int two_seconds(int, char**)
+{
+    static int16_t next = 0;
+    next = 0;
+    sound_set_source(
+        [](int16_t* out, int frames, void*) {
+            for (int i = 0; i < 2 * frames; ++i) out[i] = static_cast<int16_t>(next++ * 3);
+        },
+        nullptr);
+    vga_set_mode(0x13);
+    for (int f = 0; f < 140; ++f) {
+        for (int i = 0; i < 64000; ++i) vga_memory()[i] = static_cast<uint8_t>(i / 320 + f);
+        end_of_frame("two", f, f);
+    }
+    sound_set_source(nullptr, nullptr);
+    end_ns = clock_now_ns();
+    return 0;
+}
+
+// A pipe cannot be sought back to: the WAV header goes out first with its
+// sizes at their maximum, the sound follows, and the run ends well.
+TEST(Recording, AWavIntoAPipeHasAStreamingHeader)
+{
+    const scratch_folder scratch("record");
+    const std::string fifo = scratch / "a.wav";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string piped;
+    std::thread reader([&] { piped = read_file(fifo); });
+    platform_config config = test_machine_config();
+    config.record_audio = fifo;
+    const run_result r = run_captured(config, two_seconds);
+    reader.join();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    ASSERT_GE(piped.size(), 44u);
+    const wav_sizes w = wav_sizes_of(piped);
+    EXPECT_EQ(w.riff, 0xFFFFFFFFu);
+    EXPECT_EQ(w.data, 0xFFFFFFFFu);
+    // The same sound as in a file, whose header has the sizes.
+    config.record_audio = scratch / "file.wav";
+    ASSERT_EQ(run_captured(config, two_seconds).status, 0);
+    const std::string file = read_file(config.record_audio);
+    EXPECT_EQ(wav_sizes_of(file).data, file.size() - 44);
+    EXPECT_TRUE(piped.substr(44) == file.substr(44));
+    EXPECT_EQ(static_cast<int64_t>(piped.size() - 44) / 4, samples_until(end_ns));
+}
+
+// A run killed at any moment leaves a WAV file whose header counts all but
+// at most the last second of its sound (and a chunk rendered after it).
+TEST(Recording, AKilledRunLeavesAWavThatPlaysToAboutItsLastSecond)
+{
+    const scratch_folder scratch("record");
+    const std::string wav = scratch / "a.wav";
+    program_call call;
+    // The greeting waits a day for its key, recording silence all along.
+    call.args = {"--headless",          "--clock", "virtual", "--keys", "86400:enter", "--record-audio", wav, "--data",
+                 VELMARIK_TEST_DATA_DIR};
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t pid = start_program(call, null, null);
+    ::close(null);
+    ASSERT_GT(pid, 0);
+    // Some twenty seconds of sound, written within moments.
+    auto size = [&] {
+        struct stat st {};
+        return ::stat(wav.c_str(), &st) == 0 ? st.st_size : 0;
+    };
+    for (int i = 0; i < 6000 && size() < 4000000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::kill(pid, SIGKILL);
+    int raw = 0;
+    ::waitpid(pid, &raw, 0);
+    EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGKILL);
+    const std::string data = read_file(wav);
+    ASSERT_GE(data.size(), 4000000u);
+    const wav_sizes w = wav_sizes_of(data);
+    EXPECT_EQ(w.data % 4, 0u);
+    EXPECT_EQ(w.riff, w.data + 36);
+    EXPECT_LE(w.data, w.bytes);
+    EXPECT_LT(w.bytes - w.data, 48000u * 4 + 4096 * 4) << w.bytes << " bytes, " << w.data << " counted";
+}
+
 // An output written to standard output itself gets it alone: the text
 // screen would otherwise land over a file's start or after a pipe's stream.
 TEST(Recording, AnOutputOnStandardOutputKeepsTheTextScreenOffIt)
@@ -482,25 +565,6 @@ std::string output_of(const std::string& tool, const std::vector<std::string>& a
     call.program = tool;
     call.args = args;
     return run_program(call).out;
-}
-
-// Two seconds of graphics changing at every refresh, with a sound source.
-int two_seconds(int, char**)
-{
-    static int16_t next = 0;
-    sound_set_source(
-        [](int16_t* out, int frames, void*) {
-            for (int i = 0; i < 2 * frames; ++i) out[i] = static_cast<int16_t>(next++ * 3);
-        },
-        nullptr);
-    vga_set_mode(0x13);
-    for (int f = 0; f < 140; ++f) {
-        for (int i = 0; i < 64000; ++i) vga_memory()[i] = static_cast<uint8_t>(i / 320 + f);
-        end_of_frame("two", f, f);
-    }
-    sound_set_source(nullptr, nullptr);
-    end_ns = clock_now_ns();
-    return 0;
 }
 
 TEST(Ffmpeg, MkvIsLosslessAndAsLongAsTheRun)
