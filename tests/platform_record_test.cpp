@@ -1,7 +1,7 @@
 // Recording: the Y4M stream (header, frame size, one frame per refresh) and
 // its sync with the WAV, frames equal to snapshots of their time, write
-// errors, --record through ffmpeg, the recording options, screenshots, and
-// recording and F12 in a real window.
+// errors, pipes, killed runs, --record through ffmpeg (also killed), the
+// recording options, screenshots, and recording and F12 in a real window.
 #include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -26,6 +26,7 @@
 #include "platform/pc/textcon.h"
 #include "platform/pc/vga.h"
 #include "platform/platform.h"
+#include "platform/record/ffmpeg_encoder.h"
 #include "platform/record/picture_resize.h"
 #include "platform/record/screenshot.h"
 #include "platform/record/y4m_writer.h"
@@ -627,6 +628,134 @@ TEST(Ffmpeg, Mp4HasEveryFrame)
                               "-of", "csv=p=0", config.record});
     EXPECT_EQ(info.rfind("h264," + std::to_string(refreshes_until(end_ns)) + "\naac,", 0), 0u) << info;
 }
+
+// The process this one started under `name`, or -1.
+pid_t child_named(const std::string& name)
+{
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        const std::string pid = e.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        // "PID (NAME) STATE PPID ...", NAME in parentheses that may hold any character.
+        const std::string stat = read_file(e.path() / "stat");
+        const size_t open = stat.find('(');
+        const size_t close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 1));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == ::getpid() && stat.substr(open + 1, close - open - 1) == name)
+            return static_cast<pid_t>(std::stol(pid));
+    }
+    return -1;
+}
+
+// Whether every thread of `pid` sleeps, one of them at least reading a
+// pipe: it has taken all it will take and waits for more. (ffmpeg reads the
+// input whose stream lags; x264 holding frames back, that is the video,
+// while the sound may wait in its pipe.)
+bool waiting_on_a_pipe(pid_t pid)
+{
+    int reading = 0;
+    std::error_code error;
+    for (const auto& t : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        const std::string stat = read_file(t.path() / "stat");
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos || stat.compare(close, 3, ") S") != 0) return false;
+        // pipe_read, or anon_pipe_read in newer kernels.
+        reading += read_file(t.path() / "wchan").find("pipe_read") != std::string::npos;
+    }
+    return reading > 0;
+}
+
+// Waits until ffmpeg has taken all it will; false after a minute.
+bool ffmpeg_has_taken_all(pid_t pid)
+{
+    for (int i = 0; i < 3000; ++i) {
+        // Thrice in a row, so that no thread was only passing through.
+        int seen = 0;
+        while (seen < 3 && waiting_on_a_pipe(pid)) {
+            ++seen;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (seen == 3) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+struct killed_encoder_case {
+    const char* file;
+    int64_t kept_frames;  // at least, of the 420 given
+};
+
+void PrintTo(const killed_encoder_case& c, std::ostream* os) { *os << c.file; }
+
+class KilledEncoder : public ::testing::TestWithParam<killed_encoder_case> {};
+
+// ffmpeg killed (with the program, or by a power cut) after six seconds of
+// input leaves a file that plays: all but about its last second, with what
+// the encoder still holds back (x264 looks ahead some 40 frames) inside it.
+TEST_P(KilledEncoder, LeavesAFileThatPlaysToAboutItsLastSecond)
+{
+    if (!have_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    const killed_encoder_case& c = GetParam();
+    const scratch_folder scratch("record");
+    const std::string path = scratch / c.file;
+    // Pipes to a killed ffmpeg break: an error to see, not a signal to die of.
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &previous);
+    ffmpeg_encoder encoder;
+    std::string error;
+    ASSERT_TRUE(encoder.start(path, 16, 16, error)) << error;
+    const pid_t ffmpeg = child_named("ffmpeg");
+    ASSERT_GT(ffmpeg, 0);
+    // Six seconds of a picture that changes at every refresh, each frame
+    // with its sound.
+    const int64_t frames = 420;
+    std::vector<uint8_t> rgb(16 * 16 * 3);
+    std::vector<int16_t> sound;
+    for (int64_t k = 0; k < frames; ++k) {
+        for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 7 + k * 3);
+        ASSERT_TRUE(encoder.write_video(rgb.data(), error)) << error;
+        const int64_t n = samples_until(refresh_start_ns(k + 1)) - samples_until(refresh_start_ns(k));
+        sound.assign(static_cast<size_t>(2 * n), static_cast<int16_t>(k * 50));
+        ASSERT_TRUE(encoder.write_audio(sound.data(), static_cast<int>(n), error)) << error;
+    }
+    // What the pipes did not take waits with us: each call hands on what
+    // they take now, and ffmpeg empties them in between, up to 64 KiB each
+    // time; forty times empties a backlog of more than all the input.
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(encoder.write_audio(sound.data(), 0, error)) << error;
+        ASSERT_TRUE(ffmpeg_has_taken_all(ffmpeg)) << "ffmpeg still busy after a minute";
+    }
+    ::kill(ffmpeg, SIGKILL);
+    EXPECT_FALSE(encoder.finish(error));
+    EXPECT_NE(error.find("signal 9"), std::string::npos) << error;
+    sigaction(SIGPIPE, &previous, nullptr);
+    const std::string info =
+        output_of("ffprobe", {"-v", "quiet", "-count_frames", "-show_entries", "stream=codec_type,nb_read_frames",
+                              "-of", "csv=p=0", "file:" + path});
+    std::istringstream lines(info);
+    int64_t video = 0, audio = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t comma = line.find(',');
+        if (comma == std::string::npos) continue;
+        const int64_t n = std::stoll(line.substr(comma + 1));
+        (line.compare(0, comma, "video") == 0 ? video : audio) = n;
+    }
+    EXPECT_GE(video, c.kept_frames) << info;
+    EXPECT_GT(audio, 0) << info;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, KilledEncoder,
+                         ::testing::Values(killed_encoder_case{"v.mkv", 420 - 70},
+                                           killed_encoder_case{"v.mp4", 420 - 90}),
+                         [](const ::testing::TestParamInfo<killed_encoder_case>& info) {
+                             return std::string(info.param.file).substr(2);
+                         });
 
 TEST(Ffmpeg, ItsFailureIsOneMessageOfOursAndStatus1)
 {

@@ -65,14 +65,20 @@ static std::vector<std::string> ffmpeg_arguments(const std::string& path, int wi
         "-f", "s16le", "-ar", std::to_string(SOUND_RATE), "-ac", "2",
         "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:4",
         "-map", "0:v", "-map", "1:a", "-aspect", "4:3"};
+    // A file that ends where the run died still plays up to about its last
+    // second: MP4 in fragments of a second, each complete in itself, and
+    // Matroska in clusters of a second; both written out packet by packet
+    // rather than held in ffmpeg's buffer.
     const std::vector<std::string> mp4 = {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p",
                                           "-colorspace", "smpte170m", "-color_range", "tv", "-c:a", "aac", "-b:a",
-                                          "192k", "-movflags", "+faststart", "-f", "mp4"};
+                                          "192k", "-movflags", "+empty_moov+default_base_moof",
+                                          "-frag_duration", "1000000", "-flush_packets", "1", "-f", "mp4"};
     // FLAC in short blocks: ffmpeg muxes the stream that lags and waits for
     // it, and a long block would make it wait for sound that only comes
     // once more frames than it queues have gone.
     const std::vector<std::string> mkv = {"-c:v", "ffv1", "-level", "3", "-pix_fmt", "bgr0", "-c:a", "flac",
-                                          "-frame_size", "1024", "-f", "matroska"};
+                                          "-frame_size", "1024", "-cluster_time_limit", "1000",
+                                          "-flush_packets", "1", "-f", "matroska"};
     // clang-format on
     const std::vector<std::string>& codecs = ends_with(path, ".mp4") ? mp4 : mkv;
     args.insert(args.end(), codecs.begin(), codecs.end());
