@@ -757,20 +757,40 @@ INSTANTIATE_TEST_SUITE_P(Formats, KilledEncoder,
                              return std::string(info.param.file).substr(2);
                          });
 
-TEST(Ffmpeg, ItsFailureIsOneMessageOfOursAndStatus1)
+// A file ffmpeg cannot make is one line and status 1: a missing folder or a
+// file in its place is found before ffmpeg starts and told as for the other
+// outputs, a full disk in ffmpeg's own first words; nothing else of
+// ffmpeg's reaches the terminal.
+TEST(Ffmpeg, AFileItCannotMakeIsOneLineAndStatus1)
 {
     if (!have_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
-    platform_config config = test_machine_config();
-    config.record = "/nonexistent-folder/v.mkv";
-    config.record_width = 32;
-    config.record_height = 20;
-    const run_result r = run_captured(config, two_seconds);
-    EXPECT_EQ(r.status, 1);
-    size_t ours = 0;
-    std::istringstream lines(r.err);
-    for (std::string l; std::getline(lines, l);) ours += l.rfind("velmarik: ", 0) == 0;
-    EXPECT_EQ(ours, 1u) << r.err;
-    EXPECT_NE(r.err.find("velmarik: ffmpeg"), std::string::npos) << r.err;
+    const struct {
+        const char* file;
+        long size_limit;
+        const char* line;  // how the line begins
+        const char* cause;
+    } cases[] = {
+        {"nowhere/v.mkv", 0, "velmarik: cannot create nowhere/v.mkv: ", "No such file or directory"},
+        {"a-file/v.mp4", 0, "velmarik: cannot create a-file/v.mp4: ", "Not a directory"},
+        {"full.mkv", 100000, "velmarik: ffmpeg could not make full.mkv: ", "File too large"},
+        {"full.mp4", 100000, "velmarik: ffmpeg could not make full.mp4: ", "File too large"},
+    };
+    for (const auto& c : cases) {
+        const scratch_folder scratch("record");
+        write_file(scratch / "a-file", "");
+        std::vector<std::string> args = whole_pass;
+        args.insert(args.end(), {"--record", c.file, "--record-size", "32x20"});
+        std::string err;
+        EXPECT_EQ(run_binary(scratch.path, args, err, c.size_limit), 1) << c.file;
+        EXPECT_EQ(line_count(err), 1u) << err;
+        EXPECT_EQ(err.rfind(c.line, 0), 0u) << err;
+        EXPECT_NE(err.find(c.cause), std::string::npos) << err;
+        if (c.size_limit > 0) continue;
+        // Found before anything was made.
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(scratch.path)) names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"a-file"}) << c.file;
+    }
 }
 
 TEST(Ffmpeg, WithoutFfmpegOneLineAndNoFiles)
