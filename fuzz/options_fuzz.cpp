@@ -4,6 +4,7 @@
 // the help or the version, or one usage error line followed by the usage.
 // When it runs, the DOS program's start number is converted as the driver
 // converts it. Nothing is started: the settings name files to create.
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,14 @@ static void fail(const char* what)
 {
     std::fprintf(stderr, "options_fuzz: %s\n", what);
     std::abort();
+}
+
+static bool ends_in_png(const std::string& name)
+{
+    if (name.size() < 4) return false;
+    std::string tail = name.substr(name.size() - 4);
+    for (char& ch : tail) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return tail == ".png";
 }
 
 static void check_settings(const command_line& line)

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/pc/keyscript.h"
+#include "platform/record/output_files.h"
 
 #ifndef VELMARIK_VERSION
 #define VELMARIK_VERSION "0"
@@ -65,8 +66,9 @@ static bool store_name(const std::string& value, std::string& name)
 // An option with an `answer` prints it and ends the program instead.
 struct option {
     const char* name;
-    const char* argument = nullptr;  // as the usage shows it; nullptr: a flag, which takes no value
-    const char* help;                // its lines in the usage, each after the first begun by '\n'
+    const char* short_name = nullptr;  // the same option in one letter, as "-h"
+    const char* argument = nullptr;    // as the usage shows it; nullptr: a flag, which takes no value
+    const char* help;                  // its lines in the usage, each after the first begun by '\n'
     const char* expected = nullptr;
     bool (*parse)(const std::string& value, platform_config& c) = nullptr;
     bool repeatable = false;
@@ -111,11 +113,14 @@ static bool parse_keys(const std::string& v, platform_config& c)
     return true;
 }
 static bool parse_frame_log(const std::string& v, platform_config& c) { return store_name(v, c.frame_log); }
+// The file must say PNG, which is what is written into it.
 static bool parse_snapshot(const std::string& v, platform_config& c)
 {
     const size_t colon = v.find(':');
     int64_t ns = 0;
-    if (colon == std::string::npos || colon + 1 == v.size() || !parse_seconds(v.substr(0, colon), ns)) return false;
+    if (colon == std::string::npos || !ends_with_ignoring_case(v.substr(colon + 1), ".png") ||
+        !parse_seconds(v.substr(0, colon), ns))
+        return false;
     c.snapshots.push_back({static_cast<double>(ns) / 1e9, v.substr(colon + 1)});
     return true;
 }
@@ -216,7 +221,7 @@ static const option options[] = {
      .help = "sharp (default), nearest or square",
      .expected = "sharp, nearest or square",
      .parse = parse_scale},
-    {.name = "--help", .help = "this text", .answer = usage_text},
+    {.name = "--help", .short_name = "-h", .help = "this text", .answer = usage_text},
     {.name = "--version", .help = "the version", .answer = version_text},
 };
 
@@ -228,7 +233,9 @@ std::string usage_text()
     // Each help line starts in the same column.
     const std::string indent(26, ' ');
     for (const option& o : options) {
-        std::string left = std::string("  ") + o.name;
+        std::string left = "  ";
+        if (o.short_name) left += std::string(o.short_name) + ", ";
+        left += o.name;
         if (o.argument) left += std::string(" ") + o.argument;
         left.resize(std::max(left.size() + 1, indent.size()), ' ');
         text += left;
@@ -244,7 +251,7 @@ std::string usage_text()
 static const option* find_option(const std::string& name)
 {
     for (const option& o : options)
-        if (name == o.name) return &o;
+        if (name == o.name || (o.short_name && name == o.short_name)) return &o;
     return nullptr;
 }
 
@@ -289,7 +296,7 @@ int parse_command_line(int argc, const char* const* argv, command_line& result, 
         }
         const option* o = find_option(arg);
         if (!o) return usage_error("unknown option '" + arg + "'");
-        if (!o->repeatable && !given.insert(arg).second) return usage_error(arg + " given twice");
+        if (!o->repeatable && !given.insert(o->name).second) return usage_error(arg + " given twice");
         if (!o->argument) {
             if (has_value) return usage_error(arg + " takes no value");
         } else if (!has_value) {
@@ -316,15 +323,43 @@ int parse_command_line(int argc, const char* const* argv, command_line& result, 
     return -1;
 }
 
+std::vector<named_output> output_options(const platform_config& c)
+{
+    std::vector<named_output> outputs;
+    if (!c.frame_log.empty()) outputs.push_back({"--frame-log", c.frame_log});
+    for (const snapshot_request& s : c.snapshots) outputs.push_back({"--snapshot", s.path});
+    if (!c.record_audio.empty()) outputs.push_back({"--record-audio", c.record_audio});
+    if (!c.record_video.empty()) outputs.push_back({"--record-video", c.record_video});
+    if (!c.record.empty()) outputs.push_back({"--record", c.record});
+    return outputs;
+}
+
+// Checked on the host's files rather than on the names, since "a",
+// "./a", a link to it and a linked folder holding it all write one file,
+// which exists or not.
+static int check_outputs(const platform_config& c, std::ostream& err)
+{
+    const std::vector<named_output> outputs = output_options(c);
+    std::vector<std::string> keys;
+    for (const named_output& o : outputs) keys.push_back(output_file_key(o.path));
+    for (size_t i = 0; i < outputs.size(); ++i)
+        for (size_t j = i + 1; j < outputs.size(); ++j)
+            if (!keys[i].empty() && keys[i] == keys[j])
+                return write_usage_error(err, std::string(outputs[i].option) + " '" + outputs[i].path + "' and " +
+                                                  outputs[j].option + " '" + outputs[j].path + "' name the same file");
+    return -1;
+}
+
 int check_command_line(const command_line& line, std::ostream& err)
 {
     const std::string& dir = line.config.data_dir;
-    if (dir.empty()) return -1;
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(dir, error);
-    if (!std::filesystem::exists(status))
-        return write_usage_error(err, "bad value for --data: '" + dir + "' (no such folder)");
-    if (!std::filesystem::is_directory(status))
-        return write_usage_error(err, "bad value for --data: '" + dir + "' (not a folder)");
-    return -1;
+    if (!dir.empty()) {
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(dir, error);
+        if (!std::filesystem::exists(status))
+            return write_usage_error(err, "bad value for --data: '" + dir + "' (no such folder)");
+        if (!std::filesystem::is_directory(status))
+            return write_usage_error(err, "bad value for --data: '" + dir + "' (not a folder)");
+    }
+    return check_outputs(line.config, err);
 }

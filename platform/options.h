@@ -2,6 +2,7 @@
 #pragma once
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -17,10 +18,19 @@ struct command_line {
 // `err`). A negative number is START, not an option; "--" ends the options.
 int parse_command_line(int argc, const char* const* argv, command_line& result, std::ostream& out, std::ostream& err);
 
-// What the parse leaves to the host: that --data names an existing folder.
-// Returns -1 when it does or --data was not given, else 2 after a usage
-// error written to `err`.
+// What the parse leaves to the host: that --data names an existing folder,
+// and that no two outputs name one file. Returns -1 when all is well, else
+// 2 after a usage error written to `err`.
 int check_command_line(const command_line& line, std::ostream& err);
+
+// A file the run writes, and the option that names it.
+struct named_output {
+    const char* option;
+    std::string path;
+};
+
+// The outputs of `config`, in the usage's order.
+std::vector<named_output> output_options(const platform_config& config);
 
 // The usage text.
 std::string usage_text();

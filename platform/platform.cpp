@@ -10,10 +10,12 @@
 
 #include "platform/backend.h"
 #include "platform/internal.h"
+#include "platform/options.h"
 #include "platform/pc/c_library.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/sound.h"
 #include "platform/pc/textcon.h"
+#include "platform/record/output_files.h"
 
 // The settings of the run or test in progress.
 static platform_config settings;
@@ -21,6 +23,9 @@ static platform_config settings;
 // (SIGHUP); and how the caller had them, put back when the run is over.
 static constexpr int INTERRUPTS[] = {SIGINT, SIGTERM, SIGHUP};
 static struct sigaction callers_actions[std::size(INTERRUPTS)];
+// False when an output is written to standard output itself: the text
+// screen would land inside it (after a pipe's stream, over a file's start).
+static bool text_screen_on_stdout = true;
 
 const platform_config& platform_settings() { return settings; }
 
@@ -38,6 +43,10 @@ static bool reset_machine(const platform_config& config, std::string& error)
     files_reset(config.data_dir);
     machine_reset();
     c_library_reset();
+    const std::string stdout_key = standard_output_key();
+    text_screen_on_stdout = true;
+    for (const named_output& o : output_options(config))
+        if (!stdout_key.empty() && output_file_key(o.path) == stdout_key) text_screen_on_stdout = false;
     // First the recordings, so that a missing ffmpeg leaves no files behind.
     if (!recording_reset(config, error)) return false;
     if (!frame_log_open(config.frame_log, error)) return false;
@@ -99,7 +108,8 @@ int platform_run(const platform_config& config, dos_entry entry, int argc, char*
 }
 
 // The end of every run: the last sound, frames and snapshots up to the final
-// time, the recordings closed, the final text screen on standard output.
+// time, the recordings closed, the final text screen on standard output
+// unless an output is there.
 static int finish_run(int status)
 {
     // A run its viewer's failure cut short has failed, in one line.
@@ -124,6 +134,7 @@ static int finish_run(int status)
         std::fprintf(stderr, "%s\n", error.c_str());
         if (status == 0) status = 1;
     }
+    if (!text_screen_on_stdout) return status;
     // With SIGPIPE ignored, a reader that has gone shows here, as a failed
     // write; it fails a run that had not failed already.
     const std::string dump = text_dump();

@@ -1,6 +1,6 @@
 // Bad command lines and a bad environment: --data naming nothing, a file or
 // an empty folder; odd START numbers; options without their values, with
-// malformed ones, given twice; bad key scripts; standard output closed early;
+// malformed ones, given twice; two outputs on one file; bad key scripts; standard output closed early;
 // no audio device. Each ends as a usage error (one line naming the problem,
 // then the usage, status 2) or as the demo's own behaviour with one warning
 // line; never with a hang or a sanitizer report.
@@ -214,6 +214,11 @@ TEST(BadOptions, MalformedValues)
         {{"--snapshot", "x:a.png"}, "'x:a.png'"},
         {{"--snapshot", "-1:a.png"}, "'-1:a.png'"},
         {{"--snapshot", ":a.png"}, "':a.png'"},
+        // A snapshot is a PNG file, and its name must say so.
+        {{"--snapshot", "1:a.jpg"}, "--snapshot: '1:a.jpg' (T:FILE.png, T in seconds)"},
+        {{"--snapshot", "1:a.png.txt"}, "'1:a.png.txt'"},
+        {{"--snapshot", "1:apng"}, "'1:apng'"},
+        {{"--snapshot", "1:shot"}, "'1:shot'"},
         {{"--record-size=640x400x2", "--record-video", "v.y4m"}, "'640x400x2'"},
         {{"--record", ""}, "--record: ''"},
         {{"--frame-log", ""}, "--frame-log: ''"},
@@ -258,7 +263,7 @@ TEST(BadOptions, RepeatedOptionsAreAUsageErrorButSnapshots)
         expect_usage_error(r.status, r.out, r.err, std::string(option[0]) + " given twice");
     }
     const parsed_arguments snapshots =
-        parse_arguments({"--snapshot", "1:a.png", "--snapshot", "2:b.png", "--snapshot=3:c.png"});
+        parse_arguments({"--snapshot", "1:a.png", "--snapshot", "2:b.PNG", "--snapshot=3:c.png"});
     EXPECT_EQ(snapshots.status, -1) << snapshots.err;
     EXPECT_EQ(snapshots.line.config.snapshots.size(), 3u);
 }
@@ -273,6 +278,80 @@ TEST(BadOptions, TheProgramEndsWithStatus2)
         EXPECT_EQ(run.status, 2) << args[0];
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err.substr(run.err.find('\n') + 1), usage_text()) << run.err;
+    }
+}
+
+// --- two outputs on one file ---
+
+// Every way two names reach one file: the same name, "./", a linked folder
+// and ".." beyond it, a hard link, a symbolic link, a link to a file still
+// to be created, a folder that does not exist. Refused before anything is
+// written.
+TEST(OutputsOnOneFile, AreAUsageErrorNamingBoth)
+{
+    const scratch_folder scratch("cli");
+    const fs::path dir = scratch.path;
+    fs::create_directory(dir / "sub");
+    fs::create_directory_symlink(dir / "sub", dir / "linked");
+    write_file(dir / "existing", "");
+    fs::create_hard_link(dir / "existing", dir / "hard");
+    fs::create_symlink("existing", dir / "soft");
+    fs::create_symlink("notyet", dir / "dangling");
+    fs::create_symlink("shot.png", dir / "video.mkv");
+    auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::recursive_directory_iterator(dir)) names.push_back(e.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = listing();
+    const std::string d = scratch.path + "/";
+    const struct {
+        std::vector<std::string> args;
+        std::string named;
+    } cases[] = {
+        {{"--record-audio", d + "same", "--record-video", d + "same"},
+         "--record-audio '" + d + "same' and --record-video '" + d + "same' name the same file"},
+        {{"--record-audio", d + "same", "--frame-log", d + "./same"},
+         "--frame-log '" + d + "./same' and --record-audio '" + d + "same' name the same file"},
+        {{"--frame-log", d + "sub/a", "--record-video", d + "linked/a"}, "--record-video '" + d + "linked/a'"},
+        {{"--frame-log", d + "sub/a", "--record-audio", d + "linked/../sub/a"},
+         "--record-audio '" + d + "linked/../sub/a'"},
+        {{"--frame-log", d + "existing", "--record-audio", d + "hard"}, "--record-audio '" + d + "hard'"},
+        {{"--frame-log", d + "existing", "--record-audio", d + "soft"}, "--record-audio '" + d + "soft'"},
+        {{"--frame-log", d + "notyet", "--record-audio", d + "dangling"}, "--record-audio '" + d + "dangling'"},
+        {{"--snapshot", "1:" + d + "shot.png", "--record", d + "video.mkv"}, "--record '" + d + "video.mkv'"},
+        {{"--snapshot", "1:" + d + "x.png", "--snapshot", "2:" + d + "x.png"},
+         "--snapshot '" + d + "x.png' and --snapshot '" + d + "x.png' name the same file"},
+        {{"--frame-log", d + "nowhere/a", "--record-video", d + "nowhere/./a"},
+         "--record-video '" + d + "nowhere/./a'"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = pass_args(silent_keys);
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const program_result run = run_velmarik(args);
+        expect_usage_error(run.status, run.out, run.err, c.named);
+        EXPECT_NE(first_line(run.err).find(" name the same file"), std::string::npos) << first_line(run.err);
+        EXPECT_EQ(listing(), before) << c.named;
+    }
+}
+
+// A device keeps nothing, so outputs may share it; different files in one
+// folder are no clash either.
+TEST(OutputsOnOneFile, ADeviceOrNeighbouringFilesAreNoClash)
+{
+    const scratch_folder dir("cli");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--record-audio", "/dev/null", "--record-video", "/dev/null", "--frame-log", "/dev/null"},
+        {"--record-audio", dir / "a.wav", "--record-video", dir / "a.y4m", "--frame-log", dir / "a"},
+    };
+    for (const auto& outputs : cases) {
+        std::vector<std::string> args = pass_args(silent_keys);
+        args.insert(args.end(), outputs.begin(), outputs.end());
+        args.insert(args.end(), {"--record-size", "16x16"});
+        const program_result run = run_velmarik(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
     }
 }
 

@@ -84,9 +84,13 @@ TEST(Options, DoubleDashEndsTheOptions)
 
 TEST(Options, HelpAndVersion)
 {
-    const parsed_arguments help = parse_arguments({"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out, usage_text());
+    for (const char* option : {"--help", "-h"}) {
+        const parsed_arguments help = parse_arguments({"--headless", option});
+        EXPECT_EQ(help.status, 0) << option;
+        EXPECT_EQ(help.out, usage_text()) << option;
+    }
+    // The usage shows both names on one line.
+    EXPECT_NE(usage_text().find("\n  -h, --help "), std::string::npos) << usage_text();
     const parsed_arguments version = parse_arguments({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("velmarik ", 0), 0u);
@@ -171,9 +175,11 @@ TEST(Binary, VersionHelpAndUsageErrors)
     const program_result version = run_binary("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("velmarik ", 0), 0u) << version.out;
-    const program_result help = run_binary("--help");
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out, usage_text());
+    for (const char* option : {"--help", "-h"}) {
+        const program_result help = run_binary(option);
+        EXPECT_EQ(help.status, 0) << option;
+        EXPECT_EQ(help.out, usage_text()) << option;
+    }
     const program_result unknown = run_binary("--no-such-option");
     EXPECT_EQ(unknown.status, 2);
     EXPECT_EQ(unknown.out.rfind("velmarik: unknown option '--no-such-option'\n", 0), 0u) << unknown.out;

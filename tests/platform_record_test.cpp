@@ -1,14 +1,16 @@
 // Recording: the Y4M stream (header, frame size, one frame per refresh) and
 // its sync with the WAV, frames equal to snapshots of their time, write
-// errors, --record through ffmpeg, the recording options, screenshots, and
-// recording and F12 in a real window.
+// errors, pipes, killed runs, --record through ffmpeg (also killed), the
+// recording options, screenshots, and recording and F12 in a real window.
 #include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +26,7 @@
 #include "platform/pc/textcon.h"
 #include "platform/pc/vga.h"
 #include "platform/platform.h"
+#include "platform/record/ffmpeg_encoder.h"
 #include "platform/record/picture_resize.h"
 #include "platform/record/screenshot.h"
 #include "platform/record/y4m_writer.h"
@@ -481,21 +484,11 @@ TEST(Recording, AWholePassStaysInSyncAndARunWithoutRecordingWritesNothing)
     EXPECT_LE(std::abs(frames * REFRESH_SECONDS - samples / 48000), REFRESH_SECONDS);
 }
 
-bool have_ffmpeg() { return program_installed("ffmpeg") && program_installed("ffprobe"); }
-
-// What a tool wrote on its standard output.
-std::string output_of(const std::string& tool, const std::vector<std::string>& args)
-{
-    program_call call;
-    call.program = tool;
-    call.args = args;
-    return run_program(call).out;
-}
-
 // Two seconds of graphics changing at every refresh, with a sound source.
 int two_seconds(int, char**)
 {
     static int16_t next = 0;
+    next = 0;
     sound_set_source(
         [](int16_t* out, int frames, void*) {
             for (int i = 0; i < 2 * frames; ++i) out[i] = static_cast<int16_t>(next++ * 3);
@@ -509,6 +502,99 @@ int two_seconds(int, char**)
     sound_set_source(nullptr, nullptr);
     end_ns = clock_now_ns();
     return 0;
+}
+
+// A pipe cannot be sought back to: the WAV header goes out first with its
+// sizes at their maximum, the sound follows, and the run ends well.
+TEST(Recording, AWavIntoAPipeHasAStreamingHeader)
+{
+    const scratch_folder scratch("record");
+    const std::string fifo = scratch / "a.wav";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string piped;
+    std::thread reader([&] { piped = read_file(fifo); });
+    platform_config config = test_machine_config();
+    config.record_audio = fifo;
+    const run_result r = run_captured(config, two_seconds);
+    reader.join();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    ASSERT_GE(piped.size(), 44u);
+    const wav_sizes w = wav_sizes_of(piped);
+    EXPECT_EQ(w.riff, 0xFFFFFFFFu);
+    EXPECT_EQ(w.data, 0xFFFFFFFFu);
+    // The same sound as in a file, whose header has the sizes.
+    config.record_audio = scratch / "file.wav";
+    ASSERT_EQ(run_captured(config, two_seconds).status, 0);
+    const std::string file = read_file(config.record_audio);
+    EXPECT_EQ(wav_sizes_of(file).data, file.size() - 44);
+    EXPECT_TRUE(piped.substr(44) == file.substr(44));
+    EXPECT_EQ(static_cast<int64_t>(piped.size() - 44) / 4, samples_until(end_ns));
+}
+
+// A run killed at any moment leaves a WAV file whose header counts all but
+// at most the last second of its sound (and a chunk rendered after it).
+TEST(Recording, AKilledRunLeavesAWavThatPlaysToAboutItsLastSecond)
+{
+    const scratch_folder scratch("record");
+    const std::string wav = scratch / "a.wav";
+    program_call call;
+    // The greeting waits a day for its key, recording silence all along.
+    call.args = {"--headless",          "--clock", "virtual", "--keys", "86400:enter", "--record-audio", wav, "--data",
+                 VELMARIK_TEST_DATA_DIR};
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t pid = start_program(call, null, null);
+    ::close(null);
+    ASSERT_GT(pid, 0);
+    // Some twenty seconds of sound, written within moments.
+    auto size = [&] {
+        struct stat st {};
+        return ::stat(wav.c_str(), &st) == 0 ? st.st_size : 0;
+    };
+    for (int i = 0; i < 6000 && size() < 4000000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::kill(pid, SIGKILL);
+    int raw = 0;
+    ::waitpid(pid, &raw, 0);
+    EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGKILL);
+    const std::string data = read_file(wav);
+    ASSERT_GE(data.size(), 4000000u);
+    const wav_sizes w = wav_sizes_of(data);
+    EXPECT_EQ(w.data % 4, 0u);
+    EXPECT_EQ(w.riff, w.data + 36);
+    EXPECT_LE(w.data, w.bytes);
+    EXPECT_LT(w.bytes - w.data, 48000u * 4 + 4096 * 4) << w.bytes << " bytes, " << w.data << " counted";
+}
+
+// An output written to standard output itself gets it alone: the text
+// screen would otherwise land over a file's start or after a pipe's stream.
+TEST(Recording, AnOutputOnStandardOutputKeepsTheTextScreenOffIt)
+{
+    const scratch_folder scratch("record");
+    for (const char* option : {"--frame-log", "--record-audio", "--record-video"}) {
+        program_call call;
+        call.args = whole_pass;
+        call.args.insert(call.args.end(), {"--record-size", "16x16", option, scratch / "file"});
+        if (std::string(option) != "--record-video") call.args.erase(call.args.end() - 4, call.args.end() - 2);
+        const program_result to_file = run_program(call);
+        ASSERT_EQ(to_file.status, 0) << to_file.err;
+        EXPECT_NE(to_file.out.find("statistics"), std::string::npos) << to_file.out;
+        call.args.back() = "/dev/stdout";
+        const program_result to_stdout = run_program(call);
+        EXPECT_EQ(to_stdout.status, 0) << to_stdout.err;
+        EXPECT_EQ(to_stdout.err, "");
+        EXPECT_TRUE(to_stdout.out == read_file(scratch / "file")) << option << ": " << to_stdout.out.size();
+    }
+}
+
+bool have_ffmpeg() { return program_installed("ffmpeg") && program_installed("ffprobe"); }
+
+// What a tool wrote on its standard output.
+std::string output_of(const std::string& tool, const std::vector<std::string>& args)
+{
+    program_call call;
+    call.program = tool;
+    call.args = args;
+    return run_program(call).out;
 }
 
 TEST(Ffmpeg, MkvIsLosslessAndAsLongAsTheRun)
@@ -572,20 +658,168 @@ TEST(Ffmpeg, Mp4HasEveryFrame)
     EXPECT_EQ(info.rfind("h264," + std::to_string(refreshes_until(end_ns)) + "\naac,", 0), 0u) << info;
 }
 
-TEST(Ffmpeg, ItsFailureIsOneMessageOfOursAndStatus1)
+// The process this one started under `name`, or -1.
+pid_t child_named(const std::string& name)
+{
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        const std::string pid = e.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        // "PID (NAME) STATE PPID ...", NAME in parentheses that may hold any character.
+        const std::string stat = read_file(e.path() / "stat");
+        const size_t open = stat.find('(');
+        const size_t close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 1));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == ::getpid() && stat.substr(open + 1, close - open - 1) == name)
+            return static_cast<pid_t>(std::stol(pid));
+    }
+    return -1;
+}
+
+// Whether every thread of `pid` sleeps, one of them at least reading a
+// pipe: it has taken all it will take and waits for more. (ffmpeg reads the
+// input whose stream lags; x264 holding frames back, that is the video,
+// while the sound may wait in its pipe.)
+bool waiting_on_a_pipe(pid_t pid)
+{
+    int reading = 0;
+    std::error_code error;
+    for (const auto& t : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        const std::string stat = read_file(t.path() / "stat");
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos || stat.compare(close, 3, ") S") != 0) return false;
+        // pipe_read, or anon_pipe_read in newer kernels.
+        reading += read_file(t.path() / "wchan").find("pipe_read") != std::string::npos;
+    }
+    return reading > 0;
+}
+
+// Waits until ffmpeg has taken all it will; false after a minute.
+bool ffmpeg_has_taken_all(pid_t pid)
+{
+    for (int i = 0; i < 3000; ++i) {
+        // Thrice in a row, so that no thread was only passing through.
+        int seen = 0;
+        while (seen < 3 && waiting_on_a_pipe(pid)) {
+            ++seen;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (seen == 3) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+struct killed_encoder_case {
+    const char* file;
+    int64_t kept_frames;  // at least, of the 420 given
+};
+
+void PrintTo(const killed_encoder_case& c, std::ostream* os) { *os << c.file; }
+
+class KilledEncoder : public ::testing::TestWithParam<killed_encoder_case> {};
+
+// ffmpeg killed (with the program, or by a power cut) after six seconds of
+// input leaves a file that plays: all but about its last second, with what
+// the encoder still holds back (x264 looks ahead some 40 frames) inside it.
+TEST_P(KilledEncoder, LeavesAFileThatPlaysToAboutItsLastSecond)
 {
     if (!have_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
-    platform_config config = test_machine_config();
-    config.record = "/nonexistent-folder/v.mkv";
-    config.record_width = 32;
-    config.record_height = 20;
-    const run_result r = run_captured(config, two_seconds);
-    EXPECT_EQ(r.status, 1);
-    size_t ours = 0;
-    std::istringstream lines(r.err);
-    for (std::string l; std::getline(lines, l);) ours += l.rfind("velmarik: ", 0) == 0;
-    EXPECT_EQ(ours, 1u) << r.err;
-    EXPECT_NE(r.err.find("velmarik: ffmpeg"), std::string::npos) << r.err;
+    const killed_encoder_case& c = GetParam();
+    const scratch_folder scratch("record");
+    const std::string path = scratch / c.file;
+    // Pipes to a killed ffmpeg break: an error to see, not a signal to die of.
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &previous);
+    ffmpeg_encoder encoder;
+    std::string error;
+    ASSERT_TRUE(encoder.start(path, 16, 16, error)) << error;
+    const pid_t ffmpeg = child_named("ffmpeg");
+    ASSERT_GT(ffmpeg, 0);
+    // Six seconds of a picture that changes at every refresh, each frame
+    // with its sound.
+    const int64_t frames = 420;
+    std::vector<uint8_t> rgb(16 * 16 * 3);
+    std::vector<int16_t> sound;
+    for (int64_t k = 0; k < frames; ++k) {
+        for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 7 + k * 3);
+        ASSERT_TRUE(encoder.write_video(rgb.data(), error)) << error;
+        const int64_t n = samples_until(refresh_start_ns(k + 1)) - samples_until(refresh_start_ns(k));
+        sound.assign(static_cast<size_t>(2 * n), static_cast<int16_t>(k * 50));
+        ASSERT_TRUE(encoder.write_audio(sound.data(), static_cast<int>(n), error)) << error;
+    }
+    // What the pipes did not take waits with us: each call hands on what
+    // they take now, and ffmpeg empties them in between, up to 64 KiB each
+    // time; forty times empties a backlog of more than all the input.
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(encoder.write_audio(sound.data(), 0, error)) << error;
+        ASSERT_TRUE(ffmpeg_has_taken_all(ffmpeg)) << "ffmpeg still busy after a minute";
+    }
+    ::kill(ffmpeg, SIGKILL);
+    EXPECT_FALSE(encoder.finish(error));
+    EXPECT_NE(error.find("signal 9"), std::string::npos) << error;
+    sigaction(SIGPIPE, &previous, nullptr);
+    const std::string info =
+        output_of("ffprobe", {"-v", "quiet", "-count_frames", "-show_entries", "stream=codec_type,nb_read_frames",
+                              "-of", "csv=p=0", "file:" + path});
+    std::istringstream lines(info);
+    int64_t video = 0, audio = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t comma = line.find(',');
+        if (comma == std::string::npos) continue;
+        const int64_t n = std::stoll(line.substr(comma + 1));
+        (line.compare(0, comma, "video") == 0 ? video : audio) = n;
+    }
+    EXPECT_GE(video, c.kept_frames) << info;
+    EXPECT_GT(audio, 0) << info;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, KilledEncoder,
+                         ::testing::Values(killed_encoder_case{"v.mkv", 420 - 70},
+                                           killed_encoder_case{"v.mp4", 420 - 90}),
+                         [](const ::testing::TestParamInfo<killed_encoder_case>& info) {
+                             return std::string(info.param.file).substr(2);
+                         });
+
+// A file ffmpeg cannot make is one line and status 1: a missing folder or a
+// file in its place is found before ffmpeg starts and told as for the other
+// outputs, a full disk in ffmpeg's own first words; nothing else of
+// ffmpeg's reaches the terminal.
+TEST(Ffmpeg, AFileItCannotMakeIsOneLineAndStatus1)
+{
+    if (!have_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    const struct {
+        const char* file;
+        long size_limit;
+        const char* line;  // how the line begins
+        const char* cause;
+    } cases[] = {
+        {"nowhere/v.mkv", 0, "velmarik: cannot create nowhere/v.mkv: ", "No such file or directory"},
+        {"a-file/v.mp4", 0, "velmarik: cannot create a-file/v.mp4: ", "Not a directory"},
+        {"full.mkv", 100000, "velmarik: ffmpeg could not make full.mkv: ", "File too large"},
+        {"full.mp4", 100000, "velmarik: ffmpeg could not make full.mp4: ", "File too large"},
+    };
+    for (const auto& c : cases) {
+        const scratch_folder scratch("record");
+        write_file(scratch / "a-file", "");
+        std::vector<std::string> args = whole_pass;
+        args.insert(args.end(), {"--record", c.file, "--record-size", "32x20"});
+        std::string err;
+        EXPECT_EQ(run_binary(scratch.path, args, err, c.size_limit), 1) << c.file;
+        EXPECT_EQ(line_count(err), 1u) << err;
+        EXPECT_EQ(err.rfind(c.line, 0), 0u) << err;
+        EXPECT_NE(err.find(c.cause), std::string::npos) << err;
+        if (c.size_limit > 0) continue;
+        // Found before anything was made.
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(scratch.path)) names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"a-file"}) << c.file;
+    }
 }
 
 TEST(Ffmpeg, WithoutFfmpegOneLineAndNoFiles)

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,14 +66,20 @@ static std::vector<std::string> ffmpeg_arguments(const std::string& path, int wi
         "-f", "s16le", "-ar", std::to_string(SOUND_RATE), "-ac", "2",
         "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:4",
         "-map", "0:v", "-map", "1:a", "-aspect", "4:3"};
+    // A file that ends where the run died still plays up to about its last
+    // second: MP4 in fragments of a second, each complete in itself, and
+    // Matroska in clusters of a second; both written out packet by packet
+    // rather than held in ffmpeg's buffer.
     const std::vector<std::string> mp4 = {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p",
                                           "-colorspace", "smpte170m", "-color_range", "tv", "-c:a", "aac", "-b:a",
-                                          "192k", "-movflags", "+faststart", "-f", "mp4"};
+                                          "192k", "-movflags", "+empty_moov+default_base_moof",
+                                          "-frag_duration", "1000000", "-flush_packets", "1", "-f", "mp4"};
     // FLAC in short blocks: ffmpeg muxes the stream that lags and waits for
     // it, and a long block would make it wait for sound that only comes
     // once more frames than it queues have gone.
     const std::vector<std::string> mkv = {"-c:v", "ffv1", "-level", "3", "-pix_fmt", "bgr0", "-c:a", "flac",
-                                          "-frame_size", "1024", "-f", "matroska"};
+                                          "-frame_size", "1024", "-cluster_time_limit", "1000",
+                                          "-flush_packets", "1", "-f", "matroska"};
     // clang-format on
     const std::vector<std::string>& codecs = ends_with(path, ".mp4") ? mp4 : mkv;
     args.insert(args.end(), codecs.begin(), codecs.end());
@@ -98,6 +105,17 @@ static bool make_pipe(int& read_end, int& write_end)
     return true;
 }
 
+// An anonymous file for ffmpeg's standard error, above the descriptors the
+// child is given too; -1 when there is none.
+static int make_errors_file()
+{
+    const int fd = ::memfd_create("ffmpeg-errors", MFD_CLOEXEC);
+    if (fd < 0) return -1;
+    const int high = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
+    ::close(fd);
+    return high;
+}
+
 ffmpeg_encoder::~ffmpeg_encoder()
 {
     std::string ignored;
@@ -109,6 +127,31 @@ void ffmpeg_encoder::close_pipes()
     if (video_fd >= 0) ::close(video_fd);
     if (audio_fd >= 0) ::close(audio_fd);
     video_fd = audio_fd = -1;
+}
+
+void ffmpeg_encoder::close_errors()
+{
+    if (errors_fd >= 0) ::close(errors_fd);
+    errors_fd = -1;
+}
+
+// How ffmpeg ended, from its wait status: when it failed and said why, the
+// first line it said (the cause; what follows are its consequences), else
+// its exit status or signal.
+std::string ffmpeg_encoder::ending(int status) const
+{
+    if (WIFSIGNALED(status)) return "it was killed by signal " + std::to_string(WTERMSIG(status));
+    const std::string how = "it exited with status " + std::to_string(WEXITSTATUS(status));
+    char said[1024];
+    const ssize_t n = errors_fd >= 0 && WEXITSTATUS(status) != 0 ? ::pread(errors_fd, said, sizeof said, 0) : 0;
+    const std::string text(said, n > 0 ? static_cast<size_t>(n) : 0);
+    const size_t from = text.find_first_not_of("\r\n");
+    if (from == std::string::npos) return how;
+    std::string line = text.substr(from, text.find_first_of("\r\n", from) - from);
+    // "[matroska @ 0x55d0c0a0] ..." names the part of ffmpeg and its address.
+    const size_t tag_end = line.find("] ");
+    if (line[0] == '[' && tag_end != std::string::npos && line.find(" @ 0x") < tag_end) line.erase(0, tag_end + 2);
+    return line;
 }
 
 bool ffmpeg_encoder::start(const std::string& file_path, int width, int height, std::string& error)
@@ -124,10 +167,12 @@ bool ffmpeg_encoder::start(const std::string& file_path, int width, int height, 
     audio_sent = 0;
     int video_read = -1;
     int audio_read = -1;
+    errors_fd = make_errors_file();
     if (!make_pipe(video_read, video_fd) || !make_pipe(audio_read, audio_fd)) {
         error = std::string("velmarik: cannot make the pipes to ffmpeg: ") + std::strerror(errno);
         if (video_read >= 0) ::close(video_read);
         close_pipes();
+        close_errors();
         return false;
     }
     const std::vector<std::string> args = ffmpeg_arguments(path, width, height);
@@ -140,6 +185,7 @@ bool ffmpeg_encoder::start(const std::string& file_path, int width, int height, 
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, video_read, 3);
     posix_spawn_file_actions_adddup2(&actions, audio_read, 4);
+    if (errors_fd >= 0) posix_spawn_file_actions_adddup2(&actions, errors_fd, 2);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
@@ -161,27 +207,22 @@ bool ffmpeg_encoder::start(const std::string& file_path, int width, int height, 
     if (spawned != 0) {
         pid = -1;
         close_pipes();
+        close_errors();
         error = std::string("velmarik: cannot start ffmpeg: ") + std::strerror(spawned);
         return false;
     }
     return true;
 }
 
-// Waits for ffmpeg after it stopped reading and says how it ended.
-bool ffmpeg_encoder::stopped(const char* what, std::string& error)
+// Waits for ffmpeg after it stopped reading and says why it ended.
+bool ffmpeg_encoder::stopped(std::string& error)
 {
-    const int cause = errno;
     close_pipes();
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     pid = -1;
-    std::string how;
-    if (WIFEXITED(status))
-        how = "it exited with status " + std::to_string(WEXITSTATUS(status));
-    else if (WIFSIGNALED(status))
-        how = "it was killed by signal " + std::to_string(WTERMSIG(status));
-    error = "velmarik: ffmpeg stopped reading the " + std::string(what) + " for " + path + " (" + std::strerror(cause) +
-            "; " + how + ")";
+    error = "velmarik: ffmpeg could not make " + path + ": " + ending(status);
+    close_errors();
     return false;
 }
 
@@ -218,8 +259,8 @@ static void compact(std::vector<uint8_t>& bytes, size_t& sent)
 bool ffmpeg_encoder::send(size_t max_video, size_t max_audio, std::string& error)
 {
     for (;;) {
-        if (video_fd >= 0 && !write_some(video_fd, video, video_sent)) return stopped("video", error);
-        if (!write_some(audio_fd, audio, audio_sent)) return stopped("sound", error);
+        if (video_fd >= 0 && !write_some(video_fd, video, video_sent)) return stopped(error);
+        if (!write_some(audio_fd, audio, audio_sent)) return stopped(error);
         const size_t video_left = video.size() - video_sent;
         const size_t audio_left = audio.size() - audio_sent;
         if (video_left <= max_video && audio_left <= max_audio) break;
@@ -229,7 +270,7 @@ bool ffmpeg_encoder::send(size_t max_video, size_t max_audio, std::string& error
         if (video_left > 0 && video_fd >= 0) fds[n++] = {video_fd, POLLOUT, 0};
         if (audio_left > 0) fds[n++] = {audio_fd, POLLOUT, 0};
         // Short timeouts, so that Ctrl+C is noticed while ffmpeg is busy.
-        if (::poll(fds, static_cast<nfds_t>(n), 200) < 0 && errno != EINTR) return stopped("recording", error);
+        if (::poll(fds, static_cast<nfds_t>(n), 200) < 0 && errno != EINTR) return stopped(error);
     }
     compact(video, video_sent);
     compact(audio, audio_sent);
@@ -273,10 +314,8 @@ bool ffmpeg_encoder::finish(std::string& error)
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     pid = -1;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-    error = "velmarik: ffmpeg could not make " + path + " (" +
-            (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
-                               : "killed by signal " + std::to_string(WTERMSIG(status))) +
-            ")";
-    return false;
+    const bool made = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!made) error = "velmarik: ffmpeg could not make " + path + ": " + ending(status);
+    close_errors();
+    return made;
 }

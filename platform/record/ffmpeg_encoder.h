@@ -3,7 +3,9 @@
 // so no name is ever read as an option, a protocol or shell syntax), in a
 // process group of its own so that Ctrl+C reaches only us and we end the
 // file cleanly. It reads raw rgb24 frames on its descriptor 3 and raw
-// 16-bit stereo samples at 48000 Hz on its descriptor 4. A .mkv gets FFV1
+// 16-bit stereo samples at 48000 Hz on its descriptor 4; what it says on
+// its standard error is kept for our message should it fail, and never
+// shown otherwise. A .mkv gets FFV1
 // in RGB and FLAC (both lossless), a .mp4 H.264 (CRF 18, 4:2:0, BT.601)
 // and AAC; both are marked for display at 4:3.
 #pragma once
@@ -25,7 +27,7 @@ public:
     bool running() const { return pid > 0; }
     // One frame, width * height * 3 bytes of R, G, B. Waits while ffmpeg
     // is a few frames behind; false with a message when ffmpeg stopped
-    // reading (it is then waited for, and the message tells how it ended).
+    // reading (it is then waited for, and the message tells why it ended).
     bool write_video(const uint8_t* rgb, std::string& error);
     // The sound up to the next frame's time.
     bool write_audio(const int16_t* samples, int frames, std::string& error);
@@ -36,11 +38,16 @@ public:
 private:
     bool send(size_t max_video, size_t max_audio, std::string& error);
     size_t video_limit() const;
-    bool stopped(const char* what, std::string& error);
+    bool stopped(std::string& error);
+    std::string ending(int status) const;
     void close_pipes();
+    void close_errors();
     pid_t pid = -1;
     int video_fd = -1;
     int audio_fd = -1;
+    // An anonymous file holding ffmpeg's standard error, or -1 (then it
+    // shares ours).
+    int errors_fd = -1;
     std::string path;
     size_t frame_bytes = 0;
     // Video and sound not yet taken by ffmpeg, from `video_sent` and

@@ -2,6 +2,7 @@
 // "data".
 #include "platform/record/wav_writer.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,6 +38,14 @@ static void make_header(uint8_t* h, int rate, uint64_t data_bytes)
     put32(h + 40, data);
 }
 
+// The header of a stream whose length is not known until it ends.
+static void make_streaming_header(uint8_t* h, int rate)
+{
+    make_header(h, rate, 0);
+    put32(h + 4, 0xFFFFFFFFu);
+    put32(h + 40, 0xFFFFFFFFu);
+}
+
 wav_writer::~wav_writer()
 {
     if (file) std::fclose(file);
@@ -50,7 +59,7 @@ bool wav_writer::fail(const char* what, std::string& error)
         // their size in the header (a pipe or a device is left as it is).
         std::fflush(file);
         const int fd = fileno(file);
-        const off_t end = ::lseek(fd, 0, SEEK_END);
+        const off_t end = seekable ? ::lseek(fd, 0, SEEK_END) : -1;
         if (end >= 44) {
             const uint64_t kept = (static_cast<uint64_t>(end) - 44) / 4 * 4;
             uint8_t header[44];
@@ -66,16 +75,30 @@ bool wav_writer::fail(const char* what, std::string& error)
     return false;
 }
 
+// The sound written so far reaches the file before the header counts it.
+bool wav_writer::write_sizes()
+{
+    uint8_t header[44];
+    make_header(header, rate, data_bytes);
+    return std::fflush(file) == 0 && ::pwrite(fileno(file), header, sizeof header, 0) == sizeof header;
+}
+
 bool wav_writer::open(const std::string& file_path, int sample_rate, std::string& error)
 {
     path = file_path;
     rate = sample_rate;
     data_bytes = 0;
+    next_sizes = static_cast<uint64_t>(rate) * 4;
     errno = 0;
     file = std::fopen(path.c_str(), "wb");
     if (!file) return fail("create", error);
+    struct stat st {};
+    seekable = ::fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);
     uint8_t header[44];
-    make_header(header, rate, 0);
+    if (seekable)
+        make_header(header, rate, 0);
+    else
+        make_streaming_header(header, rate);
     if (std::fwrite(header, sizeof header, 1, file) != 1) return fail("write", error);
     return true;
 }
@@ -92,18 +115,19 @@ bool wav_writer::write(const int16_t* samples, int frames, std::string& error)
         samples += 2 * n;
         frames -= n;
     }
+    if (seekable && data_bytes >= next_sizes) {
+        next_sizes = data_bytes + static_cast<uint64_t>(rate) * 4;
+        errno = 0;
+        if (!write_sizes()) return fail("write", error);
+    }
     return true;
 }
 
 bool wav_writer::close(std::string& error)
 {
     if (!file) return true;
-    uint8_t header[44];
-    make_header(header, rate, data_bytes);
     errno = 0;
-    if (std::fflush(file) != 0 || std::fseek(file, 0, SEEK_SET) != 0 ||
-        std::fwrite(header, sizeof header, 1, file) != 1)
-        return fail("write", error);
+    if (seekable ? !write_sizes() : std::fflush(file) != 0) return fail("write", error);
     const int closed = std::fclose(file);
     file = nullptr;
     if (closed != 0) {

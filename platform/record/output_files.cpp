@@ -1,0 +1,52 @@
+// Telling output names of one file apart from names of different files.
+#include "platform/record/output_files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+// Devices keep nothing of what is written: they never clash.
+static std::string key_of(const struct stat& st)
+{
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "";
+    return "file " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+
+// A symbolic link to a file that does not exist yet: writing the output
+// creates the link's target, so that is the name to compare.
+static fs::path follow_dangling_links(fs::path path)
+{
+    // As many links as the kernel follows before it gives up.
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
+        const fs::path target = fs::read_symlink(path, error);
+        if (error) return path;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
+}
+
+std::string output_file_key(const std::string& name)
+{
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0) return key_of(st);
+    const fs::path path = follow_dangling_links(name);
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    if (::stat(folder.c_str(), &st) == 0) return key_of(st) + " " + path.filename().string();
+    // No folder to create it in: the output fails when it opens, and until
+    // then the name is all there is.
+    std::error_code error;
+    return "name " + fs::absolute(path, error).lexically_normal().string();
+}
+
+std::string standard_output_key()
+{
+    struct stat st {};
+    if (::fstat(STDOUT_FILENO, &st) != 0) return "";
+    return key_of(st);
+}

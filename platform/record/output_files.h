@@ -1,0 +1,16 @@
+// Output names that lead to one file: two outputs writing into one file
+// ruin each other, so the command line refuses them, and the text screen
+// keeps off standard output when an output is written there.
+#pragma once
+#include <string>
+
+// A key for the file that `name` writes into, equal for every name of that
+// file: through symbolic or hard links, "./" or "..", or a linked folder,
+// also for a file still to be created (the folder it goes into and its name
+// there). Empty for a device (/dev/null, a terminal): it keeps nothing, and
+// any number of outputs may share it.
+std::string output_file_key(const std::string& name);
+
+// The key of the file or pipe that standard output is; empty for a device
+// or a closed standard output.
+std::string standard_output_key();
