@@ -64,9 +64,10 @@ public:
                 deadline_ns += hold_while_hidden();
                 continue;
             }
-            const int64_t left = deadline_ns - host_now_ns();
-            if (left <= 0) return;
-            give_page(static_cast<int>((left + 999999) / 1000000));
+            const int64_t now = host_now_ns();
+            if (now >= deadline_ns) return;
+            give_page_until(now, next_wake(now, deadline_ns));
+            show_machine();
         }
     }
 
@@ -80,14 +81,8 @@ public:
             }
             const int64_t now = host_now_ns();
             if (deadline_ns && now >= *deadline_ns) return;
-            // A text screen blinks: wake for its next change too.
-            int64_t until = now + 100000000;
-            if (shown.mode != 0x13) {
-                const int64_t clock = clock_now_ns();
-                until = std::min(until, now + refresh_start((refresh_index(clock) / 8 + 1) * 8) - clock);
-            }
-            if (deadline_ns) until = std::min(until, *deadline_ns);
-            give_page(static_cast<int>(std::max<int64_t>(until - now + 999999, 0) / 1000000));
+            const int64_t until = now + KEY_WAIT_NS;
+            give_page_until(now, next_wake(now, deadline_ns ? std::min(*deadline_ns, until) : until));
             show_machine();
         }
     }
@@ -102,10 +97,28 @@ private:
     // The program publishes at most this often unless it is about to wait.
     static constexpr int64_t PUBLISH_INTERVAL_NS = 4000000;
 
+    // A wait for a key looks at the page at least this often.
+    static constexpr int64_t KEY_WAIT_NS = 100000000;
+
     void give_page(int ms)
     {
         web_wait(ms);
         last_yield = host_now_ns();
+    }
+
+    void give_page_until(int64_t now, int64_t until)
+    {
+        give_page(static_cast<int>(std::max<int64_t>(until - now + 999999, 0) / 1000000));
+    }
+
+    // When a wait that lasts until `until` (host time) must wake first: a
+    // text screen blinks, during a key wait and a timed one alike (the
+    // greeting holds for seconds with its cursor blinking).
+    int64_t next_wake(int64_t now, int64_t until) const
+    {
+        if (shown.mode == 0x13) return until;
+        const int64_t clock = clock_now_ns();
+        return std::min(until, now + refresh_start((refresh_index(clock) / 8 + 1) * 8) - clock);
     }
 
     // Holds the machine until the page shows again; returns how long that
