@@ -13,7 +13,7 @@ export async function waitFor(what, probe, timeoutMs, note = () => '') {
     if (value !== null && value !== undefined && value !== false) return value;
     if (Date.now() >= deadline) {
       const seen = note();
-      throw new Error('gave up after ' + timeoutMs / 1000 + ' s waiting for ' + what + (seen ? ' (' + seen + ')' : ''));
+      throw new Error('gave up after ' + (timeoutMs / 1000).toFixed(1) + ' s waiting for ' + what + (seen ? ' (' + seen + ')' : ''));
     }
     await new Promise((resolve) => setTimeout(resolve, INTERVAL_MS));
   }
