@@ -230,6 +230,8 @@ int run_viewer(dos_entry entry, int argc, char** argv)
     active_backend = &web_instance;
     web_instance.publish(true);
     const int status = platform_run_entry(entry, argc, argv);
+    // The last screen, written after the program's last wait, stays.
+    web_instance.publish(true);
     program_ended = true;
     active_backend = &headless_backend();
     web_program_ended(status);
