@@ -31,7 +31,7 @@ export async function openPage(browser, url, width = 1500, height = 900) {
   const errors = [];
   const warnings = [];
   page.on('console', (message) => {
-    if (message.type() === 'error') errors.push('console: ' + message.text());
+    if (message.type() === 'error') errors.push('console: ' + message.text() + ' at ' + message.location().url);
     if (message.type() === 'warn') warnings.push(message.text());
   });
   page.on('pageerror', (error) => errors.push('page: ' + error.message));
