@@ -3,14 +3,14 @@
 // options the page has no use for are refused by the page itself.
 'use strict';
 
-import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+const assert = require('node:assert/strict');
+const { after, before, describe, test } = require('node:test');
 
-import { launchBrowser, openPage, textOf } from './support/browser.js';
-import { runNative } from './support/native.js';
-import { waitFor } from './support/poll.js';
-import { serveSite } from './support/server.js';
-import { site } from './support/settings.js';
+const { launchBrowser, openPage, textOf } = require('./support/browser.js');
+const { runNative } = require('./support/native.js');
+const { waitFor } = require('./support/poll.js');
+const { serveSite } = require('./support/server.js');
+const { site } = require('./support/settings.js');
 
 // `native`: the same option natively, its exit status and the stream the
 // page must show.

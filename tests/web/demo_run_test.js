@@ -2,15 +2,16 @@
 // sound from the first key on, the first part moving and ended by a key.
 'use strict';
 
-import assert from 'node:assert/strict';
-import test from 'node:test';
+const assert = require('node:assert/strict');
+const test = require('node:test');
 
-import { hearSound } from './support/audio.js';
-import { openSite } from './support/browser.js';
-import { squareLook, waitForScreen } from './support/canvas.js';
-import { difference, rows } from './support/image.js';
-import { cursorPhases, nativeScreens, REFRESH_HZ } from './support/native.js';
-import { waitFor } from './support/poll.js';
+const { hearSound } = require('./support/audio.js');
+const { openSite } = require('./support/browser.js');
+const { squareLook, waitForScreen } = require('./support/canvas.js');
+const { difference, rows } = require('./support/image.js');
+const { cursorPhases, nativeScreens, REFRESH_HZ } = require('./support/native.js');
+const { waitFor } = require('./support/poll.js');
+const { site } = require('./support/settings.js');
 
 // Four Spaces pick the Sound Blaster at high quality; N answers the loop
 // question.
@@ -28,7 +29,7 @@ test('keys pass the setup screen and start the music; the first part moves and a
   const [trip, card] = nativeScreens(MUSIC_KEYS, [30, 50]);
   const tripFrame = rows(trip, 0, TRIP_FRAME_ROWS);
 
-  const { page, errors, inspect, close } = await openSite('?scale=square&seed=1');
+  const { page, errors, inspect, close } = await openSite(site, '?scale=square&seed=1');
   t.after(close);
   await waitForScreen(inspect, 'the setup screen', opening, 15000);
   assert.equal(await inspect(() => navigator.userActivation.hasBeenActive), false, 'nothing stood in for a gesture');

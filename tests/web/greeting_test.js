@@ -2,13 +2,14 @@
 // pixel, shown enlarged by a whole multiple, and its cursor blinks.
 'use strict';
 
-import assert from 'node:assert/strict';
-import test from 'node:test';
+const assert = require('node:assert/strict');
+const test = require('node:test');
 
-import { openSite } from './support/browser.js';
-import { enlarged, squareLook, waitForScreen } from './support/canvas.js';
-import { difference, rows } from './support/image.js';
-import { cursorPhases, nativeScreens } from './support/native.js';
+const { openSite } = require('./support/browser.js');
+const { enlarged, squareLook, waitForScreen } = require('./support/canvas.js');
+const { difference, rows } = require('./support/image.js');
+const { cursorPhases, nativeScreens } = require('./support/native.js');
+const { site } = require('./support/settings.js');
 
 test('the greeting shows as natively, enlarged, in both phases of the cursor', async (t) => {
   // The greeting holds for four seconds; the key comes long after.
@@ -17,7 +18,7 @@ test('the greeting shows as natively, enlarged, in both phases of the cursor', a
   assert.equal(phases[0].height, 400);
   assert.ok(difference(phases[0], phases[1]), 'the native cursor phases differ');
 
-  const { errors, inspect, screenshot, close } = await openSite('?scale=square&seed=1', { width: 1500, height: 900 });
+  const { errors, inspect, screenshot, close } = await openSite(site, '?scale=square&seed=1', { width: 1500, height: 900 });
   t.after(close);
   const first = await waitForScreen(inspect, 'the greeting', phases, 10000);
   assert.ok(first.shown.multiple >= 2, 'the viewport leaves room for the screen twice over');

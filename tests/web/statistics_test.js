@@ -2,14 +2,15 @@
 // host does not have: one warning, as natively, and the demo goes on.
 'use strict';
 
-import assert from 'node:assert/strict';
-import test from 'node:test';
+const assert = require('node:assert/strict');
+const test = require('node:test');
 
-import { openSite, textOf } from './support/browser.js';
-import { squareLook } from './support/canvas.js';
-import { headlessArguments, runNativeWithout } from './support/native.js';
-import { waitFor } from './support/poll.js';
-import { readTextScreen } from './support/text_screen.js';
+const { openSite, textOf } = require('./support/browser.js');
+const { squareLook } = require('./support/canvas.js');
+const { headlessArguments, runNativeWithout } = require('./support/native.js');
+const { waitFor } = require('./support/poll.js');
+const { site } = require('./support/settings.js');
+const { readTextScreen } = require('./support/text_screen.js');
 
 // The cards' colours and the first slide.
 const MISSING = 'VELMARIK.10';
@@ -31,8 +32,8 @@ test('with a data file missing, START 8 warns once as natively and plays on to t
 
   // The credits, from about 27 s on, run for 100 s unless a key ends them.
   const keys = encodeURIComponent('4.5:enter 4.6:n 36:space');
-  const { errors, warnings, inspect, close } = await openSite('?scale=square&seed=1&start=8&keys=' + keys,
-                                                              { hidden: ['data/' + MISSING] });
+  const query = '?scale=square&seed=1&start=8&keys=' + keys;
+  const { errors, warnings, inspect, close } = await openSite(site, query, { hidden: ['data/' + MISSING] });
   t.after(close);
   let status = '';
   await waitFor('the warning in the status line', async () => (status = await textOf(inspect, 'status')) === warning[0],

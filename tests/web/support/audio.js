@@ -13,6 +13,8 @@ function listen() {
   return { state: audio.context.state, peak };
 }
 
-export function hearSound(inspect) {
+function hearSound(inspect) {
   return inspect(listen);
 }
+
+module.exports = { hearSound };

@@ -3,15 +3,14 @@
 // would let the page start its sound before any key was pressed.
 'use strict';
 
-import puppeteer from 'puppeteer-core';
+const puppeteer = require('puppeteer-core');
 
-import { decodePng } from './image.js';
-import { serveSite } from './server.js';
-import { site } from './settings.js';
+const { decodePng } = require('./image.js');
+const { serveSite } = require('./server.js');
 
-export const CHROMIUM = '/usr/bin/chromium';
+const CHROMIUM = '/usr/bin/chromium';
 
-export function launchBrowser() {
+function launchBrowser() {
   const args = ['--disable-gpu'];
   // Chromium refuses to run as root inside its sandbox.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
@@ -25,7 +24,7 @@ export function launchBrowser() {
 // `fn(...args)` in the page and resolves to its (JSON) result;
 // `screenshot` resolves to the viewport as displayed, { width, height,
 // rgb }.
-export async function openPage(browser, url, width = 1500, height = 900) {
+async function openPage(browser, url, width = 1500, height = 900) {
   const page = await browser.newPage();
   await page.setViewport({ width, height, deviceScaleFactor: 1 });
   const errors = [];
@@ -50,10 +49,10 @@ export async function openPage(browser, url, width = 1500, height = 900) {
   return { page, errors, warnings, inspect, screenshot };
 }
 
-// The site (VELMARIK_SITE) served with the files `hidden` missing, in a
+// The site folder `folder` served with the files `hidden` missing, in a
 // browser of its own, at `query`: openPage's answer and close().
-export async function openSite(query, { hidden = [], width, height } = {}) {
-  const server = await serveSite(site, hidden);
+async function openSite(folder, query, { hidden = [], width, height } = {}) {
+  const server = await serveSite(folder, hidden);
   const browser = await launchBrowser();
   try {
     const opened = await openPage(browser, server.url + query, width, height);
@@ -66,6 +65,8 @@ export async function openSite(query, { hidden = [], width, height } = {}) {
 }
 
 // The text of the element `id`.
-export function textOf(inspect, id) {
+function textOf(inspect, id) {
   return inspect((name) => document.getElementById(name).textContent, id);
 }
+
+module.exports = { launchBrowser, openPage, openSite, textOf };

@@ -3,8 +3,8 @@
 // of them, centred in the view; the browser enlarges it without smoothing.
 'use strict';
 
-import { difference } from './image.js';
-import { waitFor } from './poll.js';
+const { difference } = require('./image.js');
+const { waitFor } = require('./poll.js');
 
 // Runs in the page. Resolves to { rgb: base64 of the canvas's width x
 // height RGB bytes, multiple } or { wrong: why the canvas does not show a
@@ -33,7 +33,7 @@ function readSquareLook(width, height) {
 }
 
 // Resolves to { width, height, rgb (Buffer), multiple } or { wrong }.
-export async function squareLook(inspect, width, height) {
+async function squareLook(inspect, width, height) {
   const read = await inspect(readSquareLook, width, height);
   if (read.wrong) return read;
   return { width, height, rgb: Buffer.from(read.rgb, 'base64'), multiple: read.multiple };
@@ -41,7 +41,7 @@ export async function squareLook(inspect, width, height) {
 
 // Waits until the canvas shows one of `choices` (screens of one size) and
 // resolves to { match: its index, shown }.
-export async function waitForScreen(inspect, what, choices, timeoutMs) {
+async function waitForScreen(inspect, what, choices, timeoutMs) {
   const { width, height } = choices[0];
   let seen = '';
   return waitFor(what, async () => {
@@ -60,7 +60,7 @@ export async function waitForScreen(inspect, what, choices, timeoutMs) {
 
 // `screen` enlarged `multiple` times, centred on black in a view of
 // `width` x `height`: what the square look must put on the display.
-export function enlarged(screen, multiple, width, height) {
+function enlarged(screen, multiple, width, height) {
   const rgb = Buffer.alloc(width * height * 3);
   const left = Math.floor((width - screen.width * multiple) / 2);
   const top = Math.floor((height - screen.height * multiple) / 2);
@@ -72,3 +72,5 @@ export function enlarged(screen, multiple, width, height) {
   }
   return { width, height, rgb };
 }
+
+module.exports = { squareLook, waitForScreen, enlarged };

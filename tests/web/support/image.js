@@ -2,10 +2,10 @@
 // snapshots, and compared pixel for pixel.
 'use strict';
 
-import zlib from 'node:zlib';
+const zlib = require('node:zlib');
 
 // The PNG files the native program writes: 8-bit RGB, not interlaced.
-export function decodePng(bytes) {
+function decodePng(bytes) {
   const chunks = [];
   let width = 0, height = 0;
   for (let at = 8; at < bytes.length;) {
@@ -49,14 +49,14 @@ function paeth(a, b, c) {
 }
 
 // Rows `from` to `to` (not included) of the screen, the rest dropped.
-export function rows(screen, from, to) {
+function rows(screen, from, to) {
   const stride = screen.width * 3;
   return { width: screen.width, height: to - from, rgb: screen.rgb.subarray(from * stride, to * stride) };
 }
 
 // null when the two screens are the same, else what differs: how many
 // pixels, and the box around them.
-export function difference(a, b) {
+function difference(a, b) {
   if (a.width !== b.width || a.height !== b.height) return 'sizes ' + a.width + 'x' + a.height + ' and ' + b.width + 'x' + b.height;
   let count = 0, left = a.width, top = a.height, right = -1, bottom = -1;
   for (let y = 0; y < a.height; y++) {
@@ -72,3 +72,5 @@ export function difference(a, b) {
   }
   return count ? count + ' pixels differ within x ' + left + '-' + right + ', y ' + top + '-' + bottom : null;
 }
+
+module.exports = { decodePng, rows, difference };

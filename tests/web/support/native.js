@@ -2,20 +2,20 @@
 // on the virtual clock, its final text screen and its standard error.
 'use strict';
 
-import { spawnSync } from 'node:child_process';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
 
-import { decodePng } from './image.js';
-import { data, native } from './settings.js';
+const { decodePng } = require('./image.js');
+const { data, native } = require('./settings.js');
 
 // The VGA's refresh: 25.175 MHz over 800 x 449 clocks.
-export const REFRESH_HZ = 25175000 / (800 * 449);
+const REFRESH_HZ = 25175000 / (800 * 449);
 
 // Runs the native program with `args` after --data `dataFolder`, from the
 // folder `cwd`; returns { status, stdout, stderr }.
-export function runNative(args, dataFolder = data, cwd = process.cwd()) {
+function runNative(args, dataFolder = data, cwd = process.cwd()) {
   const run = spawnSync(native, ['--data', dataFolder, ...args], { cwd, encoding: 'utf8', timeout: 60000 });
   if (run.error) throw run.error;
   return { status: run.status, stdout: run.stdout, stderr: run.stderr };
@@ -31,13 +31,13 @@ function scratch(body) {
 }
 
 // A headless run on the virtual clock with seed 1 and the key script `keys`.
-export function headlessArguments(keys) {
+function headlessArguments(keys) {
   return ['--headless', '--clock', 'virtual', '--seed', '1', '--keys', keys];
 }
 
 // The screens of a headless run (`keys`, then `start` when given) at each
 // of `seconds`, in that order.
-export function nativeScreens(keys, seconds, start = []) {
+function nativeScreens(keys, seconds, start = []) {
   return scratch((folder) => {
     const snapshots = seconds.flatMap((s, i) => ['--snapshot', s.toFixed(6) + ':' + path.join(folder, i + '.png')]);
     const run = runNative([...headlessArguments(keys), ...snapshots, ...start]);
@@ -51,7 +51,7 @@ export function nativeScreens(keys, seconds, start = []) {
 
 // Runs the native program as the page runs it (--data data, from the
 // folder above it), with the data file `missing` left out of that folder.
-export function runNativeWithout(missing, args) {
+function runNativeWithout(missing, args) {
   return scratch((folder) => {
     const copy = path.join(folder, 'data');
     fs.mkdirSync(copy);
@@ -64,7 +64,9 @@ export function runNativeWithout(missing, args) {
 
 // Two moments near `seconds`, each in the middle of a stretch of 8
 // refreshes, the text cursor shown at one and hidden at the other.
-export function cursorPhases(seconds) {
+function cursorPhases(seconds) {
   const stretch = Math.floor(seconds * REFRESH_HZ / 8);
   return [stretch, stretch + 1].map((k) => (8 * k + 4) / REFRESH_HZ);
 }
+
+module.exports = { REFRESH_HZ, runNative, headlessArguments, nativeScreens, runNativeWithout, cursorPhases };

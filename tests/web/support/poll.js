@@ -6,7 +6,7 @@ const INTERVAL_MS = 50;
 // Calls `probe` until it resolves to something other than null, undefined
 // or false, and resolves to that. Past `timeoutMs` it rejects, naming
 // `what` and the last `note()` (what was seen instead).
-export async function waitFor(what, probe, timeoutMs, note = () => '') {
+async function waitFor(what, probe, timeoutMs, note = () => '') {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     const value = await probe();
@@ -18,3 +18,5 @@ export async function waitFor(what, probe, timeoutMs, note = () => '') {
     await new Promise((resolve) => setTimeout(resolve, INTERVAL_MS));
   }
 }
+
+module.exports = { waitFor };

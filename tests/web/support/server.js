@@ -3,9 +3,9 @@
 // `hidden` answer 404 too, to play a host that lacks them.
 'use strict';
 
-import fs from 'node:fs';
-import http from 'node:http';
-import path from 'node:path';
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -15,7 +15,7 @@ const TYPES = {
 
 // Resolves to { url, requests, close() }; `requests` lists the paths asked
 // for, in order.
-export function serveSite(folder, hidden = []) {
+function serveSite(folder, hidden = []) {
   const root = path.resolve(folder);
   const requests = [];
   const server = http.createServer((request, response) => {
@@ -50,3 +50,5 @@ export function serveSite(folder, hidden = []) {
     });
   });
 }
+
+module.exports = { serveSite };

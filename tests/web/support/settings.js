@@ -3,8 +3,8 @@
 // (a native velmarik) and VELMARIK_DATA (its data folder).
 'use strict';
 
-import fs from 'node:fs';
-import path from 'node:path';
+const fs = require('node:fs');
+const path = require('node:path');
 
 function setting(name, what) {
   const value = process.env[name];
@@ -13,6 +13,8 @@ function setting(name, what) {
   return path.resolve(value);
 }
 
-export const site = setting('VELMARIK_SITE', 'the site folder of a web build (build-web/site)');
-export const native = setting('VELMARIK_NATIVE', 'the native program (build-test/velmarik)');
-export const data = setting('VELMARIK_DATA', "the native program's data folder (build-test/data)");
+const site = setting('VELMARIK_SITE', 'the site folder of a web build (build-web/site)');
+const native = setting('VELMARIK_NATIVE', 'the native program (build-test/velmarik)');
+const data = setting('VELMARIK_DATA', "the native program's data folder (build-test/data)");
+
+module.exports = { site, native, data };

@@ -28,7 +28,7 @@ function glyph(screen, row, col) {
 // characters, and are read with the glyphs learnt from the rest. The cursor
 // may stand in one blank cell. Throws where the screen and the reference
 // disagree.
-export function readTextScreen(screen, reference, freeFrom) {
+function readTextScreen(screen, reference, freeFrom) {
   const lines = reference.map((line) => line.padEnd(COLUMNS));
   while (lines.length < ROWS) lines.push(' '.repeat(COLUMNS));
   const blank = '0'.repeat(CELL_WIDTH * CELL_HEIGHT);
@@ -66,3 +66,5 @@ export function readTextScreen(screen, reference, freeFrom) {
   }
   return text;
 }
+
+module.exports = { readTextScreen };
