@@ -88,6 +88,9 @@ void sound_reset();
 // Fills `frames` stereo frames from the installed source, or with silence.
 // The caller holds the audio lock (the device callback does).
 void sound_pull(int16_t* out, int frames);
+// True while a source is installed: the sound rendered along the clock is
+// more than silence.
+bool sound_has_source();
 // Headless: renders the samples between the last position and `now_ns`
 // (sample n lies at n / 48000 s), into the recording when there is one.
 // Throws platform_ended when the recording cannot be written.

@@ -27,6 +27,8 @@ void sound_set_source(sound_source new_source, void* user)
 
 bool sound_available() { return active_backend->sound_on(); }
 
+bool sound_has_source() { return source != nullptr; }
+
 void sound_pull(int16_t* out, int frames)
 {
     if (source)

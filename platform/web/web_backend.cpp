@@ -41,6 +41,11 @@ namespace {
 
 // The program lets the page run at least this often, whatever it does.
 constexpr int64_t YIELD_INTERVAL_NS = 25000000;
+// While music plays, a wait wakes at least this often to render the sound
+// due: it is scheduled only a few tens of milliseconds ahead, so a slide's
+// seconds of silence would otherwise come out of the loudspeaker, and the
+// music after it late.
+constexpr int64_t FOLLOW_INTERVAL_NS = 10000000;
 
 class web_machine final : public platform_backend {
 public:
@@ -64,9 +69,10 @@ public:
                 deadline_ns += hold_while_hidden();
                 continue;
             }
-            const int64_t left = deadline_ns - host_now_ns();
-            if (left <= 0) return;
-            give_page(static_cast<int>((left + 999999) / 1000000));
+            const int64_t now = host_now_ns();
+            if (now >= deadline_ns) return;
+            give_page_until(now, next_wake(now, deadline_ns));
+            follow_clock();
         }
     }
 
@@ -80,15 +86,9 @@ public:
             }
             const int64_t now = host_now_ns();
             if (deadline_ns && now >= *deadline_ns) return;
-            // A text screen blinks: wake for its next change too.
-            int64_t until = now + 100000000;
-            if (shown.mode != 0x13) {
-                const int64_t clock = clock_now_ns();
-                until = std::min(until, now + refresh_start((refresh_index(clock) / 8 + 1) * 8) - clock);
-            }
-            if (deadline_ns) until = std::min(until, *deadline_ns);
-            give_page(static_cast<int>(std::max<int64_t>(until - now + 999999, 0) / 1000000));
-            show_machine();
+            const int64_t until = now + KEY_WAIT_NS;
+            give_page_until(now, next_wake(now, deadline_ns ? std::min(*deadline_ns, until) : until));
+            follow_clock();
         }
     }
 
@@ -102,10 +102,37 @@ private:
     // The program publishes at most this often unless it is about to wait.
     static constexpr int64_t PUBLISH_INTERVAL_NS = 4000000;
 
+    // A wait for a key looks at the page at least this often.
+    static constexpr int64_t KEY_WAIT_NS = 100000000;
+
     void give_page(int ms)
     {
         web_wait(ms);
         last_yield = host_now_ns();
+    }
+
+    void give_page_until(int64_t now, int64_t until)
+    {
+        give_page(static_cast<int>(std::max<int64_t>(until - now + 999999, 0) / 1000000));
+    }
+
+    // When a wait that lasts until `until` (host time) must wake first: for
+    // the sound, and when a text screen blinks, during a key wait and a
+    // timed one alike (the greeting holds for seconds with its cursor
+    // blinking).
+    int64_t next_wake(int64_t now, int64_t until) const
+    {
+        if (sound_has_source()) until = std::min(until, now + FOLLOW_INTERVAL_NS);
+        if (shown.mode == 0x13) return until;
+        const int64_t clock = clock_now_ns();
+        return std::min(until, now + refresh_start((refresh_index(clock) / 8 + 1) * 8) - clock);
+    }
+
+    // What goes on while the program waits: its sound and the blinking.
+    void follow_clock()
+    {
+        recorders_follow_clock(clock_now_ns());
+        show_machine();
     }
 
     // Holds the machine until the page shows again; returns how long that
@@ -203,6 +230,8 @@ int run_viewer(dos_entry entry, int argc, char** argv)
     active_backend = &web_instance;
     web_instance.publish(true);
     const int status = platform_run_entry(entry, argc, argv);
+    // The last screen, written after the program's last wait, stays.
+    web_instance.publish(true);
     program_ended = true;
     active_backend = &headless_backend();
     web_program_ended(status);

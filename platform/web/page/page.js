@@ -143,6 +143,7 @@
   function run(args, wasm, script, data) {
     progress.hidden = true;
     status.textContent = '';
+    var exitStatus = 0;
     window.Module = {
       arguments: args,
       canvas: canvas,
@@ -172,6 +173,18 @@
         buttons.screenshot.disabled = false;
         buttons.record.disabled = typeof MediaRecorder === 'undefined' || !canvas.captureStream;
       },
+      // Every return of main comes here, also its return at the first wait
+      // (ASYNCIFY), after which the demo goes on.
+      quit: function (code, toThrow) {
+        exitStatus = code;
+        throw toThrow;
+      },
+      // After main's first return: a program that ended before it reached
+      // the canvas (a usage error, --help, --version) never gave the page
+      // its Screenshot function (web_start), nor tells it that it ended.
+      postRun: [function () {
+        if (!Module.velmarikScreenshot) ended(exitStatus);
+      }],
       velmarikEnded: ended,
     };
     var element = document.createElement('script');

@@ -1,0 +1,63 @@
+// A pass in the page from START 8 to the statistics, with a data file the
+// host does not have: one warning, as natively, and the demo goes on.
+'use strict';
+
+const assert = require('node:assert/strict');
+const test = require('node:test');
+
+const { openSite, textOf } = require('./support/browser.js');
+const { squareLook } = require('./support/canvas.js');
+const { headlessArguments, runNativeWithout } = require('./support/native.js');
+const { waitFor } = require('./support/poll.js');
+const { site } = require('./support/settings.js');
+const { readTextScreen } = require('./support/text_screen.js');
+
+// The cards' colours and the first slide.
+const MISSING = 'VELMARIK.10';
+// The report's figures differ from run to run; their format does not.
+const TIME = /^(\d+ minutes, )?\d+ seconds$/;
+const FIGURES = [
+  ['Total animation run time:  ', TIME],
+  ['# frames run:  ', /^\d+ frames$/],
+  ['Frames/sec:  ', /^\d+ fps$/],
+  ['Total demo run time:  ', TIME],
+];
+
+test('with a data file missing, START 8 warns once as natively and plays on to the statistics', async (t) => {
+  const native = runNativeWithout(MISSING, [...headlessArguments('5:enter 6:n'), '8']);
+  assert.equal(native.status, 0, native.stderr);
+  const warning = native.stderr.trimEnd().split('\n');
+  assert.equal(warning.length, 1, 'natively one warning line: ' + native.stderr);
+  const reference = native.stdout.trimEnd().split('\n');
+
+  // The credits, from about 27 s on, run for 100 s unless a key ends them.
+  const keys = encodeURIComponent('4.5:enter 4.6:n 36:space');
+  const query = '?scale=square&seed=1&start=8&keys=' + keys;
+  const { errors, warnings, inspect, close } = await openSite(site, query, { hidden: ['data/' + MISSING] });
+  t.after(close);
+  let status = '';
+  await waitFor('the warning in the status line', async () => (status = await textOf(inspect, 'status')) === warning[0],
+                20000, () => status);
+  await waitFor('the end of the demo', async () => /^The demo has ended\./.test(status = await textOf(inspect, 'status')),
+                90000, () => status);
+
+  // The last screen goes onto the canvas at the page's next frame.
+  let screen = null;
+  await waitFor('the statistics on a text screen', async () => !(screen = await squareLook(inspect, 720, 400)).wrong,
+                5000, () => screen.wrong);
+  // Where each row's figure begins, if it has one.
+  const figures = reference.map((line) => {
+    const found = FIGURES.find(([label]) => line.trimStart().startsWith(label));
+    return found && { from: line.indexOf(found[0]) + found[0].length, format: found[1] };
+  });
+  assert.equal(figures.filter(Boolean).length, FIGURES.length, 'the native report has its figures');
+  const text = readTextScreen(screen, reference, (row) => figures[row]?.from ?? Infinity);
+  figures.forEach((figure, row) => {
+    if (figure) assert.match(text[row].slice(figure.from), figure.format, 'row ' + (row + 1) + ': ' + text[row]);
+  });
+  assert.deepEqual(warnings, warning);
+  // The browser reports the missing file itself, as an error.
+  const missing = (error) => /^console: Failed to load resource: .* 404 /.test(error) && error.endsWith('/data/' + MISSING);
+  assert.equal(errors.filter(missing).length, 1, errors.join('\n'));
+  assert.deepEqual(errors.filter((error) => !missing(error)), []);
+});
