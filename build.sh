@@ -61,6 +61,9 @@ test)
         { cat build-wasm/same_passes.txt; exit 1; }
     echo "WebAssembly under node: same passes"
     build_site build-test
+    npm ci --no-audit --no-fund
+    VELMARIK_SITE=build-web/site VELMARIK_NATIVE=build-test/velmarik VELMARIK_DATA=build-test/data \
+        node --test tests/web/
     build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVELMARIK_SANITIZE=ON
     ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
     CC=clang CXX=clang++ build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARIK_FUZZ=ON -DVELMARIK_TESTS=OFF

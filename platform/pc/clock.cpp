@@ -107,11 +107,12 @@ void recorders_follow_clock(int64_t now_ns)
 }
 
 // The recordings, and a viewer that plays the sound rendered along the
-// clock: headless without a recording nobody takes anything.
+// clock while there is any: headless without a recording nobody takes
+// anything.
 static bool clock_followed()
 {
     return recording_sound() || recording_video() ||
-           (active_backend->sound_along_clock() && !active_backend->headless());
+           (active_backend->sound_along_clock() && !active_backend->headless() && sound_has_source());
 }
 
 std::optional<int64_t> follow_wake_ns(std::optional<int64_t> deadline_ns)

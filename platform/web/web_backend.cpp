@@ -41,11 +41,6 @@ namespace {
 
 // The program lets the page run at least this often, whatever it does.
 constexpr int64_t YIELD_INTERVAL_NS = 25000000;
-// While music plays, a wait wakes at least this often to render the sound
-// due: it is scheduled only a few tens of milliseconds ahead, so a slide's
-// seconds of silence would otherwise come out of the loudspeaker, and the
-// music after it late.
-constexpr int64_t FOLLOW_INTERVAL_NS = 10000000;
 
 class web_machine final : public platform_backend {
 public:
@@ -72,7 +67,7 @@ public:
             const int64_t now = host_now_ns();
             if (now >= deadline_ns) return;
             give_page_until(now, next_wake(now, deadline_ns));
-            follow_clock();
+            show_machine();
         }
     }
 
@@ -88,7 +83,7 @@ public:
             if (deadline_ns && now >= *deadline_ns) return;
             const int64_t until = now + KEY_WAIT_NS;
             give_page_until(now, next_wake(now, deadline_ns ? std::min(*deadline_ns, until) : until));
-            follow_clock();
+            show_machine();
         }
     }
 
@@ -116,23 +111,16 @@ private:
         give_page(static_cast<int>(std::max<int64_t>(until - now + 999999, 0) / 1000000));
     }
 
-    // When a wait that lasts until `until` (host time) must wake first: for
-    // the sound, and when a text screen blinks, during a key wait and a
-    // timed one alike (the greeting holds for seconds with its cursor
-    // blinking).
+    // When a wait that lasts until `until` (host time) must wake first: when
+    // a text screen blinks, during a key wait and a timed one alike (the
+    // greeting holds for seconds with its cursor blinking). The sound needs
+    // nothing here: while music plays, the clock's waits come in 10 ms
+    // steps, each followed by its sound (follow_wake_ns).
     int64_t next_wake(int64_t now, int64_t until) const
     {
-        if (sound_has_source()) until = std::min(until, now + FOLLOW_INTERVAL_NS);
         if (shown.mode == 0x13) return until;
         const int64_t clock = clock_now_ns();
         return std::min(until, now + refresh_start((refresh_index(clock) / 8 + 1) * 8) - clock);
-    }
-
-    // What goes on while the program waits: its sound and the blinking.
-    void follow_clock()
-    {
-        recorders_follow_clock(clock_now_ns());
-        show_machine();
     }
 
     // Holds the machine until the page shows again; returns how long that
