@@ -10,9 +10,9 @@
 // no cross-origin isolation.
 // Cannot: run on the virtual clock (a wait that does not wait would never
 // let the page draw), write files (frame logs, snapshots, recordings; the
-// page refuses those options), start sound before the first key press
-// (browsers allow sound only after a gesture; the sound rendered until then
-// is dropped), or take the keys the browser keeps for itself (Ctrl and Meta
+// page refuses those options), start sound before the first key press or
+// click (browsers allow sound only after a gesture; the sound rendered
+// until then is dropped), or take the keys the browser keeps for itself (Ctrl and Meta
 // combinations but Ctrl+F12, F5).
 //
 // The sound is rendered along the clock, as headless, and scheduled a few
