@@ -47,7 +47,8 @@ describe('queries answered in the page instead of the demo', () => {
       }
       const { page, errors, inspect } = await openPage(browser, server.url + '?' + query);
       t.after(() => page.close());
-      await waitFor('the message over the canvas', () => inspect(() => !document.getElementById('message').hidden), 10000);
+      const shown = () => inspect(() => !document.getElementById('message').hidden);
+      await waitFor('the message over the canvas', shown, 10000);
       assert.equal(await textOf(inspect, 'message'), expected);
       assert.equal(await textOf(inspect, 'status'), expected.split('\n')[0]);
       assert.deepEqual(errors, []);

@@ -37,8 +37,8 @@ test('keys pass the setup screen and start the music; the first part moves and a
 
   await page.keyboard.press('Space');
   let heard = null;
-  await waitFor('the sound running after the first key', async () => (heard = await hearSound(inspect))?.state === 'running',
-                5000, () => JSON.stringify(heard));
+  const running = async () => (heard = await hearSound(inspect))?.state === 'running';
+  await waitFor('the sound running after the first key', running, 5000, () => JSON.stringify(heard));
   for (let i = 0; i < 3; i++) await page.keyboard.press('Space');
   await waitForScreen(inspect, 'the setup screen with the Sound Blaster at high quality', chosen, 5000);
   await page.keyboard.press('Enter');

@@ -18,17 +18,22 @@ test('the greeting shows as natively, enlarged, in both phases of the cursor', a
   assert.equal(phases[0].height, 400);
   assert.ok(difference(phases[0], phases[1]), 'the native cursor phases differ');
 
-  const { errors, inspect, screenshot, close } = await openSite(site, '?scale=square&seed=1', { width: 1500, height: 900 });
+  const opened = await openSite(site, '?scale=square&seed=1', { width: 1500, height: 900 });
+  const { errors, inspect, screenshot, close } = opened;
   t.after(close);
   const first = await waitForScreen(inspect, 'the greeting', phases, 10000);
   assert.ok(first.shown.multiple >= 2, 'the viewport leaves room for the screen twice over');
 
   // What reaches the display: each screen pixel a block of whole pixels.
-  const [width, height] = await inspect(() => [document.getElementById('view').clientWidth, document.getElementById('view').clientHeight]);
+  const [width, height] = await inspect(() => {
+    const view = document.getElementById('view');
+    return [view.clientWidth, view.clientHeight];
+  });
   const shot = rows(await screenshot(), 0, height);
   const views = phases.map((phase) => enlarged(phase, first.shown.multiple, width, height));
-  assert.ok(views.some((view) => !difference(shot, view)), 'the display shows the greeting enlarged ' + first.shown.multiple +
-            ' times: ' + views.map((view) => difference(shot, view)).join('; '));
+  const differences = views.map((view) => difference(shot, view));
+  assert.ok(differences.includes(null), 'the display shows the greeting enlarged ' + first.shown.multiple + ' times: ' +
+            differences.join('; '));
 
   // Each sample takes well under one phase (8 refreshes), so the blinking
   // shows within the greeting's four seconds.

@@ -36,15 +36,16 @@ test('with a data file missing, START 8 warns once as natively and plays on to t
   const { errors, warnings, inspect, close } = await openSite(site, query, { hidden: ['data/' + MISSING] });
   t.after(close);
   let status = '';
-  await waitFor('the warning in the status line', async () => (status = await textOf(inspect, 'status')) === warning[0],
-                20000, () => status);
-  await waitFor('the end of the demo', async () => /^The demo has ended\./.test(status = await textOf(inspect, 'status')),
-                90000, () => status);
+  const warned = async () => (status = await textOf(inspect, 'status')) === warning[0];
+  await waitFor('the warning in the status line', warned, 20000, () => status);
+  const ended = async () => /^The demo has ended\./.test(status = await textOf(inspect, 'status'));
+  await waitFor('the end of the demo', ended, 90000, () => status);
 
   // The last screen goes onto the canvas at the page's next frame.
   let screen = null;
-  await waitFor('the statistics on a text screen', async () => !(screen = await squareLook(inspect, 720, 400)).wrong,
-                5000, () => screen.wrong);
+  const drawn = async () => !(screen = await squareLook(inspect, 720, 400)).wrong;
+  await waitFor('the statistics on a text screen', drawn, 5000, () => screen.wrong);
+
   // Where each row's figure begins, if it has one.
   const figures = reference.map((line) => {
     const found = FIGURES.find(([label]) => line.trimStart().startsWith(label));
@@ -57,7 +58,8 @@ test('with a data file missing, START 8 warns once as natively and plays on to t
   });
   assert.deepEqual(warnings, warning);
   // The browser reports the missing file itself, as an error.
-  const missing = (error) => /^console: Failed to load resource: .* 404 /.test(error) && error.endsWith('/data/' + MISSING);
+  const missing = (error) => /^console: Failed to load resource: .* 404 /.test(error) &&
+                             error.endsWith('/data/' + MISSING);
   assert.equal(errors.filter(missing).length, 1, errors.join('\n'));
   assert.deepEqual(errors.filter((error) => !missing(error)), []);
 });

@@ -17,16 +17,18 @@ function launchBrowser() {
   return puppeteer.launch({ executablePath: CHROMIUM, headless: true, args });
 }
 
-// Opens `url` in a new page of `width` x `height` CSS pixels, one device
-// pixel each. Returns { page, errors, warnings, inspect(fn, ...args),
+// Opens `url` in a new page of `target` (a browser or a browser context),
+// `width` x `height` CSS pixels, one device pixel each; `onNewDocument`,
+// when given, runs in the page before its own scripts. Returns { page, errors, warnings, inspect(fn, ...args),
 // screenshot() }: `errors` collects the console's error messages and
 // uncaught exceptions as they come, `warnings` its warnings; `inspect` runs
 // `fn(...args)` in the page and resolves to its (JSON) result;
 // `screenshot` resolves to the viewport as displayed, { width, height,
 // rgb }.
-async function openPage(browser, url, width = 1500, height = 900) {
-  const page = await browser.newPage();
+async function openPage(target, url, { width = 1500, height = 900, onNewDocument } = {}) {
+  const page = await target.newPage();
   await page.setViewport({ width, height, deviceScaleFactor: 1 });
+  if (onNewDocument) await page.evaluateOnNewDocument(onNewDocument);
   const errors = [];
   const warnings = [];
   page.on('console', (message) => {
@@ -41,10 +43,15 @@ async function openPage(browser, url, width = 1500, height = 900) {
       returnByValue: true,
       awaitPromise: true,
     });
-    if (exceptionDetails) throw new Error('in the page: ' + (exceptionDetails.exception?.description || exceptionDetails.text));
+    if (exceptionDetails) {
+      throw new Error('in the page: ' + (exceptionDetails.exception?.description || exceptionDetails.text));
+    }
     return result.value;
   };
-  const screenshot = async () => decodePng(Buffer.from((await session.send('Page.captureScreenshot', { format: 'png' })).data, 'base64'));
+  const screenshot = async () => {
+    const { data } = await session.send('Page.captureScreenshot', { format: 'png' });
+    return decodePng(Buffer.from(data, 'base64'));
+  };
   await page.goto(url);
   return { page, errors, warnings, inspect, screenshot };
 }
@@ -55,7 +62,7 @@ async function openSite(folder, query, { hidden = [], width, height } = {}) {
   const server = await serveSite(folder, hidden);
   const browser = await launchBrowser();
   try {
-    const opened = await openPage(browser, server.url + query, width, height);
+    const opened = await openPage(browser, server.url + query, { width, height });
     return { ...opened, close: async () => { await browser.close(); await server.close(); } };
   } catch (error) {
     await browser.close();

@@ -11,11 +11,15 @@ const { waitFor } = require('./poll.js');
 // width x height screen in the square look }.
 function readSquareLook(width, height) {
   const canvas = document.getElementById('screen');
-  if (canvas.width !== width || canvas.height !== height) return { wrong: 'the canvas holds ' + canvas.width + 'x' + canvas.height };
+  if (canvas.width !== width || canvas.height !== height) {
+    return { wrong: 'the canvas holds ' + canvas.width + 'x' + canvas.height };
+  }
   const box = canvas.getBoundingClientRect();
   const view = canvas.parentElement;
   const m = box.width / width;
-  if (m < 1 || m !== Math.floor(m) || box.height !== m * height) return { wrong: 'laid out at ' + box.width + 'x' + box.height };
+  if (m < 1 || m !== Math.floor(m) || box.height !== m * height) {
+    return { wrong: 'laid out at ' + box.width + 'x' + box.height };
+  }
   const left = Math.floor((view.clientWidth - box.width) / 2), top = Math.floor((view.clientHeight - box.height) / 2);
   const at = view.getBoundingClientRect();
   if (box.x - at.x !== left || box.y - at.y !== top) return { wrong: 'laid out off centre, at ' + box.x + ',' + box.y };

@@ -57,7 +57,9 @@ function rows(screen, from, to) {
 // null when the two screens are the same, else what differs: how many
 // pixels, and the box around them.
 function difference(a, b) {
-  if (a.width !== b.width || a.height !== b.height) return 'sizes ' + a.width + 'x' + a.height + ' and ' + b.width + 'x' + b.height;
+  if (a.width !== b.width || a.height !== b.height) {
+    return 'sizes ' + a.width + 'x' + a.height + ' and ' + b.width + 'x' + b.height;
+  }
   let count = 0, left = a.width, top = a.height, right = -1, bottom = -1;
   for (let y = 0; y < a.height; y++) {
     for (let x = 0; x < a.width; x++) {

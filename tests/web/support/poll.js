@@ -13,7 +13,8 @@ async function waitFor(what, probe, timeoutMs, note = () => '') {
     if (value !== null && value !== undefined && value !== false) return value;
     if (Date.now() >= deadline) {
       const seen = note();
-      throw new Error('gave up after ' + (timeoutMs / 1000).toFixed(1) + ' s waiting for ' + what + (seen ? ' (' + seen + ')' : ''));
+      const after = 'gave up after ' + (timeoutMs / 1000).toFixed(1) + ' s waiting for ' + what;
+      throw new Error(after + (seen ? ' (' + seen + ')' : ''));
     }
     await new Promise((resolve) => setTimeout(resolve, INTERVAL_MS));
   }

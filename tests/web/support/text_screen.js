@@ -8,7 +8,7 @@ const ROWS = 25;
 const CELL_WIDTH = 9;
 const CELL_HEIGHT = 16;
 // The underline cursor: scan lines 13 and 14 across the cell.
-const CURSOR = Array.from({ length: CELL_WIDTH * CELL_HEIGHT }, (_, i) => (i >= 13 * CELL_WIDTH && i < 15 * CELL_WIDTH ? '1' : '0')).join('');
+const CURSOR = '0'.repeat(13 * CELL_WIDTH) + '1'.repeat(2 * CELL_WIDTH) + '0'.repeat((CELL_HEIGHT - 15) * CELL_WIDTH);
 
 // The lit pixels of cell (row, col) of a 720x400 screen, as a string of
 // 0 and 1.
@@ -44,7 +44,9 @@ function readTextScreen(screen, reference, freeFrom) {
         continue;
       }
       const where = 'row ' + (row + 1) + ', column ' + (col + 1) + ": natively '" + c + "', here ";
-      if (glyphs.has(shape) && glyphs.get(shape) !== c) throw new Error(where + "the glyph of '" + glyphs.get(shape) + "'");
+      if (glyphs.has(shape) && glyphs.get(shape) !== c) {
+        throw new Error(where + "the glyph of '" + glyphs.get(shape) + "'");
+      }
       if (shapes.has(c) && shapes.get(c) !== shape) throw new Error(where + "a glyph unlike its other '" + c + "'");
       glyphs.set(shape, c);
       shapes.set(c, shape);
@@ -59,7 +61,9 @@ function readTextScreen(screen, reference, freeFrom) {
         continue;
       }
       const shape = glyph(screen, row, col);
-      if (!glyphs.has(shape)) throw new Error('row ' + (row + 1) + ', column ' + (col + 1) + ' shows a glyph found nowhere else');
+      if (!glyphs.has(shape)) {
+        throw new Error('row ' + (row + 1) + ', column ' + (col + 1) + ' shows a glyph found nowhere else');
+      }
       line += glyphs.get(shape);
     }
     text.push(line.trimEnd());
