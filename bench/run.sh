@@ -5,20 +5,28 @@
 # bytes, the frames per second of each part unthrottled, the window's
 # present path and its share of a core under Xvfb, start-up to the
 # greeting, the data generator, a whole headless pass and its peak memory.
+# Given the site folder of a web build, the page's figures too, each beside
+# the native one (bench/web.mjs): its download, its start-up to the greeting
+# and its share of a core in headless Chromium.
 #
-#   bench/run.sh BUILD_DIR
+#   bench/run.sh BUILD_DIR [SITE_DIR]
 #
-# Takes about two minutes. Needs Xvfb (package xvfb) for the window figures
-# and /usr/bin/time (package time) for the peak memory; a figure that cannot
-# be measured shows n/a. Speed depends on the machine and its load, so this
-# is no test: it always ends with status 0 once it has run.
+# Takes about two minutes, one more with a site. Needs Xvfb (package xvfb)
+# for the window figures, /usr/bin/time (package time) for the peak memory,
+# and for the page node, chromium and `npm ci` at the top of the tree; a
+# figure that cannot be measured shows n/a. Speed depends on the machine and
+# its load, so this is no test: it always ends with status 0 once it has run.
 set -u
 
-if [ $# -ne 1 ] || [ ! -x "$1/velmarik" ]; then
-  echo "usage: bench/run.sh BUILD_DIR  (a Release build with the tests and benchmarks built)" >&2
+if [ $# -lt 1 ] || [ $# -gt 2 ] || [ ! -x "$1/velmarik" ] || { [ $# -eq 2 ] && [ ! -f "$2/index.html" ]; }; then
+  echo "usage: bench/run.sh BUILD_DIR [SITE_DIR]  (a Release build with the tests and benchmarks built;" >&2
+  echo "       the site folder of a web build, e.g. build-web/site)" >&2
   exit 2
 fi
+here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
+site=""
+[ $# -eq 2 ] && site=$(cd "$2" && pwd)
 data=$build/data
 work=$(mktemp -d)
 xvfb_pids=()
@@ -140,6 +148,29 @@ if [ -x "$build/velmarik_gen" ]; then
     printf "data generator (velmarik_gen)\t%.2f s\t5 s\t%.2f\t%s\n", s, s / 5, (s <= 5 ? "ok" : "over") }' >>"$rows"
 fi
 
+# The page's row FIGURE (bytes, startup or share of bench/web.mjs), when a
+# site was given.
+web_row() {
+  [ -n "$site" ] || return 0
+  note "the page: $1"
+  node "$here/web.mjs" "$site" "$1" >>"$rows" 2>"$work/web_$1" ||
+    { row "the page's $1" "n/a (bench/web.mjs failed: $(tail -1 "$work/web_$1"))" "-" "-" "-"; }
+}
+
+# --- download ------------------------------------------------------------------
+
+if [ -n "$site" ]; then
+  raw=0 packed=0 count=0
+  for file in "$build/velmarik" "$data"/*; do
+    raw=$((raw + $(stat -c %s "$file")))
+    packed=$((packed + $(gzip -9 -c "$file" | wc -c)))
+    count=$((count + 1))
+  done
+  awk -v r=$raw -v p=$packed -v n=$count 'BEGIN { mb = 1024 * 1024
+    printf "native program and its data, %d files gzip -9 (raw %.2f MB)\t%.2f MB\t-\t-\t-\n", n, r / mb, p / mb }' >>"$rows"
+  web_row bytes
+fi
+
 # --- whole program, in a window under Xvfb ----------------------------------
 
 # Starts an X server of our own, its screen also kept in a file; sets
@@ -197,6 +228,7 @@ if command -v Xvfb >/dev/null 2>&1; then
   done
   ms=$(sort -n "$work/startup" | sed -n 3p)
   awk -v ms="$ms" 'BEGIN { printf "start-up to the greeting in the window (median of 5)\t%d ms\t100 ms\t%.2f\t%s\n", ms, ms / 100, (ms <= 100 ? "ok" : "over") }' >>"$rows"
+  web_row startup
 
   note "share of a core, paced at 70 fps (about a minute)"
   start_xvfb "$work/x1"
@@ -225,9 +257,12 @@ if command -v Xvfb >/dev/null 2>&1; then
         printf "share of a core in the window, %s, %s\t%.1f%%\t%d%%\t%.2f\t%s\n", (w == "music" ? "with music" : "no music"), l, p, b, p / b, (p <= b ? "ok" : "over") }' >>"$rows"
     done
   done
+  web_row share
 else
   row "start-up to the greeting in the window" "n/a (no Xvfb)" "100 ms" "-" "-"
+  web_row startup
   row "share of a core in the window, paced" "n/a (no Xvfb)" "10% / 15%" "-" "-"
+  web_row share
 fi
 
 # --- the table -----------------------------------------------------------------

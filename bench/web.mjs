@@ -1,0 +1,150 @@
+// The web page's figures for bench/run.sh, one table row each (figure,
+// measured, bound, ratio, ok/over, tab-separated) on standard output:
+//
+//   node bench/web.mjs SITE bytes|startup|share
+//
+// bytes: what a first visit downloads, each file gzip -9 as a static host
+// would serve it; startup: navigation to the greeting on the canvas in
+// headless Chromium, median of 5 first visits; share: the share of a core
+// of all of Chromium's processes over 30 s of the demo (30-60 s, music on,
+// paced at 70 fps).
+
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+import { launchBrowser, openPage } from '../tests/web/support/browser.js';
+import { serveSite } from '../tests/web/support/server.js';
+import { waitFor } from '../tests/web/support/poll.js';
+
+const MB = 1024 * 1024;
+// The window's picture at its default size, with the page's bar below.
+const VIEW = { width: 960, height: 750 };
+// The setup screen's keys of run.sh's music runs: four Spaces pick the
+// Sound Blaster at high quality.
+const MUSIC_KEYS = '5:space 5.2:space 5.4:space 5.6:space 6:enter 7:n';
+
+function row(figure, value, shown, bound, boundShown) {
+  const ratio = value / bound;
+  return [figure, shown, boundShown, ratio.toFixed(2), ratio <= 1 ? 'ok' : 'over'].join('\t');
+}
+
+// Resolves to performance.now() in the page (time since navigation) at the
+// first animation frame that finds the greeting's light grey (0xAAAAAA) on
+// a 720x400 canvas: at most a frame after it was drawn.
+function watchForGreeting() {
+  window.velmarikGreeting = new Promise((resolve) => {
+    function look(now) {
+      const canvas = document.getElementById('screen');
+      // The page makes the canvas 720x400 before it takes its context.
+      if (canvas && canvas.width === 720 && canvas.height === 400) {
+        const pixels = canvas.getContext('2d').getImageData(0, 0, 720, 400).data;
+        for (let i = 0; i < pixels.length; i += 4) {
+          if (pixels[i] === 0xAA && pixels[i + 1] === 0xAA && pixels[i + 2] === 0xAA) {
+            resolve(now);
+            return;
+          }
+        }
+      }
+      requestAnimationFrame(look);
+    }
+    requestAnimationFrame(look);
+  });
+}
+
+// One first visit in a fresh browser context: the milliseconds from
+// navigation to the greeting, and the paths the page asked for.
+async function firstVisit(browser, server) {
+  const context = await browser.createBrowserContext();
+  try {
+    const from = server.requests.length;
+    const { inspect } = await openPage(context, server.url + '?seed=1', { ...VIEW, onNewDocument: watchForGreeting });
+    return { ms: await inspect(() => window.velmarikGreeting), paths: server.requests.slice(from) };
+  } finally {
+    await context.close();
+  }
+}
+
+async function bytes(site, browser, server) {
+  const { paths } = await firstVisit(browser, server);
+  const names = new Set(paths);
+  let raw = 0, packed = 0;
+  for (const name of names) {
+    const file = fs.readFileSync(path.join(site, name));
+    raw += file.length;
+    packed += zlib.gzipSync(file, { level: 9 }).length;
+  }
+  const figure = 'first visit to the page, ' + names.size + ' files gzip -9 (raw ' + (raw / MB).toFixed(2) + ' MB)';
+  return row(figure, packed / MB, (packed / MB).toFixed(2) + ' MB', 2, '2 MB');
+}
+
+async function startup(site, browser, server) {
+  const times = [];
+  for (let i = 0; i < 5; i++) times.push((await firstVisit(browser, server)).ms);
+  times.sort((a, b) => a - b);
+  const median = times[2];
+  return row('navigation to the greeting in headless Chromium (median of 5)', median, Math.round(median) + ' ms', 300,
+             '300 ms');
+}
+
+// utime + stime in clock ticks of every process below `root` (and itself).
+function treeTicks(root) {
+  const parents = new Map();
+  const ticks = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    let stat;
+    try {
+      stat = fs.readFileSync('/proc/' + entry + '/stat', 'utf8');
+    } catch {
+      continue;
+    }
+    // The fields after the name, which may hold blanks and parentheses.
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    parents.set(Number(entry), Number(fields[1]));
+    ticks.set(Number(entry), Number(fields[11]) + Number(fields[12]));
+  }
+  const tree = new Map();
+  const inTree = (pid) => pid === root || (parents.has(pid) && pid > 1 && inTree(parents.get(pid)));
+  for (const [pid, t] of ticks) if (inTree(pid)) tree.set(pid, t);
+  return tree;
+}
+
+async function share(site, browser, server) {
+  const url = server.url + '?seed=1&keys=' + encodeURIComponent(MUSIC_KEYS);
+  const { page, inspect } = await openPage(browser, url, VIEW);
+  const start = Date.now();
+  // A real key lets the page start its sound; the setup screen reads it as
+  // no choice.
+  await waitFor('the page running', () => inspect(() => document.getElementById('screen').width === 720), 10000);
+  await page.keyboard.press('KeyX');
+  const root = browser.process().pid;
+  const hz = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
+  await new Promise((resolve) => setTimeout(resolve, start + 30000 - Date.now()));
+  const before = treeTicks(root);
+  const t0 = Date.now();
+  await new Promise((resolve) => setTimeout(resolve, 30000));
+  const after = treeTicks(root);
+  const seconds = (Date.now() - t0) / 1000;
+  let used = 0;
+  for (const [pid, t] of after) used += t - (before.get(pid) || 0);
+  const percent = 100 * used / hz / seconds;
+  return row('share of a core in headless Chromium, all its processes, with music, 30-60 s', percent,
+             percent.toFixed(1) + '%', 15, '15%');
+}
+
+const FIGURES = { bytes, startup, share };
+const [site, figure] = process.argv.slice(2);
+if (!site || !FIGURES[figure]) {
+  console.error('usage: node bench/web.mjs SITE ' + Object.keys(FIGURES).join('|'));
+  process.exit(2);
+}
+const server = await serveSite(site);
+const browser = await launchBrowser();
+try {
+  console.log(await FIGURES[figure](path.resolve(site), browser, server));
+} finally {
+  await browser.close();
+  await server.close();
+}
