@@ -32,14 +32,15 @@ function row(figure, value, shown, bound, boundShown) {
 
 // Resolves to performance.now() in the page (time since navigation) at the
 // first animation frame that finds the greeting's light grey (0xAAAAAA) on
-// a 720x400 canvas: at most a frame after it was drawn.
+// the canvas, which the nearest look keeps exactly: at most a frame after
+// it was drawn.
 function watchForGreeting() {
   window.velmarikGreeting = new Promise((resolve) => {
     function look(now) {
       const canvas = document.getElementById('screen');
-      // The page makes the canvas 720x400 before it takes its context.
-      if (canvas && canvas.width === 720 && canvas.height === 400) {
-        const pixels = canvas.getContext('2d').getImageData(0, 0, 720, 400).data;
+      // The page sizes the canvas to its view before it takes its context.
+      if (canvas && canvas.width !== 300) {
+        const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
         for (let i = 0; i < pixels.length; i += 4) {
           if (pixels[i] === 0xAA && pixels[i + 1] === 0xAA && pixels[i + 2] === 0xAA) {
             resolve(now);
@@ -59,7 +60,8 @@ async function firstVisit(browser, server) {
   const context = await browser.createBrowserContext();
   try {
     const from = server.requests.length;
-    const { inspect } = await openPage(context, server.url + '?seed=1', { ...VIEW, onNewDocument: watchForGreeting });
+    const { inspect } = await openPage(context, server.url + '?seed=1&scale=nearest',
+                                       { ...VIEW, onNewDocument: watchForGreeting });
     return { ms: await inspect(() => window.velmarikGreeting), paths: server.requests.slice(from) };
   } finally {
     await context.close();
@@ -117,7 +119,8 @@ async function share(site, browser, server) {
   const start = Date.now();
   // A real key lets the page start its sound; the setup screen reads it as
   // no choice.
-  await waitFor('the page running', () => inspect(() => document.getElementById('screen').width === 720), 10000);
+  // A canvas of other than its default width has been drawn on.
+  await waitFor('the page running', () => inspect(() => document.getElementById('screen').width !== 300), 10000);
   await page.keyboard.press('KeyX');
   const root = browser.process().pid;
   const hz = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));

@@ -12,6 +12,8 @@ mergeInto(LibraryManager.library, {
     canvas: null,        // the visible canvas
     source: null,        // the screen's own pixels (320x200 or 720x400)
     scale: 'sharp',      // sharp, nearest or square
+    prescaled: null,     // sharp: the source enlarged by whole multiples
+    place: '',           // where the picture went on the canvas last time
     dirty: true,         // the visible canvas needs drawing
     ratio: 0,            // the device pixel ratio it was drawn for
     wake: null,          // ends the wait in progress early (a key came)
@@ -22,15 +24,22 @@ mergeInto(LibraryManager.library, {
     pendingFrames: 0,
     shots: 0,            // screenshots taken, for their names
 
-    // Puts the source on the visible canvas in the chosen look. The canvas
-    // holds the picture enlarged by whole multiples (sharp) or as it is
-    // (nearest, square), and the browser scales that to the frame as it
-    // composes the page: smoothed for sharp, nearest for the others.
+    // Draws the source onto the visible canvas in the chosen look, at the
+    // canvas's own device pixels: the browser then only copies it to the
+    // screen, which costs little even where it composes the page without a
+    // GPU (scaling there cost more than all the rest).
     draw: function () {
-      var c = VM.canvas, s = VM.source, box = c.parentElement;
+      var c = VM.canvas, s = VM.source;
       var ratio = window.devicePixelRatio || 1;
-      var w = Math.max(1, Math.round(box.clientWidth * ratio));
-      var h = Math.max(1, Math.round(box.clientHeight * ratio));
+      var w = Math.max(1, Math.round(c.clientWidth * ratio));
+      var h = Math.max(1, Math.round(c.clientHeight * ratio));
+      var resized = c.width !== w || c.height !== h;
+      if (resized) {
+        c.width = w;
+        c.height = h;
+      }
+      // Opaque: the page need not blend it with what lies behind.
+      var g = c.getContext('2d', { alpha: false });
       var sw = s.width, sh = s.height, dw, dh;
       if (VM.scale === 'square') {
         var m = Math.max(1, Math.min(Math.floor(w / sw), Math.floor(h / sh)));
@@ -45,25 +54,34 @@ mergeInto(LibraryManager.library, {
           dw = Math.floor(h * 4 / 3);
         }
       }
-      var cw = sw, ch = sh;
+      var x = Math.floor((w - dw) / 2), y = Math.floor((h - dh) / 2);
+      // The borders stay black until the picture's place changes.
+      var place = [w, h, x, y, dw, dh].join();
+      if (resized || place !== VM.place) {
+        g.fillStyle = '#000';
+        g.fillRect(0, 0, w, h);
+        VM.place = place;
+      }
+      var from = s;
       if (VM.scale === 'sharp') {
-        cw = sw * Math.max(1, Math.floor(dw / sw));
-        ch = sh * Math.max(1, Math.floor(dh / sh));
+        var mx = Math.max(1, Math.floor(dw / sw)), my = Math.max(1, Math.floor(dh / sh));
+        if (mx > 1 || my > 1) {
+          var p = VM.prescaled || (VM.prescaled = document.createElement('canvas'));
+          if (p.width !== sw * mx || p.height !== sh * my) {
+            p.width = sw * mx;
+            p.height = sh * my;
+          }
+          var pg = p.getContext('2d', { alpha: false });
+          pg.imageSmoothingEnabled = false;
+          pg.drawImage(s, 0, 0, p.width, p.height);
+          from = p;
+        }
       }
-      if (c.width !== cw || c.height !== ch) {
-        c.width = cw;
-        c.height = ch;
-      }
-      var style = c.style;
-      style.left = Math.floor((w - dw) / 2) / ratio + 'px';
-      style.top = Math.floor((h - dh) / 2) / ratio + 'px';
-      style.width = dw / ratio + 'px';
-      style.height = dh / ratio + 'px';
-      style.imageRendering = VM.scale === 'sharp' ? 'auto' : 'pixelated';
-      // Opaque: the page need not blend it with what lies behind.
-      var g = c.getContext('2d', { alpha: false });
-      g.imageSmoothingEnabled = false;
-      g.drawImage(s, 0, 0, cw, ch);
+      // Sharp: whole multiples, then smoothed to the frame; the others keep
+      // every pixel's edge.
+      g.imageSmoothingEnabled = VM.scale === 'sharp';
+      g.imageSmoothingQuality = 'low';
+      g.drawImage(from, x, y, dw, dh);
       VM.dirty = false;
     },
 

@@ -1,35 +1,40 @@
 // The screen as the page shows it in the square look (?scale=square): the
-// canvas holds the screen's own pixels and is laid out at a whole multiple
-// of them, centred in the view; the browser enlarges it without smoothing.
+// canvas, at the view's device pixels, holds the screen enlarged a whole
+// number of times, centred, every pixel a uniform block.
 'use strict';
 
 const { difference } = require('./image.js');
 const { waitFor } = require('./poll.js');
 
-// Runs in the page. Resolves to { rgb: base64 of the canvas's width x
-// height RGB bytes, multiple } or { wrong: why the canvas does not show a
-// width x height screen in the square look }.
+// Runs in the page. Resolves to { rgb: base64 of the width x height RGB
+// bytes the canvas shows, multiple } or { wrong: why the canvas does not
+// show a width x height screen in the square look }.
 function readSquareLook(width, height) {
   const canvas = document.getElementById('screen');
-  if (canvas.width !== width || canvas.height !== height) {
-    return { wrong: 'the canvas holds ' + canvas.width + 'x' + canvas.height };
-  }
-  const box = canvas.getBoundingClientRect();
+  const ratio = window.devicePixelRatio || 1;
   const view = canvas.parentElement;
-  const m = box.width / width;
-  if (m < 1 || m !== Math.floor(m) || box.height !== m * height) {
-    return { wrong: 'laid out at ' + box.width + 'x' + box.height };
+  const w = Math.round(view.clientWidth * ratio), h = Math.round(view.clientHeight * ratio);
+  if (canvas.width !== w || canvas.height !== h) {
+    return { wrong: 'the canvas holds ' + canvas.width + 'x' + canvas.height + ', not the view\'s ' + w + 'x' + h };
   }
-  const left = Math.floor((view.clientWidth - box.width) / 2), top = Math.floor((view.clientHeight - box.height) / 2);
-  const at = view.getBoundingClientRect();
-  if (box.x - at.x !== left || box.y - at.y !== top) return { wrong: 'laid out off centre, at ' + box.x + ',' + box.y };
-  if (getComputedStyle(canvas).imageRendering !== 'pixelated') return { wrong: 'enlarged with smoothing' };
-  const all = canvas.getContext('2d').getImageData(0, 0, width, height).data;
+  const m = Math.max(1, Math.min(Math.floor(w / width), Math.floor(h / height)));
+  const left = Math.floor((w - width * m) / 2), top = Math.floor((h - height * m) / 2);
+  const all = canvas.getContext('2d').getImageData(left, top, width * m, height * m).data;
+  const stride = width * m * 4;
   const rgb = new Uint8Array(width * height * 3);
-  for (let i = 0; i < width * height; i++) {
-    rgb[3 * i] = all[4 * i];
-    rgb[3 * i + 1] = all[4 * i + 1];
-    rgb[3 * i + 2] = all[4 * i + 2];
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      const at = y * m * stride + x * m * 4;
+      for (let dy = 0; dy < m; dy++) {
+        for (let dx = 0; dx < m; dx++) {
+          const p = at + dy * stride + dx * 4;
+          if (all[p] !== all[at] || all[p + 1] !== all[at + 1] || all[p + 2] !== all[at + 2]) {
+            return { wrong: 'screen pixel ' + x + ',' + y + ' is not one colour at ' + m + 'x' };
+          }
+        }
+      }
+      rgb.set(all.subarray(at, at + 3), 3 * (y * width + x));
+    }
   }
   let text = '';
   for (let i = 0; i < rgb.length; i += 0x8000) text += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
