@@ -8,13 +8,31 @@ const puppeteer = require('puppeteer-core');
 const { decodePng } = require('./image.js');
 const { serveSite } = require('./server.js');
 
-const CHROMIUM = '/usr/bin/chromium';
+const fs = require('node:fs');
+const path = require('node:path');
+
+// CHROMIUM when set, else the first chromium on the PATH.
+function chromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    const file = path.join(dir || '.', 'chromium');
+    try {
+      fs.accessSync(file, fs.constants.X_OK);
+      return file;
+    } catch {
+      continue;
+    }
+  }
+  throw new Error('no chromium on the PATH (Debian: apt-get install chromium), and CHROMIUM is not set');
+}
 
 function launchBrowser() {
-  const args = ['--disable-gpu'];
+  // No calls home: on a closed network they only fail, many at a time.
+  const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                '--no-first-run', '--disable-quic'];
   // Chromium refuses to run as root inside its sandbox.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: CHROMIUM, headless: true, args });
+  return puppeteer.launch({ executablePath: chromium(), headless: true, args });
 }
 
 // Opens `url` in a new page of `target` (a browser or a browser context),
