@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/pc/pc_keymap.h"
+#include "support/keystroke_check.h"
 
 namespace {
 
@@ -26,13 +27,7 @@ TEST_P(TablePress, GivesTheBiosKeystroke)
     const press& p = GetParam();
     keystroke k{0xEE, 0xEE};
     const bool gives = pc_keystroke(p.usage, p.letter, p.mods, k);
-    if (p.ascii < 0) {
-        EXPECT_FALSE(gives);
-        return;
-    }
-    ASSERT_TRUE(gives);
-    EXPECT_EQ(k.ascii, p.ascii);
-    EXPECT_EQ(k.scan, p.scan);
+    expect_keystroke(gives, k, p.ascii, p.scan);
 }
 
 constexpr unsigned SHIFT = KEYMOD_SHIFT, CTRL = KEYMOD_CTRL, ALT = KEYMOD_ALT, CAPS = KEYMOD_CAPS, NUM = KEYMOD_NUM;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/web/web_keymap.h"
+#include "support/keystroke_check.h"
 #include "support/param_names.h"
 
 namespace {
@@ -44,13 +45,7 @@ TEST_P(BrowserPress, GivesTheBiosKeystroke)
     const press& p = GetParam();
     keystroke k{0xEE, 0xEE};
     const bool gives = browser_keystroke(p.code, p.key, p.held & SHIFT, p.held & CTRL, p.held & ALT, k);
-    if (p.ascii < 0) {
-        EXPECT_FALSE(gives);
-        return;
-    }
-    ASSERT_TRUE(gives);
-    EXPECT_EQ(k.ascii, p.ascii);
-    EXPECT_EQ(k.scan, p.scan);
+    expect_keystroke(gives, k, p.ascii, p.scan);
 }
 
 // clang-format off

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/window/sdl_keymap.h"
+#include "support/keystroke_check.h"
 #include "support/param_names.h"
 
 namespace {
@@ -71,13 +72,7 @@ TEST_P(KeyPress, GivesTheBiosKeystroke)
     const press& p = GetParam();
     keystroke k{0xEE, 0xEE};
     const bool gives = pc_keystroke(p.scancode, p.sym, p.mod, k);
-    if (p.ascii < 0) {
-        EXPECT_FALSE(gives);
-        return;
-    }
-    ASSERT_TRUE(gives);
-    EXPECT_EQ(k.ascii, p.ascii);
-    EXPECT_EQ(k.scan, p.scan);
+    expect_keystroke(gives, k, p.ascii, p.scan);
 }
 
 INSTANTIATE_TEST_SUITE_P(
