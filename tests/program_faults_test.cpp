@@ -503,6 +503,35 @@ const phase& phase_named(const std::string& name)
     throw std::invalid_argument(name);
 }
 
+// Starts `call` with standard output thrown away and standard error into
+// `err_path`; the child's pid.
+pid_t start_quietly(const program_call& call, const std::string& err_path)
+{
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const pid_t pid = start_program(call, null, err);
+    ::close(null);
+    ::close(err);
+    return pid;
+}
+
+// Waits up to 5 s until process `pid` sleeps in a kernel function whose
+// name holds one of `places`; true when it does (`wchan` is where it was).
+bool blocked_in(pid_t pid, std::initializer_list<const char*> places, std::string& wchan)
+{
+    const auto blocked = [&] {
+        for (const char* place : places)
+            if (wchan.find(place) != std::string::npos) return true;
+        return false;
+    };
+    for (int i = 0; i < 500 && !blocked(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in("/proc/" + std::to_string(pid) + "/wchan");
+        std::getline(in, wchan);
+    }
+    return blocked();
+}
+
 // Ctrl+C and SIGTERM, each in a run of its own, side by side.
 void end_headless_run_in(const phase& p)
 {
@@ -640,22 +669,10 @@ TEST(HeadlessFaults, BlockedInAnOpen)
         const std::string err_path = tmp / "stderr";
         program_call call;
         call.args = {"--headless", c.option, fifo, "--data", VELMARIK_TEST_DATA_DIR};
-        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        const pid_t pid = start_program(call, null, err);
-        ::close(null);
-        ::close(err);
+        const pid_t pid = start_quietly(call, err_path);
         ASSERT_GT(pid, 0);
         std::string wchan;
-        const auto blocked = [&] {
-            return wchan.find("wait_for_partner") != std::string::npos || wchan.find("fifo_open") != std::string::npos;
-        };
-        for (int i = 0; i < 500 && !blocked(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            std::ifstream in("/proc/" + std::to_string(pid) + "/wchan");
-            std::getline(in, wchan);
-        }
-        EXPECT_TRUE(blocked()) << wchan;
+        EXPECT_TRUE(blocked_in(pid, {"wait_for_partner", "fifo_open"}, wchan)) << wchan;
         ::kill(pid, c.signal);
         const double sent = now_s();
         int raw = 0;
@@ -690,22 +707,12 @@ TEST(HeadlessFaults, BlockedInAWrite)
                  fifo,
                  "--data",
                  VELMARIK_TEST_DATA_DIR};
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const pid_t pid = start_program(call, null, err);
-    ::close(null);
-    ::close(err);
+    const pid_t pid = start_quietly(call, err_path);
     ASSERT_GT(pid, 0);
     // The pipe holds 64 KiB, a few seconds of frame lines: the program
     // blocks within moments of the first part.
     std::string wchan;
-    const auto blocked = [&] { return wchan.find("pipe_write") != std::string::npos; };
-    for (int i = 0; i < 500 && !blocked(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::ifstream in("/proc/" + std::to_string(pid) + "/wchan");
-        std::getline(in, wchan);
-    }
-    EXPECT_TRUE(blocked()) << wchan;
+    EXPECT_TRUE(blocked_in(pid, {"pipe_write"}, wchan)) << wchan;
     ::kill(pid, SIGTERM);
     int raw = 0;
     ::waitpid(pid, &raw, 0);
