@@ -58,34 +58,10 @@ public:
 
     void sleep_until(int64_t deadline_ns) override
     {
-        for (;;) {
-            if (run_interrupted.load()) return;
-            if (web_page_hidden()) {
-                deadline_ns += hold_while_hidden();
-                continue;
-            }
-            const int64_t now = host_now_ns();
-            if (now >= deadline_ns) return;
-            give_page_until(now, next_wake(now, deadline_ns));
-            show_machine();
-        }
+        wait_until([] { return false; }, deadline_ns);
     }
 
-    void wait_for_key(std::optional<int64_t> deadline_ns) override
-    {
-        while (!run_interrupted.load() && !keyboard_has_code()) {
-            if (web_page_hidden()) {
-                const int64_t held = hold_while_hidden();
-                if (deadline_ns) *deadline_ns += held;
-                continue;
-            }
-            const int64_t now = host_now_ns();
-            if (deadline_ns && now >= *deadline_ns) return;
-            const int64_t until = now + KEY_WAIT_NS;
-            give_page_until(now, next_wake(now, deadline_ns ? std::min(*deadline_ns, until) : until));
-            show_machine();
-        }
-    }
+    void wait_for_key(std::optional<int64_t> deadline_ns) override { wait_until(keyboard_has_code, deadline_ns); }
 
     void lock_audio() override {}
     void unlock_audio() override {}
@@ -97,8 +73,27 @@ private:
     // The program publishes at most this often unless it is about to wait.
     static constexpr int64_t PUBLISH_INTERVAL_NS = 4000000;
 
-    // A wait for a key looks at the page at least this often.
-    static constexpr int64_t KEY_WAIT_NS = 100000000;
+    // A wait looks at the page at least this often.
+    static constexpr int64_t LOOK_INTERVAL_NS = 100000000;
+
+    // Gives the page the thread until `ready()`, the run is interrupted or
+    // the host's steady clock reads `deadline_ns`; a hidden page moves the
+    // deadline on by the time it held the machine.
+    void wait_until(bool (*ready)(), std::optional<int64_t> deadline_ns)
+    {
+        while (!run_interrupted.load() && !ready()) {
+            if (web_page_hidden()) {
+                const int64_t held = hold_while_hidden();
+                if (deadline_ns) *deadline_ns += held;
+                continue;
+            }
+            const int64_t now = host_now_ns();
+            if (deadline_ns && now >= *deadline_ns) return;
+            const int64_t until = now + LOOK_INTERVAL_NS;
+            give_page_until(now, next_wake(now, deadline_ns ? std::min(*deadline_ns, until) : until));
+            show_machine();
+        }
+    }
 
     void give_page(int ms)
     {

@@ -171,6 +171,7 @@
       },
       onRuntimeInitialized: function () {
         buttons.screenshot.disabled = false;
+        buttons.fullscreen.disabled = false;
         buttons.record.disabled = typeof MediaRecorder === 'undefined' || !canvas.captureStream;
       },
       // Every return of main comes here, also its return at the first wait
@@ -207,8 +208,6 @@
 
   buttons.fullscreen.addEventListener('click', function () {
     if (Module.velmarikFullscreen) Module.velmarikFullscreen();
-    else if (!document.fullscreenElement) document.getElementById('view').requestFullscreen();
-    else document.exitFullscreen();
   });
   buttons.screenshot.addEventListener('click', function () {
     if (Module.velmarikScreenshot) Module.velmarikScreenshot();
