@@ -153,7 +153,10 @@ static bool parse_scale(const std::string& v, platform_config& c)
         return false;
     return true;
 }
-static std::string version_text() { return "velmarik " VELMARIK_VERSION "\n"; }
+static std::string version_text()
+{
+    return "velmarik " VELMARIK_VERSION "\nLicense: MIT (Expat); free to change and pass on; there is NO WARRANTY.\n";
+}
 
 // The options, in the usage's order.
 static const option options[] = {

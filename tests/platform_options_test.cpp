@@ -175,6 +175,7 @@ TEST(Binary, VersionHelpAndUsageErrors)
     const program_result version = run_binary("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("velmarik ", 0), 0u) << version.out;
+    EXPECT_NE(version.out.find("\nLicense: MIT (Expat)"), std::string::npos) << version.out;
     for (const char* option : {"--help", "-h"}) {
         const program_result help = run_binary(option);
         EXPECT_EQ(help.status, 0) << option;
