@@ -2,8 +2,10 @@
 # ./build.sh run [OPTIONS] [START]  installs what is missing, builds in Release, starts the demo
 # ./build.sh test                   installs what is missing, builds, runs every test (also under sanitizers)
 #                                   and fuzzes each fuzz target briefly; the WebAssembly build must play
-#                                   the same passes under node, and the page must play in headless Chromium
+#                                   the same passes under node, the page must play in headless Chromium, and
+#                                   the Debian package must pass lintian and play the same unpacked
 # ./build.sh web                    installs what is missing, builds the web page into build-web/site
+# ./build.sh deb                    installs what is missing, builds the Debian package in build-deb
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -14,6 +16,9 @@ test_packages=(xvfb ffmpeg desktop-file-utils chromium)
 fuzz_packages=(clang libclang-rt-14-dev)
 # The WebAssembly build; dpkg-dev unpacks the Debian sources of its libraries (tools/wasm_deps.sh).
 wasm_packages=(emscripten dpkg-dev)
+# The Debian package (tools/make_deb.sh) and its checks (tools/check_deb.sh).
+deb_packages=(dpkg-dev)
+deb_test_packages=(lintian appstream desktop-file-utils)
 
 install_missing() {
     local missing=()
@@ -49,9 +54,11 @@ run)
     exec ./build/velmarik "$@"
     ;;
 test)
-    install_missing "${packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}" "${wasm_packages[@]}"
+    install_missing "${packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}" "${wasm_packages[@]}" \
+        "${deb_packages[@]}" "${deb_test_packages[@]}"
     build build-test -DCMAKE_BUILD_TYPE=Release
     ctest --test-dir build-test --output-on-failure -j"$(nproc)"
+    tools/check_deb.sh build-deb build-test/velmarik build-test/data
     build build-wasm "${wasm_options[@]}" -DVELMARIK_NATIVE_BUILD=build-test
     # The credits name the player's file; the native program gets its libxmp under the name the
     # WebAssembly one shows, so that every frame must agree (tools/same_passes.sh says more).
@@ -77,8 +84,12 @@ web)
     build_site build
     echo "The page is in build-web/site; serve it, e.g. python3 -m http.server -d build-web/site 8000"
     ;;
+deb)
+    install_missing "${packages[@]}" "${deb_packages[@]}"
+    tools/make_deb.sh build-deb
+    ;;
 *)
-    sed -n '2,6p' "$0" | sed 's/^# //'
+    sed -n '2,8p' "$0" | sed 's/^# //'
     exit 2
     ;;
 esac
