@@ -1,6 +1,7 @@
 # The web page (emcmake cmake -DVELMARIK_WEB=ON), assembled in <build>/site:
 # index.html and page.js (platform/web/page), velmarik.js and velmarik.wasm,
-# and data/ with the data files, which the page loads beside itself.
+# and data/ with the data files, which the page loads beside itself; the
+# icon, the web app manifest and the about page with the licences.
 set(SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(WEB_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/web_library.js)
 set_target_properties(velmarik PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SITE_DIR} LINK_DEPENDS ${WEB_LIBRARY})
@@ -24,3 +25,20 @@ add_custom_target(velmarik_site_data ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE_DIR}/data
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${DATA_FILES} ${SITE_DIR}/data
   COMMENT "Copying the data files into the site")
+
+# The icon (the native build's), the manifest naming its sizes, the about
+# page and the notices it links.
+set(VELMARIK_MANIFEST_ICONS)
+foreach(size ${VELMARIK_ICON_SIZES})
+  list(APPEND VELMARIK_MANIFEST_ICONS
+    "    {\"src\": \"icons/velmarik-${size}.png\", \"sizes\": \"${size}x${size}\", \"type\": \"image/png\"}")
+endforeach()
+list(JOIN VELMARIK_MANIFEST_ICONS ",\n" VELMARIK_MANIFEST_ICONS)
+configure_file(platform/web/page/manifest.webmanifest ${SITE_DIR}/manifest.webmanifest @ONLY)
+configure_file(platform/web/page/about.html ${SITE_DIR}/about.html @ONLY)
+configure_file(LICENSE ${SITE_DIR}/LICENSE.txt COPYONLY)
+configure_file(THIRD-PARTY.md ${SITE_DIR}/THIRD-PARTY.txt COPYONLY)
+add_custom_target(velmarik_site_icons ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE_DIR}/icons
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ICON_FILES} ${SITE_DIR}/icons
+  COMMENT "Copying the icon into the site")
