@@ -27,8 +27,9 @@ metainfo=$unpacked/usr/share/metainfo/org.velmarik.Velmarik.metainfo.xml
 # reverse-DNS form the desktop expects.
 report=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || fail "appstreamcli: $report"
 ! grep -q '^[EWI]: ' <<<"$report" || fail "appstreamcli:"$'\n'"$report"
-report=$(desktop-file-validate "$unpacked/usr/share/applications/org.velmarik.Velmarik.desktop" 2>&1) &&
-    [ -z "$report" ] || fail "desktop-file-validate: $report"
+report=$(desktop-file-validate "$unpacked/usr/share/applications/org.velmarik.Velmarik.desktop" 2>&1) ||
+    fail "desktop-file-validate: $report"
+[ -z "$report" ] || fail "desktop-file-validate: $report"
 
 run() {  # run PROGRAM FRAME_LOG [OPTIONS...]: a reproducible pass, from an empty folder
     local dir
