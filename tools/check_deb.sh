@@ -39,6 +39,7 @@ run() {  # run PROGRAM FRAME_LOG [OPTIONS...]: a reproducible pass, from an empt
     [ ! -s "$dir.err" ] || fail "$1 said: $(cat "$dir.err")"
     rm -rf "$dir" "$dir.err"
 }
+rm -f "$out"/frames-*.txt
 run "$unpacked/usr/games/velmarik" "$out/frames-unpacked.txt"
 run "$program" "$out/frames-build.txt" --data "$data"
 cmp -s "$out/frames-unpacked.txt" "$out/frames-build.txt" ||
