@@ -16,9 +16,10 @@
 // combinations but Ctrl+F12, F5).
 //
 // The sound is rendered along the clock, as headless, and scheduled a few
-// tens of milliseconds ahead on the audio context's clock. A hidden page
-// holds the machine at its next wait: the clock stands still and the sound
-// is suspended, and both go on where they were when the page shows again.
+// tens of milliseconds ahead on the audio context's clock. A hidden or
+// paused page holds the machine at its next wait: the clock stands still
+// and the sound is suspended, and both go on where they were when the page
+// shows again or goes on.
 //
 // Keys: Alt+Enter and F11 toggle full screen, F12 downloads a screenshot
 // and Pause holds the machine as a hidden page does; none of them is

@@ -1,7 +1,10 @@
 // The browser's side of the web backend (web_backend.cpp): the canvas and
 // its three looks, Web Audio, the waits that hand the thread to the page,
-// full screen and screenshots. The page (page.js) gives it the canvas and
-// reads `Module.velmarikPage` for the status line.
+// pause, volume, full screen and screenshots. The page (page.js,
+// controls.js) gives it the canvas and takes its controls from `Module`
+// (velmarikPause, velmarikVolume, ...); it hears of the program through
+// Module's velmarikStarted, velmarikHeld, velmarikAbortComing and
+// velmarikEnded.
 //
 // The C side calls these as plain functions (web_library.h); web_wait and
 // web_wait_visible return only after the page has run its events (ASYNCIFY).
@@ -162,6 +165,7 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('resize', function () { VM.dirty = true; });
     if (window.ResizeObserver) new ResizeObserver(function () { VM.dirty = true; }).observe(VM.canvas.parentElement);
     requestAnimationFrame(VM.frame);
+    if (Module.velmarikStarted) Module.velmarikStarted();
   },
 
   // `pixels`: w x h RGBA bytes, the whole screen as the viewer sees it.

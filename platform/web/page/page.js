@@ -169,9 +169,6 @@
       onAbort: function (what) {
         showMessage('Velmarik stopped: ' + what);
       },
-      onRuntimeInitialized: function () {
-        velmarikControls.started();
-      },
       // Every return of main comes here, also its return at the first wait
       // (ASYNCIFY), after which the demo goes on.
       quit: function (code, toThrow) {
@@ -185,6 +182,8 @@
         if (!Module.velmarikScreenshot) ended(exitStatus);
       }],
       velmarikEnded: ended,
+      // The program has the canvas: its hooks are there.
+      velmarikStarted: function () { velmarikControls.started(); },
       velmarikHeld: function (on) { velmarikControls.held(on); },
       velmarikAbortComing: function () { velmarikControls.abortComing(); },
     };
