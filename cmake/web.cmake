@@ -1,16 +1,16 @@
 # The web page (emcmake cmake -DVELMARIK_WEB=ON), assembled in <build>/site:
-# index.html and page.js (platform/web/page), velmarik.js and velmarik.wasm,
-# and data/ with the data files, which the page loads beside itself; the
-# icon, the web app manifest and the about page with the licences.
+# the page (platform/web/page: index.html, page.css and its scripts), velmarik.js and velmarik.wasm,
+# data/ with the data files, which the page loads beside itself, the icon, the web app manifest and the
+# about page with the licences.
 set(SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(WEB_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/web_library.js)
 set_target_properties(velmarik PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SITE_DIR} LINK_DEPENDS ${WEB_LIBRARY})
 # The program's waits are the page's (ASYNCIFY at web_library.js's two waits,
 # with room for the demo's deepest stack); the page starts it once the data
-# is in its file system (FS).
+# is in its file system (FS); the page's own keys come in by ccall.
 target_link_options(velmarik PRIVATE
   -sASYNCIFY -sASYNCIFY_IMPORTS=web_wait,web_wait_visible -sASYNCIFY_STACK_SIZE=65536
-  --js-library ${WEB_LIBRARY} -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS)
+  --js-library ${WEB_LIBRARY} -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS,ccall)
 
 # page.js learns the data files' names from their one home.
 set(DATA_FILE_NAMES)
@@ -20,7 +20,9 @@ foreach(file ${DATA_FILES})
 endforeach()
 list(JOIN DATA_FILE_NAMES ", " VELMARIK_DATA_FILE_NAMES)
 configure_file(platform/web/page/page.js ${SITE_DIR}/page.js @ONLY)
-configure_file(platform/web/page/index.html ${SITE_DIR}/index.html COPYONLY)
+foreach(file index.html page.css controls.js record.js)
+  configure_file(platform/web/page/${file} ${SITE_DIR}/${file} COPYONLY)
+endforeach()
 add_custom_target(velmarik_site_data ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE_DIR}/data
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${DATA_FILES} ${SITE_DIR}/data

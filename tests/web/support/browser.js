@@ -36,16 +36,18 @@ function launchBrowser() {
 }
 
 // Opens `url` in a new page of `target` (a browser or a browser context),
-// `width` x `height` CSS pixels, one device pixel each; `onNewDocument`,
+// `width` x `height` CSS pixels, one device pixel each unless `device`
+// (puppeteer's Viewport: deviceScaleFactor, isMobile, hasTouch) says
+// otherwise; `onNewDocument`,
 // when given, runs in the page before its own scripts. Returns { page, errors, warnings, inspect(fn, ...args),
 // screenshot() }: `errors` collects the console's error messages and
 // uncaught exceptions as they come, `warnings` its warnings; `inspect` runs
 // `fn(...args)` in the page and resolves to its (JSON) result;
 // `screenshot` resolves to the viewport as displayed, { width, height,
 // rgb }.
-async function openPage(target, url, { width = 1500, height = 900, onNewDocument } = {}) {
+async function openPage(target, url, { width = 1500, height = 900, device = {}, onNewDocument } = {}) {
   const page = await target.newPage();
-  await page.setViewport({ width, height, deviceScaleFactor: 1 });
+  await page.setViewport({ width, height, deviceScaleFactor: 1, ...device });
   if (onNewDocument) await page.evaluateOnNewDocument(onNewDocument);
   const errors = [];
   const warnings = [];
@@ -76,11 +78,11 @@ async function openPage(target, url, { width = 1500, height = 900, onNewDocument
 
 // The site folder `folder` served with the files `hidden` missing, in a
 // browser of its own, at `query`: openPage's answer and close().
-async function openSite(folder, query, { hidden = [], width, height } = {}) {
+async function openSite(folder, query, { hidden = [], width, height, device } = {}) {
   const server = await serveSite(folder, hidden);
   const browser = await launchBrowser();
   try {
-    const opened = await openPage(browser, server.url + query, { width, height });
+    const opened = await openPage(browser, server.url + query, { width, height, device });
     return { ...opened, close: async () => { await browser.close(); await server.close(); } };
   } catch (error) {
     await browser.close();
