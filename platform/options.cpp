@@ -153,7 +153,17 @@ static bool parse_scale(const std::string& v, platform_config& c)
         return false;
     return true;
 }
-static std::string version_text() { return "velmarik " VELMARIK_VERSION "\n"; }
+// What --version adds after the program's own version (add_version_line).
+static std::vector<std::string> version_lines;
+
+void add_version_line(const std::string& line) { version_lines.push_back(line); }
+
+static std::string version_text()
+{
+    std::string text = "velmarik " VELMARIK_VERSION "\n";
+    for (const std::string& line : version_lines) text += line + "\n";
+    return text;
+}
 
 // The options, in the usage's order.
 static const option options[] = {
@@ -222,7 +232,7 @@ static const option options[] = {
      .expected = "sharp, nearest or square",
      .parse = parse_scale},
     {.name = "--help", .short_name = "-h", .help = "this text", .answer = usage_text},
-    {.name = "--version", .help = "the version", .answer = version_text},
+    {.name = "--version", .help = "the version, and the version of libxmp as loaded", .answer = version_text},
 };
 
 std::string usage_text()

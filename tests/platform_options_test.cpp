@@ -1,7 +1,9 @@
 // The host command line.
 #include <gtest/gtest.h>
+#include <xmp.h>
 
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/options.h"
@@ -175,6 +177,8 @@ TEST(Binary, VersionHelpAndUsageErrors)
     const program_result version = run_binary("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("velmarik ", 0), 0u) << version.out;
+    // The host's facts follow: the libxmp the program runs on, as loaded.
+    EXPECT_NE(version.out.find("\nlibxmp " + std::string(xmp_version) + "\n"), std::string::npos) << version.out;
     for (const char* option : {"--help", "-h"}) {
         const program_result help = run_binary(option);
         EXPECT_EQ(help.status, 0) << option;

@@ -15,12 +15,8 @@
 #   git worktree add /tmp/before HEAD~1 && cmake -S /tmp/before -B /tmp/before/b && cmake --build /tmp/before/b -j
 #   tools/same_passes.sh /tmp/before/b/velmarik build/velmarik build/data real
 #
-# The credits' page 6 names the file the music player comes from: the native
-# program shows libxmp.so.4 (as the loader loads it), the WebAssembly one
-# libxmp.a (it is linked in), so their frames differ on that page. To compare
-# the two, give the native one its libxmp from a copy of that name:
-#   cp /usr/lib/x86_64-linux-gnu/libxmp.so.4 /tmp/libxmp.a
-#   LD_PRELOAD=/tmp/libxmp.a tools/same_passes.sh build/velmarik build-wasm/velmarik build/data
+# The native and the WebAssembly builds play the same passes too:
+#   tools/same_passes.sh build/velmarik build-wasm/velmarik build/data
 set -euo pipefail
 [ $# -ge 3 ] || { sed -n '2,2p' "$0" | sed 's/^# //'; exit 2; }
 old=$1 new=$2 data=$3 real=${4:-}
