@@ -60,11 +60,7 @@ test)
     ctest --test-dir build-test --output-on-failure -j"$(nproc)"
     tools/check_deb.sh build-deb build-test/velmarik build-test/data
     build build-wasm "${wasm_options[@]}" -DVELMARIK_NATIVE_BUILD=build-test
-    # The credits name the player's file; the native program gets its libxmp under the name the
-    # WebAssembly one shows, so that every frame must agree (tools/same_passes.sh says more).
-    cp "$(ldd build-test/velmarik | awk '/libxmp/ {print $3}')" build-wasm/libxmp.a
-    LD_PRELOAD=$PWD/build-wasm/libxmp.a \
-        tools/same_passes.sh build-test/velmarik build-wasm/velmarik build-test/data >build-wasm/same_passes.txt ||
+    tools/same_passes.sh build-test/velmarik build-wasm/velmarik build-test/data >build-wasm/same_passes.txt ||
         { cat build-wasm/same_passes.txt; exit 1; }
     echo "WebAssembly under node: same passes"
     build_site build-test

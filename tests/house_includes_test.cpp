@@ -46,9 +46,11 @@ std::string include_problem(const std::string& file, const std::string& header, 
         return "";
     }
     if (from == "tools")
-        return header == "assets/data_files.h" || header.find('/') == std::string::npos
+        return header == "assets/data_files.h" || header == "platform/pc/cp437.h" ||
+                       header.find('/') == std::string::npos
                    ? ""
-                   : "the generators are programs of their own; of the system they read only assets/data_files.h";
+                   : "the generators are programs of their own; of the system they read only the facts they share "
+                     "with it, assets/data_files.h and platform/pc/cp437.h";
     const auto to = layer_rank.find(top_folder(header));
     if (to == layer_rank.end()) return header.find('/') == std::string::npos ? "" : "not a layer of the system";
     if (to->second > layer_rank.at(from)) return "a lower layer includes a higher one";
@@ -94,6 +96,8 @@ TEST(HouseIncludes, RulesTellAllowedFromForbidden)
         {"tools/gen/main.cpp", "assets/data_files.h", false, true},
         {"tools/gen/main.cpp", "picture.h", false, true},
         {"tools/gen/main.cpp", "assets/pcx.h", false, false},
+        {"tools/fontgen/psf2cpp.cpp", "platform/pc/cp437.h", false, true},
+        {"tools/fontgen/psf2cpp.cpp", "platform/pc/textcon.h", false, false},
         {"parts/credits.cpp", "tests/support/test_machine.h", false, false},
     };
     for (const include_case& c : cases)

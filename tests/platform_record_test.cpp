@@ -570,7 +570,7 @@ TEST(Recording, AKilledRunLeavesAWavThatPlaysToAboutItsLastSecond)
 TEST(Recording, AnOutputOnStandardOutputKeepsTheTextScreenOffIt)
 {
     const scratch_folder scratch("record");
-    for (const char* option : {"--frame-log", "--record-audio", "--record-video"}) {
+    for (const char* option : {"--frame-log", "--text-log", "--record-audio", "--record-video"}) {
         program_call call;
         call.args = whole_pass;
         call.args.insert(call.args.end(), {"--record-size", "16x16", option, scratch / "file"});

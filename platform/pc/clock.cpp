@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/internal.h"
+#include "platform/record/text_log.h"
 
 std::atomic<bool> run_interrupted{false};
 std::atomic<const char*> run_failure{nullptr};
@@ -126,6 +127,7 @@ std::optional<int64_t> follow_wake_ns(std::optional<int64_t> deadline_ns)
 static void catch_up(int64_t now_ns)
 {
     recorders_follow_clock(now_ns);
+    text_log_follow(now_ns);
     snapshots_take_due(now_ns);
     active_backend->publish(false);
 }

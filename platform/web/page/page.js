@@ -13,6 +13,7 @@
     'data': 'the page reads the data files beside it',
     'headless': 'the page always shows the demo',
     'frame-log': 'a page writes no files',
+    'text-log': 'a page writes no files',
     'snapshot': 'a page writes no files; the Screenshot button saves the screen',
     'record-audio': 'a page writes no files; the Record button records picture and sound',
     'record-video': 'a page writes no files; the Record button records picture and sound',
