@@ -147,11 +147,6 @@ bool frame_log_close(std::string& error);
 // failed file_open names them all. Closes every open file.
 void files_reset(const std::string& option);
 
-// --- pc/program_folder.cpp -------------------------------------------------
-
-// The running program's folder, or "" when it is unknown.
-std::string program_folder();
-
 // --- platform.cpp -----------------------------------------------------------
 
 // Runs the DOS program and finishes the run: returns the exit status, after

@@ -13,6 +13,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/host/program_folder.h"
 #include "platform/internal.h"
 
 #ifndef VELMARIK_DATADIR

@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/host/ffmpeg_encoder.h"
 #include "platform/internal.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/render.h"
-#include "platform/record/ffmpeg_encoder.h"
 #include "platform/record/picture_resize.h"
 #include "platform/record/y4m_writer.h"
 

@@ -1,5 +1,5 @@
 // Feeding ffmpeg the recording through two pipes.
-#include "platform/record/ffmpeg_encoder.h"
+#include "platform/host/ffmpeg_encoder.h"
 
 #include <fcntl.h>
 #include <poll.h>
