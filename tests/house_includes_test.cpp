@@ -66,6 +66,8 @@ std::string include_problem(const std::string& file, const std::string& header, 
         return header == "assets/data_files.h" || header.find('/') == std::string::npos
                    ? ""
                    : "the generators are programs of their own; of the system they read only assets/data_files.h";
+    if (header.ends_with("_internal.h") && from != "platform")
+        return "the platform's joints (*_internal.h) are not for the DOS program";
     const auto to = layer_rank.find(top_folder(header));
     if (to == layer_rank.end()) return header.find('/') == std::string::npos ? "" : "not a layer of the system";
     if (to->second > layer_rank.at(from)) return "a lower layer includes a higher one";
@@ -104,6 +106,10 @@ TEST(HouseIncludes, RulesTellAllowedFromForbidden)
         {"platform/host/linux/ffmpeg_encoder.cpp", "platform/host/ffmpeg_encoder.h", false, true},
         {"platform/headless/headless_backend.cpp", "platform/no_viewer/no_viewer.h", false, false},
         {"platform/pc/keyboard.cpp", "emscripten/html5.h", true, false},
+        {"platform/pc/pacing.cpp", "platform/pc/clock_internal.h", false, true},
+        {"platform/window/sdl_events.cpp", "platform/pc/keyboard_internal.h", false, true},
+        {"parts/credits.cpp", "platform/pc/clock_internal.h", false, false},
+        {"driver/3dcube.cpp", "platform/pc/keyboard_internal.h", false, false},
         {"platform/web/web_keymap.cpp", "platform/pc/pc_keymap.h", false, true},
         {"platform/window/sdl_events.cpp", "platform/web/web_keymap.h", false, false},
         {"platform/pc/vga.cpp", "SDL.h", true, false},

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/host/program_folder.h"
-#include "platform/internal.h"
+#include "platform/pc/files_internal.h"
 
 #ifndef VELMARIK_DATADIR
 #define VELMARIK_DATADIR "/usr/share/velmarik"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/internal.h"
+#include "platform/pc/clock_internal.h"
 #include "platform/pc/machine.h"
 
 static constexpr uint8_t LIGHT_GREY = 0x07;

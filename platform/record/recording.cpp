@@ -2,6 +2,8 @@
 // clock passes, one video frame of the screen as it stands, into
 // --record-video (Y4M) and --record (ffmpeg, which also gets the sound).
 // Frames go out as they come; only ffmpeg may keep a few waiting.
+#include "platform/record/recording.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +14,7 @@
 #include <vector>
 
 #include "platform/host/ffmpeg_encoder.h"
-#include "platform/internal.h"
+#include "platform/pc/clock_internal.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/render.h"
 #include "platform/record/picture_resize.h"

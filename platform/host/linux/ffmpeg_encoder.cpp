@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/internal.h"
+#include "platform/pc/clock_internal.h"
 #include "platform/pc/sound.h"
 #include "platform/record/y4m_writer.h"
 
