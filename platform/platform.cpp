@@ -12,14 +12,20 @@
 #include <stdexcept>
 
 #include "platform/backend.h"
-#include "platform/internal.h"
 #include "platform/options.h"
 #include "platform/pc/c_library.h"
 #include "platform/pc/clock.h"
+#include "platform/pc/clock_internal.h"
+#include "platform/pc/files_internal.h"
+#include "platform/pc/keyboard_internal.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/sound.h"
+#include "platform/pc/sound_internal.h"
 #include "platform/pc/textcon.h"
+#include "platform/record/frame_log.h"
 #include "platform/record/output_files.h"
+#include "platform/record/recording.h"
+#include "platform/record/snapshot.h"
 #include "platform/record/text_log.h"
 
 // The settings of the run or test in progress.

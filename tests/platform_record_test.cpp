@@ -17,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/host/ffmpeg_encoder.h"
 #include "platform/options.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/keyboard.h"
@@ -26,7 +27,6 @@
 #include "platform/pc/textcon.h"
 #include "platform/pc/vga.h"
 #include "platform/platform.h"
-#include "platform/record/ffmpeg_encoder.h"
 #include "platform/record/picture_resize.h"
 #include "platform/record/screenshot.h"
 #include "platform/record/y4m_writer.h"

@@ -7,7 +7,11 @@
 #include <ctime>
 
 #include "platform/backend.h"
-#include "platform/internal.h"
+#include "platform/pc/clock_internal.h"
+#include "platform/pc/keyboard_internal.h"
+#include "platform/pc/sound_internal.h"
+#include "platform/record/recording.h"
+#include "platform/record/snapshot.h"
 #include "platform/record/text_log.h"
 
 std::atomic<bool> run_interrupted{false};

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/internal.h"
+#include "platform/pc/clock_internal.h"
 #include "platform/pc/cp437.h"
 #include "platform/pc/machine.h"
 

@@ -1,8 +1,9 @@
 // --snapshot: the screen as the viewer sees it, written as PNG when the
 // clock first reaches the requested time.
+#include "platform/record/snapshot.h"
+
 #include <cstdio>
 
-#include "platform/internal.h"
 #include "platform/pc/render.h"
 #include "platform/record/png_writer.h"
 

@@ -34,8 +34,9 @@
 #include <cstring>
 
 #include "platform/backend.h"
-#include "platform/internal.h"
 #include "platform/pc/clock.h"
+#include "platform/pc/clock_internal.h"
+#include "platform/pc/keyboard_internal.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/render.h"
 #include "platform/web/web_keymap.h"
