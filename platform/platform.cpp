@@ -47,7 +47,11 @@ static bool reset_machine(const platform_config& config, std::string& error)
     text_screen_on_stdout = true;
     for (const named_output& o : output_options(config))
         if (!stdout_key.empty() && output_file_key(o.path) == stdout_key) text_screen_on_stdout = false;
-    // First the recordings, so that a missing ffmpeg leaves no files behind.
+    // Every output is checked before any is created or truncated, so that a
+    // run refused for one of them leaves every file as it was; then the
+    // recordings, so that a missing ffmpeg leaves no files behind either.
+    for (const named_output& o : output_options(config))
+        if (!output_creatable(o.path, error)) return false;
     if (!recording_reset(config, error)) return false;
     if (!frame_log_open(config.frame_log, error)) return false;
     if (!config.record_audio.empty() && !sound_start_recording(config.record_audio, error)) return false;
@@ -107,6 +111,11 @@ int platform_run(const platform_config& config, dos_entry entry, int argc, char*
     return status;
 }
 
+// A failed output fails the run, whatever else ended it (an abort's 255, a
+// used-up key script's 3), but for an interrupt: that run ends 130 as asked,
+// and the output's own line says what was lost.
+static int with_failed_output(int status) { return status == 130 ? 130 : 1; }
+
 // The end of every run: the last sound, frames and snapshots up to the final
 // time, the recordings closed, the final text screen on standard output
 // unless an output is there.
@@ -121,18 +130,16 @@ static int finish_run(int status)
         platform_catch_up();
     } catch (const platform_ended& e) {
         if (!e.message.empty()) std::fprintf(stderr, "%s\n", e.message.c_str());
-        if (status == 0 && e.status != 130) status = e.status;
+        if (e.status != 130) status = with_failed_output(status);
     }
     sound_set_source(nullptr, nullptr);
     snapshots_report_missed();
-    std::string error;
-    if (!sound_finish_recording(error) || !frame_log_close(error)) {
+    // Each output is finished whatever became of the others.
+    for (bool (*finish)(std::string&) : {sound_finish_recording, frame_log_close, recording_finish}) {
+        std::string error;
+        if (finish(error)) continue;
         std::fprintf(stderr, "%s\n", error.c_str());
-        if (status == 0) status = 1;
-    }
-    if (!recording_finish(error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        if (status == 0) status = 1;
+        status = with_failed_output(status);
     }
     if (!text_screen_on_stdout) return status;
     // With SIGPIPE ignored, a reader that has gone shows here, as a failed

@@ -107,8 +107,8 @@ TEST(DataOption, AnEmptyFolderRunsWithOneLinePerMissingFile)
     std::vector<std::string> expected;
     for (const data_file& file : DATA_FILES) {
         const std::string path = dir / file.name;
-        expected.push_back(file.module ? "velmarik: cannot read " + path + "; going on without this music"
-                                       : "velmarik: cannot open " + path + "; showing a black picture instead");
+        expected.push_back(file.module ? "velmarik: cannot read '" + path + "'; going on without this music"
+                                       : "velmarik: cannot open '" + path + "'; showing a black picture instead");
     }
     std::vector<std::string> lines;
     std::istringstream err(run.err);
@@ -464,7 +464,7 @@ INSTANTIATE_TEST_SUITE_P(
                            output_reader::gone,
                            true,
                            {1},
-                           "velmarik: cannot write /dev/stdout: Broken pipe\n"},
+                           "velmarik: cannot write '/dev/stdout': Broken pipe\n"},
         // Recording ignores SIGPIPE; the run ends at the failed write, and
         // dies of SIGPIPE at the text screen once that is restored.
         closed_output_case{"RecordingHeadOne",
@@ -472,13 +472,13 @@ INSTANTIATE_TEST_SUITE_P(
                            output_reader::first_line,
                            false,
                            {1, sigpipe_status},
-                           "velmarik: cannot write /dev/stdout: Broken pipe\n"},
+                           "velmarik: cannot write '/dev/stdout': Broken pipe\n"},
         closed_output_case{"RecordingVideoReaderGone",
                            {"--record-video", "/dev/stdout"},
                            output_reader::gone,
                            false,
                            {1, sigpipe_status},
-                           "velmarik: cannot write /dev/stdout: Broken pipe\n"}),
+                           "velmarik: cannot write '/dev/stdout': Broken pipe\n"}),
     [](const ::testing::TestParamInfo<closed_output_case>& info) { return std::string(info.param.name); });
 
 // --- no audio device ---

@@ -799,10 +799,10 @@ TEST(Ffmpeg, AFileItCannotMakeIsOneLineAndStatus1)
         const char* line;  // how the line begins
         const char* cause;
     } cases[] = {
-        {"nowhere/v.mkv", 0, "velmarik: cannot create nowhere/v.mkv: ", "No such file or directory"},
-        {"a-file/v.mp4", 0, "velmarik: cannot create a-file/v.mp4: ", "Not a directory"},
-        {"full.mkv", 100000, "velmarik: ffmpeg could not make full.mkv: ", "File too large"},
-        {"full.mp4", 100000, "velmarik: ffmpeg could not make full.mp4: ", "File too large"},
+        {"nowhere/v.mkv", 0, "velmarik: cannot create 'nowhere/v.mkv': ", "No such file or directory"},
+        {"a-file/v.mp4", 0, "velmarik: cannot create 'a-file/v.mp4': ", "Not a directory"},
+        {"full.mkv", 100000, "velmarik: ffmpeg could not make 'full.mkv': ", "File too large"},
+        {"full.mp4", 100000, "velmarik: ffmpeg could not make 'full.mp4': ", "File too large"},
     };
     for (const auto& c : cases) {
         const scratch_folder scratch("record");
