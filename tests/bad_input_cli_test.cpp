@@ -557,14 +557,12 @@ INSTANTIATE_TEST_SUITE_P(
 // --- no audio device ---
 
 // This executable again, in a window under Xvfb, with a sound driver that
-// does not exist. Leak checks off, as for every window under the sanitizers
-// (the X and OpenGL libraries keep allocations past exit).
+// does not exist.
 TEST(NoAudioDevice, MusicRunsUnheardAfterOneWarning)
 {
     if (in_xvfb_child()) GTEST_SKIP();
     if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
-    expect_passing_under_xvfb("NoAudioDeviceChild.*", 1,
-                              {"SDL_AUDIODRIVER=velmarik-no-such-driver", "ASAN_OPTIONS=detect_leaks=0"}, 60);
+    expect_passing_under_xvfb("NoAudioDeviceChild.*", 1, {"SDL_AUDIODRIVER=velmarik-no-such-driver"}, 60);
 }
 
 int16_t child_status = -1;

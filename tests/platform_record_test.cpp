@@ -918,8 +918,7 @@ TEST(WindowRecording, RunsUnderXvfb)
 {
     if (in_xvfb_child()) GTEST_SKIP();
     if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
-    expect_passing_under_xvfb("WindowRecordingChild.*", 1, {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"},
-                              60);
+    expect_passing_under_xvfb("WindowRecordingChild.*", 1, {"SDL_AUDIODRIVER=dummy"}, 60);
 }
 
 // Whether a key code reached the program after F12.
