@@ -1,6 +1,8 @@
 // Output names that lead to one file: two outputs writing into one file
-// ruin each other, so the command line refuses them, and the text screen
-// keeps off standard output when an output is written there.
+// ruin each other, and an output on a file the run reads destroys it, so
+// the command line refuses them, and the text screen keeps off standard
+// output when an output is written there. And whether an output can be
+// made, asked before any output is opened.
 #pragma once
 #include <string>
 
