@@ -9,6 +9,7 @@ const { openSite, textOf } = require('./support/browser.js');
 const { squareLook } = require('./support/canvas.js');
 const { headlessArguments, runNativeWithout } = require('./support/native.js');
 const { waitFor } = require('./support/poll.js');
+const { unversioned } = require('./support/server.js');
 const { site } = require('./support/settings.js');
 const { readTextScreen } = require('./support/text_screen.js');
 
@@ -59,7 +60,7 @@ test('with a data file missing, START 8 warns once as natively and plays on to t
   assert.deepEqual(warnings, warning);
   // The browser reports the missing file itself, as an error.
   const missing = (error) => /^console: Failed to load resource: .* 404 /.test(error) &&
-                             error.endsWith('/data/' + MISSING);
+                             unversioned(error).endsWith('/data/' + MISSING);
   assert.equal(errors.filter(missing).length, 1, errors.join('\n'));
   assert.deepEqual(errors.filter((error) => !missing(error)), []);
 });
