@@ -2,14 +2,16 @@
 # ./build.sh run [OPTIONS] [START]  installs what is missing, builds in Release, starts the demo
 # ./build.sh test                   installs what is missing, builds, runs every test (also under sanitizers)
 #                                   and fuzzes each fuzz target briefly; the WebAssembly build must play
-#                                   the same passes under node, and the page must play in headless Chromium
+#                                   the same passes under node, and the page must play in headless Chromium,
+#                                   Firefox ESR and WebKitGTK
 # ./build.sh web                    installs what is missing, builds the web page into build-web/site
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(build-essential cmake pkg-config libsdl2-dev libxmp-dev libpng-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux)
-test_packages=(xvfb ffmpeg desktop-file-utils chromium)
+# The page's engines: Firefox needs a sound server for its AudioContext, WebKitGTK's driver a display.
+test_packages=(xvfb ffmpeg desktop-file-utils chromium firefox-esr pulseaudio webkit2gtk-driver)
 # libFuzzer and the sanitizer runtimes live in libclang-rt-14-dev, which clang only recommends.
 fuzz_packages=(clang libclang-rt-14-dev)
 # The WebAssembly build; dpkg-dev unpacks the Debian sources of its libraries (tools/wasm_deps.sh).
@@ -62,8 +64,11 @@ test)
     echo "WebAssembly under node: same passes"
     build_site build-test
     npm ci --no-audit --no-fund
-    VELMARIK_SITE=build-web/site VELMARIK_NATIVE=build-test/velmarik VELMARIK_DATA=build-test/data \
-        node --test tests/web/
+    for engine in chromium firefox webkit; do
+        echo "The page in $engine"
+        VELMARIK_BROWSER=$engine VELMARIK_SITE=build-web/site VELMARIK_NATIVE=build-test/velmarik \
+            VELMARIK_DATA=build-test/data node --test tests/web/
+    done
     build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVELMARIK_SANITIZE=ON
     ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
     CC=clang CXX=clang++ build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARIK_FUZZ=ON -DVELMARIK_TESTS=OFF
@@ -78,7 +83,7 @@ web)
     echo "The page is in build-web/site; serve it, e.g. python3 -m http.server -d build-web/site 8000"
     ;;
 *)
-    sed -n '2,6p' "$0" | sed 's/^# //'
+    sed -n '2,7p' "$0" | sed 's/^# //'
     exit 2
     ;;
 esac

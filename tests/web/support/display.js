@@ -11,10 +11,18 @@ const path = require('node:path');
 
 const { waitFor } = require('./poll.js');
 
+// The servers started, stopped with the process; they keep it from ending
+// on their own.
 const started = [];
 process.on('exit', () => {
   for (const child of started) child.kill();
 });
+function keep(child) {
+  started.push(child);
+  child.unref();
+  for (const stream of child.stdio) stream?.unref?.();
+  return child;
+}
 
 function scratchFolder(what) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'velmarik-' + what + '-'));
@@ -44,7 +52,7 @@ function pulseAudio() {
                                        '--load=module-null-sink sink_name=nul', '--load=module-native-protocol-unix'],
                         { env: { ...process.env, XDG_RUNTIME_DIR: runtimeDir, HOME: runtimeDir },
                           stdio: ['ignore', 'pipe', 'pipe'] });
-    started.push(child);
+    keep(child);
     const socket = path.join(runtimeDir, 'pulse', 'native');
     sound = untilUp(child, 'PulseAudio (Debian: apt-get install pulseaudio)', () => fs.existsSync(socket),
                     { runtimeDir });
@@ -58,7 +66,7 @@ function xServer() {
   if (!screen) {
     const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'],
                         { stdio: ['ignore', 'pipe', 'pipe', 'pipe'] });
-    started.push(child);
+    keep(child);
     let number = '';
     child.stdio[3].on('data', (d) => { number += d; });
     screen = untilUp(child, 'Xvfb (Debian: apt-get install xvfb)', () => /\n/.test(number), null)
