@@ -2,9 +2,11 @@
 # ./build.sh run [OPTIONS] [START]  installs what is missing, builds in Release, starts the demo
 # ./build.sh test                   installs what is missing, builds, runs every test (also under sanitizers)
 #                                   and fuzzes each fuzz target briefly; the WebAssembly build must play
-#                                   the same passes under node, and the page must play in headless Chromium,
-#                                   Firefox ESR and WebKitGTK
+#                                   the same passes under node, the page must play in headless Chromium,
+#                                   Firefox ESR and WebKitGTK, and the Debian package must pass lintian and
+#                                   play the same unpacked
 # ./build.sh web                    installs what is missing, builds the web page into build-web/site
+# ./build.sh deb                    installs what is missing, builds the Debian package in build-deb
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -16,6 +18,9 @@ test_packages=(xvfb ffmpeg desktop-file-utils chromium firefox-esr pulseaudio we
 fuzz_packages=(clang libclang-rt-14-dev)
 # The WebAssembly build; dpkg-dev unpacks the Debian sources of its libraries (tools/wasm_deps.sh).
 wasm_packages=(emscripten dpkg-dev)
+# The Debian package (tools/make_deb.sh) and its checks (tools/check_deb.sh).
+deb_packages=(dpkg-dev)
+deb_test_packages=(lintian appstream desktop-file-utils)
 
 install_missing() {
     local missing=()
@@ -51,15 +56,13 @@ run)
     exec ./build/velmarik "$@"
     ;;
 test)
-    install_missing "${packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}" "${wasm_packages[@]}"
+    install_missing "${packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}" "${wasm_packages[@]}" \
+        "${deb_packages[@]}" "${deb_test_packages[@]}"
     build build-test -DCMAKE_BUILD_TYPE=Release
     ctest --test-dir build-test --output-on-failure -j"$(nproc)"
+    tools/check_deb.sh build-deb build-test/velmarik build-test/data
     build build-wasm "${wasm_options[@]}" -DVELMARIK_NATIVE_BUILD=build-test
-    # The credits name the player's file; the native program gets its libxmp under the name the
-    # WebAssembly one shows, so that every frame must agree (tools/same_passes.sh says more).
-    cp "$(ldd build-test/velmarik | awk '/libxmp/ {print $3}')" build-wasm/libxmp.a
-    LD_PRELOAD=$PWD/build-wasm/libxmp.a \
-        tools/same_passes.sh build-test/velmarik build-wasm/velmarik build-test/data >build-wasm/same_passes.txt ||
+    tools/same_passes.sh build-test/velmarik build-wasm/velmarik build-test/data >build-wasm/same_passes.txt ||
         { cat build-wasm/same_passes.txt; exit 1; }
     echo "WebAssembly under node: same passes"
     build_site build-test
@@ -82,8 +85,12 @@ web)
     build_site build
     echo "The page is in build-web/site; serve it, e.g. python3 -m http.server -d build-web/site 8000"
     ;;
+deb)
+    install_missing "${packages[@]}" "${deb_packages[@]}"
+    tools/make_deb.sh build-deb
+    ;;
 *)
-    sed -n '2,7p' "$0" | sed 's/^# //'
+    sed -n '2,9p' "$0" | sed 's/^# //'
     exit 2
     ;;
 esac

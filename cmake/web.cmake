@@ -1,19 +1,20 @@
 # The web page (emcmake cmake -DVELMARIK_WEB=ON), hosted from <build>/site.
-# Its files go into SITE_DIR: index.html and page.js (platform/web/page),
-# velmarik.js and velmarik.wasm, and data/ with the data files, which the
-# page loads beside itself. cmake/web_site.cmake makes the site of them, with
-# names that change with the files' content and the service worker; a file
-# put there by a target of its own adds that target to velmarik_site's
+# Its files go into SITE_DIR: the page (platform/web/page: index.html,
+# page.css and its scripts), velmarik.js and velmarik.wasm, data/ with the
+# data files, which the page loads beside itself, the icon, the web app
+# manifest and the about page with the licences. cmake/web_site.cmake makes
+# the site of them, with names that change with the files' content, and the
+# service worker; a target that puts files there is one of velmarik_site's
 # dependencies.
 set(SITE_DIR ${CMAKE_BINARY_DIR}/site-files)
 set(WEB_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/web_library.js)
 set_target_properties(velmarik PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SITE_DIR} LINK_DEPENDS ${WEB_LIBRARY})
 # The program's waits are the page's (ASYNCIFY at web_library.js's two waits,
 # with room for the demo's deepest stack); the page starts it once the data
-# is in its file system (FS).
+# is in its file system (FS); the page's own keys come in by ccall.
 target_link_options(velmarik PRIVATE
   -sASYNCIFY -sASYNCIFY_IMPORTS=web_wait,web_wait_visible -sASYNCIFY_STACK_SIZE=65536
-  --js-library ${WEB_LIBRARY} -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS)
+  --js-library ${WEB_LIBRARY} -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS,ccall)
 
 # page.js learns the data files' names from their one home.
 set(DATA_FILE_NAMES)
@@ -25,11 +26,30 @@ list(JOIN DATA_FILE_NAMES ", " VELMARIK_DATA_FILE_NAMES)
 # Its files' addresses come from web_site.cmake.
 set(VELMARIK_SITE_FILES "@VELMARIK_SITE_FILES@")
 configure_file(platform/web/page/page.js ${SITE_DIR}/page.js @ONLY)
-configure_file(platform/web/page/index.html ${SITE_DIR}/index.html COPYONLY)
+foreach(file index.html page.css controls.js record.js)
+  configure_file(platform/web/page/${file} ${SITE_DIR}/${file} COPYONLY)
+endforeach()
 add_custom_target(velmarik_site_data ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE_DIR}/data
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${DATA_FILES} ${SITE_DIR}/data
   COMMENT "Copying the data files into the site")
+
+# The icon (the native build's), the manifest naming its sizes, the about
+# page and the notices it links.
+set(VELMARIK_MANIFEST_ICONS)
+foreach(size ${VELMARIK_ICON_SIZES})
+  list(APPEND VELMARIK_MANIFEST_ICONS
+    "    {\"src\": \"icons/velmarik-${size}.png\", \"sizes\": \"${size}x${size}\", \"type\": \"image/png\"}")
+endforeach()
+list(JOIN VELMARIK_MANIFEST_ICONS ",\n" VELMARIK_MANIFEST_ICONS)
+configure_file(platform/web/page/manifest.webmanifest ${SITE_DIR}/manifest.webmanifest @ONLY)
+configure_file(platform/web/page/about.html ${SITE_DIR}/about.html @ONLY)
+configure_file(LICENSE ${SITE_DIR}/LICENSE.txt COPYONLY)
+configure_file(THIRD-PARTY.md ${SITE_DIR}/THIRD-PARTY.txt COPYONLY)
+add_custom_target(velmarik_site_icons ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE_DIR}/icons
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ICON_FILES} ${SITE_DIR}/icons
+  COMMENT "Copying the icon into the site")
 
 set(SERVICE_WORKER ${CMAKE_SOURCE_DIR}/platform/web/page/service_worker.js)
 add_custom_target(velmarik_site ALL
@@ -37,4 +57,4 @@ add_custom_target(velmarik_site ALL
           -P ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
   DEPENDS ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake ${SERVICE_WORKER}
   COMMENT "Making the site, its files named by their content")
-add_dependencies(velmarik_site velmarik velmarik_site_data)
+add_dependencies(velmarik_site velmarik velmarik_site_data velmarik_site_icons)

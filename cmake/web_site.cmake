@@ -5,14 +5,26 @@
 # (name.HASH.ext), so that a browser's cache never pairs files of two
 # versions; the pages keep their addresses and, revalidated on each visit,
 # name the others. page.js learns the program's and the data files'
-# addresses (@VELMARIK_SITE_FILES@); a page's src and href naming a file of
-# the site are rewritten. sw.js, the service worker, caches the whole site
-# under a name that changes with it.
+# addresses (@VELMARIK_SITE_FILES@); in the pages, style sheets and the
+# manifest, a quoted name of a file of the site becomes its address. sw.js,
+# the service worker, caches the whole site under a name that changes with
+# it.
 cmake_minimum_required(VERSION 3.25)
 
-# name.HASH.ext of `relative`, a file of FILES.
-function(versioned_name relative out)
-  file(SHA256 ${FILES}/${relative} hash)
+file(REMOVE_RECURSE ${SITE})
+file(GLOB_RECURSE all RELATIVE ${FILES} ${FILES}/*)
+list(SORT all)
+
+# Puts FILES' `relative` into the site under its versioned name; `text`,
+# when given, is its content instead.
+function(place relative)
+  if(ARGC GREATER 1)
+    file(WRITE ${SITE}/.placing "${ARGV1}")
+    set(from ${SITE}/.placing)
+  else()
+    set(from ${FILES}/${relative})
+  endif()
+  file(SHA256 ${from} hash)
   string(SUBSTRING ${hash} 0 12 hash)
   get_filename_component(dir ${relative} DIRECTORY)
   get_filename_component(name ${relative} NAME)
@@ -27,52 +39,63 @@ function(versioned_name relative out)
   if(dir)
     set(name ${dir}/${name})
   endif()
-  set(${out} ${name} PARENT_SCOPE)
+  get_filename_component(folder ${SITE}/${name} DIRECTORY)
+  file(MAKE_DIRECTORY ${folder})
+  file(COPY_FILE ${from} ${SITE}/${name})
+  file(REMOVE ${SITE}/.placing)
+  set(address_${relative} ${name} PARENT_SCOPE)
 endfunction()
 
-file(REMOVE_RECURSE ${SITE})
-file(GLOB_RECURSE all RELATIVE ${FILES} ${FILES}/*)
-list(SORT all)
+# `text` with each quoted name of a file already placed ("name", 'name',
+# url(name)) replaced by its address, into `out`.
+function(rewrite text out)
+  string(REGEX MATCHALL "([\"'(])[^\"'():<> ;,{}=]+([\"')])" references "${text}")
+  list(REMOVE_DUPLICATES references)
+  foreach(reference ${references})
+    string(REGEX MATCH "^([\"'(])([^\"'():<> ;,{}=]+)([\"')])$" whole "${reference}")
+    set(open ${CMAKE_MATCH_1})
+    set(target ${CMAKE_MATCH_2})
+    set(close ${CMAKE_MATCH_3})
+    if(DEFINED address_${target})
+      string(REPLACE "${reference}" "${open}${address_${target}}${close}" text "${text}")
+    endif()
+  endforeach()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
 
-# Every file but the pages and page.js, which names them.
+# First the files that name no others, then those that may (style sheets,
+# the manifest), then page.js and the pages.
 set(map "")
 foreach(relative ${all})
-  if(relative MATCHES "\\.html$" OR relative STREQUAL "page.js")
-    continue()
+  if(NOT relative MATCHES "\\.(html|css|webmanifest)$" AND NOT relative STREQUAL "page.js")
+    place(${relative})
   endif()
-  versioned_name(${relative} address)
-  set(address_${relative} ${address})
-  get_filename_component(dir ${SITE}/${address} DIRECTORY)
-  file(MAKE_DIRECTORY ${dir})
-  file(COPY_FILE ${FILES}/${relative} ${SITE}/${address})
-  string(APPEND map "\n    \"${relative}\": \"${address}\",")
+endforeach()
+foreach(relative ${all})
+  if(relative MATCHES "\\.(css|webmanifest)$")
+    file(READ ${FILES}/${relative} text)
+    rewrite("${text}" text)
+    place(${relative} "${text}")
+  endif()
+endforeach()
+foreach(relative ${all})
+  if(DEFINED address_${relative})
+    string(APPEND map "\n    \"${relative}\": \"${address_${relative}}\",")
+  endif()
 endforeach()
 string(REGEX REPLACE ",$" "\n  " map "{${map}")
 string(APPEND map "}")
 
 file(READ ${FILES}/page.js page)
 string(REPLACE "@VELMARIK_SITE_FILES@" "${map}" page "${page}")
-file(WRITE ${SITE}/page.js.tmp "${page}")
-file(SHA256 ${SITE}/page.js.tmp hash)
-string(SUBSTRING ${hash} 0 12 hash)
-set(address_page.js page.${hash}.js)
-file(RENAME ${SITE}/page.js.tmp ${SITE}/page.${hash}.js)
+place(page.js "${page}")
 
 foreach(relative ${all})
-  if(NOT relative MATCHES "\\.html$")
-    continue()
+  if(relative MATCHES "\\.html$")
+    file(READ ${FILES}/${relative} html)
+    rewrite("${html}" html)
+    file(WRITE ${SITE}/${relative} "${html}")
   endif()
-  file(READ ${FILES}/${relative} html)
-  string(REGEX MATCHALL "(src|href)=\"[^\":]+\"" references "${html}")
-  foreach(reference ${references})
-    string(REGEX MATCH "^(src|href)=\"([^\"]+)\"$" whole "${reference}")
-    set(attribute ${CMAKE_MATCH_1})
-    set(target ${CMAKE_MATCH_2})
-    if(DEFINED address_${target})
-      string(REPLACE "${reference}" "${attribute}=\"${address_${target}}\"" html "${html}")
-    endif()
-  endforeach()
-  file(WRITE ${SITE}/${relative} "${html}")
 endforeach()
 
 # The service worker: the site's files, and a version that changes with any.

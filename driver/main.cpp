@@ -5,11 +5,13 @@
 #include <string>
 
 #include "driver/3dcube.h"
+#include "modplayer/modplayer.h"
 #include "platform/options.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv)
 {
+    add_version_line(std::string("libxmp ") + modplayer_version());
     command_line line;
     const int status = parse_command_line(argc, argv, line, std::cout, std::cerr);
     if (status >= 0) return status;

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "fuzz_machine.h"
-#include "platform/internal.h"
 #include "platform/pc/keyboard.h"
+#include "platform/pc/keyboard_internal.h"
 #include "platform/pc/keyscript.h"
 
 // Keystrokes the BIOS buffer holds.

@@ -10,8 +10,8 @@
 
 #include "fuzz_machine.h"
 #include "modplayer/modplayer.h"
-#include "platform/internal.h"
 #include "platform/pc/clock.h"
+#include "platform/pc/sound_internal.h"
 
 // The setup screen's music choices: device and mixing rate.
 struct music_choice {

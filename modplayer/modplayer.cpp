@@ -26,7 +26,6 @@
 
 #include "modplayer/sound_card.h"
 #include "platform/pc/files.h"
-#include "platform/pc/shared_library.h"
 #include "platform/pc/sound.h"
 
 constexpr int16_t MOD_STATUS_NO_FILE = 1;            // missing or unreadable
@@ -125,15 +124,9 @@ static int module_channels()
     return info.mod ? info.mod->chn : 0;
 }
 
-const char* modplayer_file()
-{
-    // Looked up once: the loader does not change its mind during a run.
-    static const std::string file = [] {
-        const std::string loaded = shared_library_file("xmp_create_context");
-        return loaded.empty() ? std::string(VELMARIK_XMP_LIBRARY_FILE) : loaded;
-    }();
-    return file.c_str();
-}
+const char* modplayer_file() { return "libxmp.so.4"; }
+
+const char* modplayer_version() { return xmp_version; }
 
 void modinit()
 {

@@ -9,8 +9,9 @@ void modsetup(const char* filename, int16_t option1, int16_t option2, int16_t mi
               int16_t* status);
 void modstop();
 
-// The file the player comes from, for the credits: the shared library the
-// dynamic loader took libxmp from (libxmp.so.4), or, where the program was
-// linked with libxmp itself (the WebAssembly builds), the library file the
-// build linked (libxmp.a).
+// The file the player comes from, for the credits: libxmp's shared library
+// as its users know it, the same in every build so that every build shows
+// the same frames (NOT-BUGS.md).
 const char* modplayer_file();
+// The version of the libxmp the program runs on, as that library says.
+const char* modplayer_version();

@@ -1,7 +1,6 @@
 // The credits: eight balls bounce in an invisible box while the view turns
 // and a line of credit text changes every three seconds; when the text runs
 // out the balls freeze and the palette darkens to black.
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -80,14 +79,8 @@ static const credit_page PAGES[PAGE_COUNT] = {
 };
 static const char* const SECOND_LINE = "and all who call it";
 
-// The player's author and the player's file. The file's name comes from
-// the host and can be long; it is cut where the line would leave the band.
-static std::string player_line(const char* author)
-{
-    std::string line = std::string(author) + ", " + modplayer_file();
-    line.resize(std::min(line.size(), size_t(BAND_WIDTH / font4.width)));
-    return line;
-}
+// The player's author and the player's file.
+static std::string player_line(const char* author) { return std::string(author) + ", " + modplayer_file(); }
 
 static void write_page(int page)
 {

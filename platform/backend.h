@@ -72,5 +72,9 @@ platform_backend& headless_backend();
 int run_headless(dos_entry entry, int argc, char** argv);
 int run_viewer(dos_entry entry, int argc, char** argv);
 
+// Runs the DOS program and finishes the run: returns the exit status, after
+// the final text screen has gone to standard output.
+int platform_run_entry(dos_entry entry, int argc, char** argv);
+
 // Host steady-clock time in nanoseconds.
 int64_t host_now_ns();

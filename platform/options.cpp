@@ -113,15 +113,20 @@ static bool parse_keys(const std::string& v, platform_config& c)
     return true;
 }
 static bool parse_frame_log(const std::string& v, platform_config& c) { return store_name(v, c.frame_log); }
+static bool parse_text_log(const std::string& v, platform_config& c) { return store_name(v, c.text_log); }
 // The file must say PNG, which is what is written into it.
 static bool parse_snapshot(const std::string& v, platform_config& c)
 {
     const size_t colon = v.find(':');
+    if (colon == std::string::npos || !ends_with_ignoring_case(v.substr(colon + 1), ".png")) return false;
+    const std::string when = v.substr(0, colon);
     int64_t ns = 0;
-    if (colon == std::string::npos || !ends_with_ignoring_case(v.substr(colon + 1), ".png") ||
-        !parse_seconds(v.substr(0, colon), ns))
+    if (when == "end")
+        c.snapshots.push_back({0, v.substr(colon + 1), true});
+    else if (parse_seconds(when, ns))
+        c.snapshots.push_back({static_cast<double>(ns) / 1e9, v.substr(colon + 1)});
+    else
         return false;
-    c.snapshots.push_back({static_cast<double>(ns) / 1e9, v.substr(colon + 1)});
     return true;
 }
 static bool parse_record_audio(const std::string& v, platform_config& c) { return store_name(v, c.record_audio); }
@@ -153,7 +158,17 @@ static bool parse_scale(const std::string& v, platform_config& c)
         return false;
     return true;
 }
-static std::string version_text() { return "velmarik " VELMARIK_VERSION "\n"; }
+// What --version adds after the program's own version (add_version_line).
+static std::vector<std::string> version_lines;
+
+void add_version_line(const std::string& line) { version_lines.push_back(line); }
+
+static std::string version_text()
+{
+    std::string text = "velmarik " VELMARIK_VERSION "\n";
+    for (const std::string& line : version_lines) text += line + "\n";
+    return text + "License: MIT (Expat); free to change and pass on; there is NO WARRANTY.\n";
+}
 
 // The options, in the usage's order.
 static const option options[] = {
@@ -189,10 +204,15 @@ static const option options[] = {
      .help = "one line per frame: PART FRAME D_FRAMES SCREEN_CRC DAC_CRC",
      .expected = "a file name",
      .parse = parse_frame_log},
+    {.name = "--text-log",
+     .argument = "FILE",
+     .help = "the text screen with its colours and cursor, each\ntime it changes",
+     .expected = "a file name",
+     .parse = parse_text_log},
     {.name = "--snapshot",
      .argument = "T:FILE.png",
-     .help = "write the screen at T seconds (repeatable)",
-     .expected = "T:FILE.png, T in seconds",
+     .help = "write the screen at T seconds, or at the end with\nT = end (repeatable)",
+     .expected = "T:FILE.png, T in seconds or end",
      .parse = parse_snapshot,
      .repeatable = true},
     {.name = "--record-audio",
@@ -222,7 +242,7 @@ static const option options[] = {
      .expected = "sharp, nearest or square",
      .parse = parse_scale},
     {.name = "--help", .short_name = "-h", .help = "this text", .answer = usage_text},
-    {.name = "--version", .help = "the version", .answer = version_text},
+    {.name = "--version", .help = "the version, and the version of libxmp as loaded", .answer = version_text},
 };
 
 std::string usage_text()
@@ -327,6 +347,7 @@ std::vector<named_output> output_options(const platform_config& c)
 {
     std::vector<named_output> outputs;
     if (!c.frame_log.empty()) outputs.push_back({"--frame-log", c.frame_log});
+    if (!c.text_log.empty()) outputs.push_back({"--text-log", c.text_log});
     for (const snapshot_request& s : c.snapshots) outputs.push_back({"--snapshot", s.path});
     if (!c.record_audio.empty()) outputs.push_back({"--record-audio", c.record_audio});
     if (!c.record_video.empty()) outputs.push_back({"--record-video", c.record_video});

@@ -32,5 +32,9 @@ struct named_output {
 // The outputs of `config`, in the usage's order.
 std::vector<named_output> output_options(const platform_config& config);
 
+// A line for --version to print after the program's own version: a fact of
+// the host the run depends on, as the version of a library as loaded.
+void add_version_line(const std::string& line);
+
 // The usage text.
 std::string usage_text();

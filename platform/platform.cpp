@@ -1,6 +1,9 @@
 // Starting, running and ending the emulated PC; the settings in force.
 #include "platform/platform.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -9,13 +12,21 @@
 #include <stdexcept>
 
 #include "platform/backend.h"
-#include "platform/internal.h"
 #include "platform/options.h"
 #include "platform/pc/c_library.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/clock_internal.h"
+#include "platform/pc/files_internal.h"
+#include "platform/pc/keyboard_internal.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/sound.h"
+#include "platform/pc/sound_internal.h"
 #include "platform/pc/textcon.h"
+#include "platform/record/frame_log.h"
 #include "platform/record/output_files.h"
+#include "platform/record/recording.h"
+#include "platform/record/snapshot.h"
+#include "platform/record/text_log.h"
 
 // The settings of the run or test in progress.
 static platform_config settings;
@@ -50,6 +61,7 @@ static bool reset_machine(const platform_config& config, std::string& error)
     // First the recordings, so that a missing ffmpeg leaves no files behind.
     if (!recording_reset(config, error)) return false;
     if (!frame_log_open(config.frame_log, error)) return false;
+    if (!text_log_open(config.text_log, error)) return false;
     if (!config.record_audio.empty() && !sound_start_recording(config.record_audio, error)) return false;
     return true;
 }
@@ -107,9 +119,18 @@ int platform_run(const platform_config& config, dos_entry entry, int argc, char*
     return status;
 }
 
+// A terminal shows the final text screen in its colours. Where the C
+// library takes every standard stream for a terminal but cannot look at it
+// (fstat fails), it gets plain text, as a file or pipe would.
+static bool standard_output_is_terminal()
+{
+    struct stat st {};
+    return ::isatty(STDOUT_FILENO) == 1 && ::fstat(STDOUT_FILENO, &st) == 0 && S_ISCHR(st.st_mode);
+}
+
 // The end of every run: the last sound, frames and snapshots up to the final
-// time, the recordings closed, the final text screen on standard output
-// unless an output is there.
+// time, the end snapshots, the recordings and logs closed, the final text
+// screen on standard output unless an output is there.
 static int finish_run(int status)
 {
     // A run its viewer's failure cut short has failed, in one line.
@@ -119,6 +140,7 @@ static int finish_run(int status)
     }
     try {
         platform_catch_up();
+        snapshots_take_end(clock_now_ns());
     } catch (const platform_ended& e) {
         if (!e.message.empty()) std::fprintf(stderr, "%s\n", e.message.c_str());
         if (status == 0 && e.status != 130) status = e.status;
@@ -126,7 +148,7 @@ static int finish_run(int status)
     sound_set_source(nullptr, nullptr);
     snapshots_report_missed();
     std::string error;
-    if (!sound_finish_recording(error) || !frame_log_close(error)) {
+    if (!sound_finish_recording(error) || !frame_log_close(error) || !text_log_close(clock_now_ns(), error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         if (status == 0) status = 1;
     }
@@ -137,7 +159,7 @@ static int finish_run(int status)
     if (!text_screen_on_stdout) return status;
     // With SIGPIPE ignored, a reader that has gone shows here, as a failed
     // write; it fails a run that had not failed already.
-    const std::string dump = text_dump();
+    const std::string dump = standard_output_is_terminal() ? text_dump_ansi() : text_dump();
     const bool written = std::fwrite(dump.data(), 1, dump.size(), stdout) == dump.size();
     if ((std::fflush(stdout) != 0 || !written) && status == 0) {
         std::fprintf(stderr, "velmarik: cannot write the text screen to standard output: %s\n", std::strerror(errno));

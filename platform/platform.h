@@ -10,8 +10,9 @@ enum class clock_kind { real, virtual_clock };
 enum class scale_mode { sharp, nearest, square };
 
 struct snapshot_request {
-    double seconds;
+    double seconds;  // ignored at the end
     std::string path;
+    bool at_end = false;  // end:FILE.png, the last screen of the run
 };
 
 struct platform_config {
@@ -23,6 +24,7 @@ struct platform_config {
     uint32_t seed = 0;
     std::vector<scripted_key> keys;           // --keys script, in time order
     std::string frame_log;                    // --frame-log file
+    std::string text_log;                     // --text-log file
     std::vector<snapshot_request> snapshots;  // --snapshot T:FILE.png
     std::string record_audio;                 // --record-audio FILE.wav
     std::string record_video;                 // --record-video FILE.y4m

@@ -172,9 +172,9 @@ TEST(StartNumberArgument, NeedsNoDoubleDash)
 
 // --- options ---
 
-const char* const value_options[] = {"--data",  "--keys",         "--frame-log", "--record-audio",
-                                     "--clock", "--fps",          "--seed",      "--snapshot",
-                                     "--scale", "--record-video", "--record",    "--record-size"};
+const char* const value_options[] = {"--data",         "--keys",   "--frame-log",  "--record-audio", "--text-log",
+                                     "--clock",        "--fps",    "--seed",       "--snapshot",     "--scale",
+                                     "--record-video", "--record", "--record-size"};
 
 TEST(BadOptions, EachValueOptionWithoutItsValue)
 {
@@ -215,13 +215,16 @@ TEST(BadOptions, MalformedValues)
         {{"--snapshot", "-1:a.png"}, "'-1:a.png'"},
         {{"--snapshot", ":a.png"}, "':a.png'"},
         // A snapshot is a PNG file, and its name must say so.
-        {{"--snapshot", "1:a.jpg"}, "--snapshot: '1:a.jpg' (T:FILE.png, T in seconds)"},
+        {{"--snapshot", "1:a.jpg"}, "--snapshot: '1:a.jpg' (T:FILE.png, T in seconds or end)"},
+        {{"--snapshot", "end:a.jpg"}, "'end:a.jpg'"},
+        {{"--snapshot", "END:a.png"}, "'END:a.png'"},
         {{"--snapshot", "1:a.png.txt"}, "'1:a.png.txt'"},
         {{"--snapshot", "1:apng"}, "'1:apng'"},
         {{"--snapshot", "1:shot"}, "'1:shot'"},
         {{"--record-size=640x400x2", "--record-video", "v.y4m"}, "'640x400x2'"},
         {{"--record", ""}, "--record: ''"},
         {{"--frame-log", ""}, "--frame-log: ''"},
+        {{"--text-log", ""}, "--text-log: ''"},
         {{"--record-audio="}, "--record-audio: ''"},
         {{"--fullscreen=1"}, "--fullscreen takes no value"},
         {{"--version=2"}, "--version takes no value"},
@@ -245,6 +248,7 @@ TEST(BadOptions, RepeatedOptionsAreAUsageErrorButSnapshots)
         {"--seed", "1"},
         {"--keys", "1:y"},
         {"--frame-log", "f.log"},
+        {"--text-log", "t.log"},
         {"--record-audio", "a.wav"},
         {"--record-video", "v.y4m"},
         {"--record", "r.mkv"},
@@ -321,6 +325,10 @@ TEST(OutputsOnOneFile, AreAUsageErrorNamingBoth)
         {{"--frame-log", d + "existing", "--record-audio", d + "soft"}, "--record-audio '" + d + "soft'"},
         {{"--frame-log", d + "notyet", "--record-audio", d + "dangling"}, "--record-audio '" + d + "dangling'"},
         {{"--snapshot", "1:" + d + "shot.png", "--record", d + "video.mkv"}, "--record '" + d + "video.mkv'"},
+        {{"--frame-log", d + "same", "--text-log", d + "./same"},
+         "--frame-log '" + d + "same' and --text-log '" + d + "./same' name the same file"},
+        {{"--snapshot", "end:" + d + "x.png", "--snapshot", "2:" + d + "x.png"},
+         "--snapshot '" + d + "x.png' and --snapshot '" + d + "x.png' name the same file"},
         {{"--snapshot", "1:" + d + "x.png", "--snapshot", "2:" + d + "x.png"},
          "--snapshot '" + d + "x.png' and --snapshot '" + d + "x.png' name the same file"},
         {{"--frame-log", d + "nowhere/a", "--record-video", d + "nowhere/./a"},

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,25 @@ const std::map<std::string, int> layer_rank = {
     {"driver", 4}, {"parts", 3}, {"graphics", 2}, {"engine", 2}, {"assets", 2}, {"modplayer", 2}, {"platform", 1},
 };
 
-// Backends are leaves: only their own folder includes their headers.
-const std::vector<std::string> backend_folders = {"platform/headless/", "platform/no_viewer/", "platform/window/",
-                                                  "platform/web/"};
+// Backends and hosts are leaves: only their own folder includes their
+// headers. Every folder of platform/ but the rooms that every build shares
+// is a backend, and every folder of platform/host/ a host; both are read
+// from the tree, so that a new one is held without a word here.
+const std::vector<std::string>& leaf_folders()
+{
+    static const std::vector<std::string> folders = [] {
+        const fs::path platform = fs::path(VELMARIK_SOURCE_DIR) / "platform";
+        const std::set<std::string> shared_rooms = {"pc", "record", "host"};
+        std::vector<std::string> found;
+        for (const fs::directory_entry& entry : fs::directory_iterator(platform))
+            if (entry.is_directory() && !shared_rooms.contains(entry.path().filename().string()))
+                found.push_back("platform/" + entry.path().filename().string() + "/");
+        for (const fs::directory_entry& entry : fs::directory_iterator(platform / "host"))
+            if (entry.is_directory()) found.push_back("platform/host/" + entry.path().filename().string() + "/");
+        return found;
+    }();
+    return folders;
+}
 
 bool starts_with(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -46,14 +63,18 @@ std::string include_problem(const std::string& file, const std::string& header, 
         return "";
     }
     if (from == "tools")
-        return header == "assets/data_files.h" || header.find('/') == std::string::npos
+        return header == "assets/data_files.h" || header == "platform/pc/cp437.h" ||
+                       header.find('/') == std::string::npos
                    ? ""
-                   : "the generators are programs of their own; of the system they read only assets/data_files.h";
+                   : "the generators are programs of their own; of the system they read only the facts they share "
+                     "with it, assets/data_files.h and platform/pc/cp437.h";
+    if (header.ends_with("_internal.h") && from != "platform")
+        return "the platform's joints (*_internal.h) are not for the DOS program";
     const auto to = layer_rank.find(top_folder(header));
     if (to == layer_rank.end()) return header.find('/') == std::string::npos ? "" : "not a layer of the system";
     if (to->second > layer_rank.at(from)) return "a lower layer includes a higher one";
-    for (const std::string& backend : backend_folders)
-        if (starts_with(header, backend) && !starts_with(file, backend)) return "a backend's headers are its own";
+    for (const std::string& leaf : leaf_folders())
+        if (starts_with(header, leaf) && !starts_with(file, leaf)) return "a backend's or host's headers are its own";
     return "";
 }
 
@@ -80,8 +101,17 @@ TEST(HouseIncludes, RulesTellAllowedFromForbidden)
         {"platform/cpu_scale.cpp", "SDL.h", true, false},
         {"platform/web/web_backend.cpp", "emscripten/html5.h", true, true},
         {"platform/web/web_backend.cpp", "emscripten.h", true, true},
-        {"platform/wasm/program_folder.cpp", "emscripten.h", true, false},
+        {"platform/host/wasm/program_folder.cpp", "emscripten.h", true, false},
+        {"platform/pc/files.cpp", "platform/host/program_folder.h", false, true},
+        {"platform/pc/files.cpp", "platform/host/linux/program_folder.h", false, false},
+        {"platform/record/recording.cpp", "platform/host/wasm/ffmpeg_encoder.h", false, false},
+        {"platform/host/linux/ffmpeg_encoder.cpp", "platform/host/ffmpeg_encoder.h", false, true},
+        {"platform/headless/headless_backend.cpp", "platform/no_viewer/no_viewer.h", false, false},
         {"platform/pc/keyboard.cpp", "emscripten/html5.h", true, false},
+        {"platform/pc/pacing.cpp", "platform/pc/clock_internal.h", false, true},
+        {"platform/window/sdl_events.cpp", "platform/pc/keyboard_internal.h", false, true},
+        {"parts/credits.cpp", "platform/pc/clock_internal.h", false, false},
+        {"driver/3dcube.cpp", "platform/pc/keyboard_internal.h", false, false},
         {"platform/web/web_keymap.cpp", "platform/pc/pc_keymap.h", false, true},
         {"platform/window/sdl_events.cpp", "platform/web/web_keymap.h", false, false},
         {"platform/pc/vga.cpp", "SDL.h", true, false},
@@ -94,6 +124,8 @@ TEST(HouseIncludes, RulesTellAllowedFromForbidden)
         {"tools/gen/main.cpp", "assets/data_files.h", false, true},
         {"tools/gen/main.cpp", "picture.h", false, true},
         {"tools/gen/main.cpp", "assets/pcx.h", false, false},
+        {"tools/fontgen/psf2cpp.cpp", "platform/pc/cp437.h", false, true},
+        {"tools/fontgen/psf2cpp.cpp", "platform/pc/textcon.h", false, false},
         {"parts/credits.cpp", "tests/support/test_machine.h", false, false},
     };
     for (const include_case& c : cases)

@@ -2,20 +2,12 @@
 // palette darkened to black over 64 frames.
 #include "support/parts_fixture.h"
 
-#include <dlfcn.h>
-
-#include <filesystem>
 #include <set>
-#include <sstream>
 
 #include "assets/index.h"
-#include "modplayer/modplayer.h"
 #include "parts/point_sets.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/keyboard.h"
-#include "support/files.h"
-#include "support/mapped_files.h"
-#include "support/program_run.h"
 
 namespace {
 
@@ -133,7 +125,7 @@ TEST_F(WriteCreditsTest, EveryPageStaysInsideTheTextBand)
 }
 
 // Page 6 credits the player: its author, and the file the player comes
-// from (which platform_pc_shared_library_test checks against the loader).
+// from, by one name in every build.
 TEST_F(WriteCreditsTest, ThePlayersPageNamesItsAuthorAndItsFile)
 {
     write_credits(1);
@@ -141,62 +133,8 @@ TEST_F(WriteCreditsTest, ThePlayersPageNamesItsAuthorAndItsFile)
     int16_t result = 0;
     const std::vector<uint8_t> page_6 = band_at(&result);
     std::memset(screenbuf, 0, parts_test::FRAME_BYTES);
-    write4(160, 93, 1, ("Claudio Matsuoka, " + std::string(modplayer_file())).c_str());
-    EXPECT_EQ(std::vector<uint8_t>(screenbuf + 93 * 320, screenbuf + 108 * 320), page_6) << modplayer_file();
-}
-
-// The lines of a frame log.
-std::vector<std::string> log_lines(const std::string& log)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(log);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// The name on the player's page is the loader's, taken at run time: with a
-// copy of libxmp preloaded under another name the program shows that name,
-// and only on that page. A name too long for the band is cut, so two names
-// that differ only past the cut show the same frames.
-TEST(CreditsPlayerPage, NamesTheFileTheLoaderTookThePlayerFrom)
-{
-    namespace fs = std::filesystem;
-    const std::string library = mapped_file(::dlsym(RTLD_DEFAULT, "xmp_create_context"));
-    ASSERT_FALSE(library.empty());
-    const scratch_folder scratch("credits");
-    const std::string long_name = "libxmp-" + std::string(40, 'x');
-    const std::string preloaded[] = {"", "libxmp-copy.so", long_name + "-1.so", long_name + "-2.so"};
-    std::vector<std::vector<std::string>> logs;
-    for (const std::string& name : preloaded) {
-        const std::string log = scratch / ("frames" + std::to_string(logs.size()));
-        program_call call;
-        call.args = {"--headless",           "--clock",     "virtual", "--seed", "1", "--keys", "5:enter 6:n", "--data",
-                     VELMARIK_TEST_DATA_DIR, "--frame-log", log,       "8"};
-        if (!name.empty()) {
-            fs::copy_file(library, scratch / name);
-            // A sanitized program wants its runtime first; a copy of libxmp is no harm to it.
-            call.env = {"LD_PRELOAD=" + scratch / name, asan_options_with("verify_asan_link_order=0")};
-        }
-        const program_result run = run_program(call);
-        if (run.err.find("cannot be preloaded") != std::string::npos) GTEST_SKIP() << run.err;
-        ASSERT_EQ(run.status, 0) << run.err;
-        logs.push_back(log_lines(read_file(log)));
-    }
-
-    ASSERT_EQ(logs[0].size(), logs[1].size());
-    std::vector<size_t> moved;
-    for (size_t i = 0; i < logs[0].size(); ++i)
-        if (logs[0][i] != logs[1][i]) moved.push_back(i);
-    ASSERT_FALSE(moved.empty()) << "the preloaded copy's name is not shown";
-    EXPECT_EQ(moved.back() - moved.front() + 1, moved.size()) << "the frames that moved are one run";
-    for (size_t i : moved) EXPECT_EQ(logs[1][i].rfind("credits ", 0), 0u) << logs[1][i];
-    // Page 6 shows from second 18 to second 21 of the page timer, which the
-    // credits restart at their first frame.
-    EXPECT_NEAR(double(moved.front()), 18 * REFRESHES_PER_SECOND, 3.0);
-    EXPECT_NEAR(double(moved.size()), 3 * REFRESHES_PER_SECOND, 3.0);
-
-    EXPECT_NE(logs[2], logs[0]);
-    EXPECT_EQ(logs[2], logs[3]) << "a name too long for the band is cut";
+    write4(160, 93, 1, "Claudio Matsuoka, libxmp.so.4");
+    EXPECT_EQ(std::vector<uint8_t>(screenbuf + 93 * 320, screenbuf + 108 * 320), page_6);
 }
 
 TEST_F(WriteCreditsTest, TheTextBandReachesTheScreen)

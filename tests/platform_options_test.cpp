@@ -1,7 +1,9 @@
 // The host command line.
 #include <gtest/gtest.h>
+#include <xmp.h>
 
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/options.h"
@@ -40,6 +42,10 @@ TEST(Options, EveryOptionAndStart)
                                                 "--snapshot",
                                                 "1.5:a.png",
                                                 "--snapshot=3:b:c.png",
+                                                "--text-log",
+                                                "t.log",
+                                                "--snapshot",
+                                                "end:e.PNG",
                                                 "--record-audio",
                                                 "s.wav",
                                                 "--fullscreen",
@@ -55,10 +61,14 @@ TEST(Options, EveryOptionAndStart)
     EXPECT_EQ(c.seed, 4294967295u);
     EXPECT_EQ(c.keys, parse_key_script("1:y 2:n"));
     EXPECT_EQ(c.frame_log, "f.log");
-    ASSERT_EQ(c.snapshots.size(), 2u);
+    EXPECT_EQ(c.text_log, "t.log");
+    ASSERT_EQ(c.snapshots.size(), 3u);
     EXPECT_DOUBLE_EQ(c.snapshots[0].seconds, 1.5);
     EXPECT_EQ(c.snapshots[0].path, "a.png");
     EXPECT_EQ(c.snapshots[1].path, "b:c.png");
+    EXPECT_FALSE(c.snapshots[1].at_end);
+    EXPECT_EQ(c.snapshots[2].path, "e.PNG");
+    EXPECT_TRUE(c.snapshots[2].at_end);
     EXPECT_EQ(c.record_audio, "s.wav");
     EXPECT_TRUE(c.fullscreen);
     EXPECT_EQ(c.scale, scale_mode::square);
@@ -175,6 +185,9 @@ TEST(Binary, VersionHelpAndUsageErrors)
     const program_result version = run_binary("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("velmarik ", 0), 0u) << version.out;
+    // The host's facts follow: the libxmp the program runs on, as loaded.
+    EXPECT_NE(version.out.find("\nlibxmp " + std::string(xmp_version) + "\n"), std::string::npos) << version.out;
+    EXPECT_NE(version.out.find("\nLicense: MIT (Expat)"), std::string::npos) << version.out;
     for (const char* option : {"--help", "-h"}) {
         const program_result help = run_binary(option);
         EXPECT_EQ(help.status, 0) << option;

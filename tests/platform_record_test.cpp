@@ -17,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/host/ffmpeg_encoder.h"
 #include "platform/options.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/keyboard.h"
@@ -26,7 +27,6 @@
 #include "platform/pc/textcon.h"
 #include "platform/pc/vga.h"
 #include "platform/platform.h"
-#include "platform/record/ffmpeg_encoder.h"
 #include "platform/record/picture_resize.h"
 #include "platform/record/screenshot.h"
 #include "platform/record/y4m_writer.h"
@@ -570,7 +570,7 @@ TEST(Recording, AKilledRunLeavesAWavThatPlaysToAboutItsLastSecond)
 TEST(Recording, AnOutputOnStandardOutputKeepsTheTextScreenOffIt)
 {
     const scratch_folder scratch("record");
-    for (const char* option : {"--frame-log", "--record-audio", "--record-video"}) {
+    for (const char* option : {"--frame-log", "--text-log", "--record-audio", "--record-video"}) {
         program_call call;
         call.args = whole_pass;
         call.args.insert(call.args.end(), {"--record-size", "16x16", option, scratch / "file"});

@@ -1,10 +1,12 @@
 // Installing: `cmake --install` of this build into a staging folder
-// (DESTDIR, as packagers do) puts the program, its data, the man page and
-// the desktop entry in their places; the installed program finds its data
-// from any directory, and one without data says where it looked.
+// (DESTDIR, as packagers do) puts the program, its data, the man page, the
+// desktop entry, its metainfo and icons in their places; the installed
+// program finds its data from any directory, and one without data says where
+// it looked.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -25,6 +27,18 @@ program_result run_tool(const std::string& program, const std::vector<std::strin
     call.args = args;
     call.err_into_out = true;
     return run_program(call);
+}
+
+// `text` cut at each `sep`.
+std::vector<std::string> split(const std::string& text, char sep)
+{
+    std::vector<std::string> parts;
+    for (size_t at = 0; at <= text.size();) {
+        const size_t end = std::min(text.find(sep, at), text.size());
+        parts.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return parts;
 }
 
 // An installation directory as configured, below the staging folder.
@@ -51,7 +65,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(installed) << "cmake --install failed"; }
 
     static fs::path bin() { return staged(root, VELMARIK_INSTALL_BINDIR) / "velmarik"; }
-    static fs::path data() { return staged(root, VELMARIK_INSTALL_DATADIR) / "velmarik"; }
+    static fs::path data() { return staged(root, VELMARIK_INSTALL_DATADIR); }
+    static fs::path share() { return staged(root, VELMARIK_INSTALL_SHAREDIR); }
 
     // A fresh empty folder in the staging area.
     static fs::path empty_dir(const std::string& name)
@@ -91,14 +106,40 @@ TEST_F(Install, PutsEverythingInItsPlace)
         EXPECT_EQ(read_file(file), read_file(fs::path(VELMARIK_TEST_DATA_DIR) / file.filename())) << file;
     }
     const fs::path man = staged(root, VELMARIK_INSTALL_MANDIR) / "man6" / "velmarik.6";
-    const fs::path desktop = staged(root, VELMARIK_INSTALL_DATADIR) / "applications" / "velmarik.desktop";
+    const std::string id = VELMARIK_APP_ID;
+    const fs::path desktop = share() / "applications" / (id + ".desktop");
+    const fs::path metainfo = share() / "metainfo" / (id + ".metainfo.xml");
     ASSERT_TRUE(fs::is_regular_file(man)) << man;
     ASSERT_TRUE(fs::is_regular_file(desktop)) << desktop;
-    EXPECT_NE(read_file(desktop).find("\nExec=velmarik\n"), std::string::npos);
+    ASSERT_TRUE(fs::is_regular_file(metainfo)) << metainfo;
+    const std::string entry = read_file(desktop);
+    EXPECT_NE(entry.find("\nExec=velmarik\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nIcon=" + id + "\n"), std::string::npos);
+    // The icon the entry names, in every size, each a PNG of that size.
+    for (const std::string& size : split(VELMARIK_ICON_SIZES, ' ')) {
+        const fs::path icon = share() / "icons/hicolor" / (size + "x" + size) / "apps" / (id + ".png");
+        const std::string png = read_file(icon);
+        ASSERT_GE(png.size(), 24u) << icon;
+        EXPECT_EQ(png.substr(1, 3), "PNG") << icon;
+        const auto be32 = [&](size_t at) {
+            return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+                   uint32_t(uint8_t(png[at + 2])) << 8 | uint8_t(png[at + 3]);
+        };
+        EXPECT_EQ(be32(16), std::stoul(size)) << icon;
+        EXPECT_EQ(be32(20), std::stoul(size)) << icon;
+    }
+    // No placeholder of the build left unfilled.
+    for (const fs::path& configured : {man, metainfo})
+        EXPECT_EQ(read_file(configured).find('@'), std::string::npos) << configured;
     // Checked by the tools that read them, where they are installed.
     if (program_installed("desktop-file-validate")) {
         const program_result r = run_tool("desktop-file-validate", {desktop});
         EXPECT_EQ(r.status, 0) << r.out;
+    }
+    if (program_installed("appstreamcli")) {
+        const program_result r = run_tool("appstreamcli", {"validate", "--pedantic", "--no-net", metainfo});
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out.find("W:"), std::string::npos) << r.out;
     }
     if (program_installed("groff")) {
         EXPECT_EQ(run_tool("groff", {"-man", "-ww", "-z", man}).out, "");
@@ -122,7 +163,7 @@ TEST_F(Install, TheInstalledProgramFindsItsDataFromElsewhere)
 
 TEST_F(Install, WithoutDataItSaysWhereItLookedAndDataStillWins)
 {
-    const fs::path installed_data = fs::path(VELMARIK_INSTALL_PREFIX) / VELMARIK_INSTALL_DATADIR / "velmarik";
+    const fs::path installed_data = VELMARIK_INSTALL_FULL_DATADIR;
     if (fs::exists(installed_data / "VELMARIK.10")) GTEST_SKIP() << "a real installation is in " << installed_data;
     // The program alone, far from any data.
     const fs::path lonely = empty_dir("lonely");
@@ -132,8 +173,8 @@ TEST_F(Install, WithoutDataItSaysWhereItLookedAndDataStillWins)
     std::string err;
     run_pass(program, here, {}, err);
     const std::string looked = "velmarik: no data files found; looked in the current directory, " +
-                               (lonely / "data").string() + ", " + (lonely / "../share/velmarik").string() + ", " +
-                               installed_data.string() + " (--data DIR names the folder)\n";
+                               (lonely / "data").string() + ", " + (lonely / VELMARIK_DATADIR_FROM_BINDIR).string() +
+                               ", " + installed_data.string() + " (--data DIR names the folder)\n";
     EXPECT_NE(err.find(looked), std::string::npos) << err;
     EXPECT_EQ(err.find("looked in", err.find("looked in") + 1), std::string::npos) << "said once only";
     // A missing file names where it was looked for.

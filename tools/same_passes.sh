@@ -3,7 +3,8 @@
 #
 # Shows that two builds of the program play the same demo: for START 1..8,
 # silent and with music, both run a whole headless pass on the virtual clock
-# and must write the same frame log and the same text screens. With "real"
+# and must write the same frame log, the same text log (when both programs
+# write one: an older one may not) and the same final text screen. With "real"
 # the same passes also run on the real clock (about five minutes, all at
 # once); there the number of frames a part gets depends on the host, so the
 # two checksums of every frame both logs hold must agree, and each part's
@@ -15,12 +16,8 @@
 #   git worktree add /tmp/before HEAD~1 && cmake -S /tmp/before -B /tmp/before/b && cmake --build /tmp/before/b -j
 #   tools/same_passes.sh /tmp/before/b/velmarik build/velmarik build/data real
 #
-# The credits' page 6 names the file the music player comes from: the native
-# program shows libxmp.so.4 (as the loader loads it), the WebAssembly one
-# libxmp.a (it is linked in), so their frames differ on that page. To compare
-# the two, give the native one its libxmp from a copy of that name:
-#   cp /usr/lib/x86_64-linux-gnu/libxmp.so.4 /tmp/libxmp.a
-#   LD_PRELOAD=/tmp/libxmp.a tools/same_passes.sh build/velmarik build-wasm/velmarik build/data
+# The native and the WebAssembly builds play the same passes too:
+#   tools/same_passes.sh build/velmarik build-wasm/velmarik build/data
 set -euo pipefail
 [ $# -ge 3 ] || { sed -n '2,2p' "$0" | sed 's/^# //'; exit 2; }
 old=$1 new=$2 data=$3 real=${4:-}
@@ -31,10 +28,17 @@ trap 'rm -rf "$work"' EXIT
 # Blaster at the highest quality first. N: play one pass.
 declare -A keys=([silent]="5:enter 6:n" [music]="5:space 5.5:enter 6:n")
 
+compared=(frames out err)
+text_log=()
+if "$old" --help | grep -q -- --text-log && "$new" --help | grep -q -- --text-log; then
+    compared+=(text)
+    text_log=(--text-log)
+fi
+
 run() {  # run BINARY TAG CLOCK START SOUND
     local log=$work/$2-$3-$4-$5
-    "$1" --headless --clock "$3" --seed 1 --keys "${keys[$5]}" --data "$data" --frame-log "$log.frames" "$4" \
-        >"$log.out" 2>"$log.err" || echo "status $?" >>"$log.err"
+    "$1" --headless --clock "$3" --seed 1 --keys "${keys[$5]}" --data "$data" --frame-log "$log.frames" \
+        ${text_log[@]+"${text_log[@]}" "$log.text"} "$4" >"$log.out" 2>"$log.err" || echo "status $?" >>"$log.err"
 }
 
 failed=0
@@ -42,7 +46,7 @@ for start in 1 2 3 4 5 6 7 8; do
     for sound in silent music; do
         run "$old" old virtual $start $sound
         run "$new" new virtual $start $sound
-        for f in frames out err; do
+        for f in "${compared[@]}"; do
             if ! cmp -s "$work/old-virtual-$start-$sound.$f" "$work/new-virtual-$start-$sound.$f"; then
                 echo "differ: virtual clock, START $start, $sound, $f"
                 # diff's own status 1 is the news here, not a failure of the script.
@@ -50,7 +54,7 @@ for start in 1 2 3 4 5 6 7 8; do
                 failed=1
             fi
         done
-        echo "virtual START $start $sound: $(wc -l <"$work/new-virtual-$start-$sound.frames") frames compared"
+        echo "virtual START $start $sound: $(wc -l <"$work/new-virtual-$start-$sound.frames") frames and ${compared[*]} compared"
     done
 done
 

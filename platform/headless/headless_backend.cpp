@@ -12,7 +12,7 @@
 #include <ctime>
 
 #include "platform/backend.h"
-#include "platform/internal.h"
+#include "platform/pc/clock_internal.h"
 
 namespace {
 

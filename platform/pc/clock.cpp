@@ -7,7 +7,12 @@
 #include <ctime>
 
 #include "platform/backend.h"
-#include "platform/internal.h"
+#include "platform/pc/clock_internal.h"
+#include "platform/pc/keyboard_internal.h"
+#include "platform/pc/sound_internal.h"
+#include "platform/record/recording.h"
+#include "platform/record/snapshot.h"
+#include "platform/record/text_log.h"
 
 std::atomic<bool> run_interrupted{false};
 std::atomic<const char*> run_failure{nullptr};
@@ -123,6 +128,7 @@ std::optional<int64_t> follow_wake_ns(std::optional<int64_t> deadline_ns)
 static void catch_up(int64_t now_ns)
 {
     recorders_follow_clock(now_ns);
+    text_log_follow(now_ns);
     snapshots_take_due(now_ns);
     active_backend->publish(false);
 }

@@ -13,7 +13,8 @@
 #include <set>
 #include <vector>
 
-#include "platform/internal.h"
+#include "platform/host/program_folder.h"
+#include "platform/pc/files_internal.h"
 
 #ifndef VELMARIK_DATADIR
 #define VELMARIK_DATADIR "/usr/share/velmarik"

@@ -6,8 +6,9 @@
 #include <mutex>
 
 #include "platform/backend.h"
-#include "platform/internal.h"
 #include "platform/pc/clock.h"
+#include "platform/pc/clock_internal.h"
+#include "platform/pc/keyboard_internal.h"
 
 // The BIOS buffer holds 15 keystrokes; further keys are dropped, as the PC
 // did (with a beep).

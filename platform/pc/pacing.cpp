@@ -1,8 +1,9 @@
 // end_of_frame: the frame log and the wait for the frame's slot.
 #include "platform/pc/pacing.h"
 
-#include "platform/internal.h"
 #include "platform/pc/clock.h"
+#include "platform/pc/clock_internal.h"
+#include "platform/record/frame_log.h"
 
 void end_of_frame(const char* part, int frame, int64_t d_frames)
 {

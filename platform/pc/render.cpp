@@ -1,7 +1,7 @@
 // Turning the machine's screen into pixels.
 #include "platform/pc/render.h"
 
-#include "platform/internal.h"
+#include "platform/pc/clock_internal.h"
 #include "platform/pc/text_font.h"
 
 int view_width(const screen_view& view) { return view.mode == 0x13 ? SCREEN_WIDTH : TEXT_WIDTH; }

@@ -6,7 +6,8 @@
 #include <cstring>
 
 #include "platform/backend.h"
-#include "platform/internal.h"
+#include "platform/pc/sound_internal.h"
+#include "platform/record/recording.h"
 #include "platform/record/wav_writer.h"
 
 // The installed source and its argument (nullptr: silence).

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/internal.h"
+#include "platform/pc/clock_internal.h"
+#include "platform/pc/cp437.h"
 #include "platform/pc/machine.h"
 
 static constexpr uint8_t LIGHT_GREY = 0x07;
@@ -148,6 +149,48 @@ std::string text_dump()
     while (!rows.empty() && rows.back().empty()) rows.pop_back();
     std::string dump;
     for (const std::string& line : rows) dump += line + "\n";
+    return dump;
+}
+
+// An SGR sequence for a text attribute: the PC numbers its colours blue,
+// green, red from the lowest bit, ANSI red, green, blue.
+static std::string ansi_colours(uint8_t attribute)
+{
+    static constexpr int ANSI_OF_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    const int fg = attribute & 0x0F;
+    const int bg = attribute >> 4 & 0x07;
+    std::string sgr = "\x1b[0;" + std::to_string(fg < 8 ? 30 + ANSI_OF_PC[fg] : 90 + ANSI_OF_PC[fg - 8]) + ";" +
+                      std::to_string(40 + ANSI_OF_PC[bg]);
+    if (attribute & 0x80) sgr += ";5";
+    return sgr + "m";
+}
+
+std::string text_dump_ansi()
+{
+    // A cell that shows nothing: a blank (or 0) on black.
+    auto shows_nothing = [](int col, int row) {
+        const uint16_t c = cell(col, row);
+        return ((c & 0xFF) == ' ' || (c & 0xFF) == 0) && (c >> 8 & 0x70) == 0;
+    };
+    std::vector<std::string> rows;
+    for (int row = 1; row <= TEXT_ROWS; ++row) {
+        int last = TEXT_COLUMNS;
+        while (last > 0 && shows_nothing(last, row)) --last;
+        std::string line;
+        int attribute = -1;
+        for (int col = 1; col <= last; ++col) {
+            const uint16_t c = cell(col, row);
+            if (c >> 8 != attribute) {
+                attribute = c >> 8;
+                line += ansi_colours(static_cast<uint8_t>(attribute));
+            }
+            line += cp437_utf8(static_cast<uint8_t>(c & 0xFF));
+        }
+        rows.push_back(line);
+    }
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    std::string dump;
+    for (const std::string& line : rows) dump += line.empty() ? "\n" : line + "\x1b[0m\n";
     return dump;
 }
 

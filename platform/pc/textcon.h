@@ -30,6 +30,13 @@ void ctr_printf(const char* text);
 // output at every end, and compared by tests.
 std::string text_dump();
 
+// The same screen in its colours, for a terminal: each character in UTF-8
+// and its attribute as ANSI colours (SGR, the sixteen colours as a terminal
+// shows them, bit 7 as blinking). Trimmed as text_dump trims,
+// where a blank on black counts as trailing; each row ends with the colours
+// reset.
+std::string text_dump_ansi();
+
 // The 80x25 cells, character in the low byte and attribute in the high byte
 // (tests and the window's text renderer).
 const unsigned short* text_cells();

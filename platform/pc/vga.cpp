@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "platform/backend.h"
-#include "platform/internal.h"
 #include "platform/pc/clock.h"
+#include "platform/pc/clock_internal.h"
 #include "platform/pc/machine.h"
 
 // The BIOS's default DAC for mode 13h: the sixteen text colours, a grey

@@ -1,5 +1,6 @@
 // The frame log: one line per frame shown, with CRC-32s of the screen and
 // the DAC.
+#include "platform/record/frame_log.h"
 
 #include <zlib.h>
 
@@ -8,9 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/internal.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/vga.h"
+#include "platform/platform.h"
 
 // The --frame-log file, or nullptr.
 static std::FILE* frame_log = nullptr;

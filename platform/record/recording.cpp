@@ -2,6 +2,8 @@
 // clock passes, one video frame of the screen as it stands, into
 // --record-video (Y4M) and --record (ffmpeg, which also gets the sound).
 // Frames go out as they come; only ffmpeg may keep a few waiting.
+#include "platform/record/recording.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,10 +13,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/internal.h"
+#include "platform/host/ffmpeg_encoder.h"
+#include "platform/pc/clock_internal.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/render.h"
-#include "platform/record/ffmpeg_encoder.h"
 #include "platform/record/picture_resize.h"
 #include "platform/record/y4m_writer.h"
 

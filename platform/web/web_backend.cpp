@@ -16,13 +16,17 @@
 // combinations but Ctrl+F12, F5).
 //
 // The sound is rendered along the clock, as headless, and scheduled a few
-// tens of milliseconds ahead on the audio context's clock. A hidden page
-// holds the machine at its next wait: the clock stands still and the sound
-// is suspended, and both go on where they were when the page shows again.
+// tens of milliseconds ahead on the audio context's clock. A hidden or
+// paused page holds the machine at its next wait: the clock stands still
+// and the sound is suspended, and both go on where they were when the page
+// shows again or goes on.
 //
-// Keys: Alt+Enter and F11 toggle full screen and F12 downloads a
-// screenshot; none of them is delivered. Ctrl+F12 delivers Alt+Esc's codes
-// (0, 1), as in the window.
+// Keys: Alt+Enter and F11 toggle full screen, F12 downloads a screenshot
+// and Pause holds the machine as a hidden page does; none of them is
+// delivered. Ctrl+F12 delivers Alt+Esc's codes (0, 1), as in the window.
+// The page's on-screen keys (velmarik_page_key) take the same path as the
+// keyboard's.
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -32,8 +36,9 @@
 
 #include "platform/backend.h"
 #include "platform/cpu_scale.h"
-#include "platform/internal.h"
 #include "platform/pc/clock.h"
+#include "platform/pc/clock_internal.h"
+#include "platform/pc/keyboard_internal.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/render.h"
 #include "platform/web/web_keymap.h"
@@ -47,6 +52,10 @@ constexpr int64_t YIELD_INTERVAL_NS = 25000000;
 class web_machine final : public platform_backend {
 public:
     bool headless() const override { return false; }
+
+    // True while the last picture shown was a graphics screen: the pass,
+    // where Alt+Esc aborts at the next check between parts.
+    bool in_pass() const { return has_shown && shown.mode == 0x13; }
 
     void publish(bool force) override
     {
@@ -175,37 +184,47 @@ bool program_ended = false;
 // moment a browser allows it.
 bool fullscreen_pending = false;
 
-bool is_alt_enter(const EmscriptenKeyboardEvent& e)
-{
-    return e.altKey && (std::strcmp(e.code, "Enter") == 0 || std::strcmp(e.code, "NumpadEnter") == 0);
-}
-
-// True when the page takes the key (the browser then does nothing with it).
-EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void*)
+// A key press, as KeyboardEvent's fields have it; true when the page takes
+// the key (the browser then does nothing with it).
+bool take_key(const char* code, const char* key, bool shift, bool ctrl, bool alt, bool meta, bool repeat)
 {
     web_audio_start();
     if (fullscreen_pending) {
         fullscreen_pending = false;
         web_toggle_fullscreen();
     }
-    const bool f12 = std::strcmp(e->code, "F12") == 0;
-    if (is_alt_enter(*e) || std::strcmp(e->code, "F11") == 0) {
-        if (!e->repeat) web_toggle_fullscreen();
-        return EM_TRUE;
+    const bool f12 = std::strcmp(code, "F12") == 0;
+    const bool enter = std::strcmp(code, "Enter") == 0 || std::strcmp(code, "NumpadEnter") == 0;
+    if ((alt && enter) || std::strcmp(code, "F11") == 0) {
+        if (!repeat) web_toggle_fullscreen();
+        return true;
     }
-    if (f12 && !e->ctrlKey) {
-        if (!e->repeat) web_screenshot();
-        return EM_TRUE;
+    if (f12 && !ctrl) {
+        if (!repeat) web_screenshot();
+        return true;
     }
-    if (program_ended || e->metaKey || std::strcmp(e->code, "F5") == 0) return EM_FALSE;
-    keystroke key{};
-    if (f12 && e->ctrlKey)
-        key = {0, 0x01};  // the stand-in for Alt+Esc
-    else if (e->ctrlKey || !browser_keystroke(e->code, e->key, e->shiftKey, false, e->altKey, key))
-        return EM_FALSE;
-    keyboard_push(key.ascii, key.scan);
+    if (program_ended || meta || std::strcmp(code, "F5") == 0) return false;
+    // The PC has no key for it; a DOS machine froze at it.
+    if (std::strcmp(code, "Pause") == 0) {
+        if (!repeat) web_toggle_pause();
+        return true;
+    }
+    keystroke k{};
+    if (f12 && ctrl)
+        k = {0, 0x01};  // the stand-in for Alt+Esc
+    else if (ctrl || !browser_keystroke(code, key, shift, false, alt, k))
+        return false;
+    keyboard_push(k.ascii, k.scan);
+    // Alt+Esc acts only at the next check between parts, which may be a
+    // card's length away: the page says at once that it is coming.
+    if (k.ascii == 0 && k.scan == 0x01 && web_instance.in_pass()) web_abort_coming();
     web_wake();
-    return EM_TRUE;
+    return true;
+}
+
+EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void*)
+{
+    return take_key(e->code, e->key, e->shiftKey, e->ctrlKey, e->altKey, e->metaKey, e->repeat);
 }
 
 }  // namespace
@@ -217,6 +236,13 @@ const uint8_t* web_scale(const uint8_t* pixels, int w, int h, int dest_w, int de
     scaled.resize(static_cast<size_t>(dest_w) * static_cast<size_t>(dest_h));
     draw_scaled(reinterpret_cast<const uint32_t*>(pixels), w, h, scaled.data(), dest_w, dest_w, dest_h, sharp != 0);
     return reinterpret_cast<const uint8_t*>(scaled.data());
+}
+
+// A press of one of the page's own keys (page.js): `code` and `key` as a
+// KeyboardEvent has them, `alt` held with it.
+extern "C" EMSCRIPTEN_KEEPALIVE int velmarik_page_key(const char* code, const char* key, int alt)
+{
+    return take_key(code, key, false, false, alt != 0, false, false);
 }
 
 int run_viewer(dos_entry entry, int argc, char** argv)

@@ -15,15 +15,21 @@ void web_show(const uint8_t* pixels, int w, int h);
 // meanwhile.
 void web_wait(int ms);
 void web_wake();
-// True while the page is hidden (another tab, a minimised window).
+// True while the page holds the machine: hidden (another tab, a minimised
+// window) or paused.
 int web_page_hidden();
-// Returns when the page is visible again; the sound is held meanwhile.
+// Returns when the page holds the machine no longer; the sound is held
+// meanwhile.
 void web_wait_visible();
 // From a key press: starts the sound (browsers allow it only there).
 void web_audio_start();
 // Plays `frames` stereo frames at 48000 Hz, after those before.
 void web_audio_push(const int16_t* samples, int frames);
 void web_toggle_fullscreen();
+// Pauses the machine or lets it go on (the Pause key).
+void web_toggle_pause();
+// Tells the page that Alt+Esc was pressed during the pass.
+void web_abort_coming();
 // Downloads the screen's own pixels as velmarik-NNNN.png.
 void web_screenshot();
 // Tells the page the program ended with `status`.

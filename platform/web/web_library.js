@@ -1,7 +1,10 @@
 // The browser's side of the web backend (web_backend.cpp): the canvas and
 // its three looks, Web Audio, the waits that hand the thread to the page,
-// full screen and screenshots. The page (page.js) gives it the canvas and
-// reads `Module.velmarikPage` for the status line.
+// pause, volume, full screen and screenshots. The page (page.js,
+// controls.js) gives it the canvas and takes its controls from `Module`
+// (velmarikPause, velmarikVolume, ...); it hears of the program through
+// Module's velmarikStarted, velmarikHeld, velmarikAbortComing and
+// velmarikEnded.
 //
 // The C side calls these as plain functions (web_library.h); web_wait and
 // web_wait_visible return only after the page has run its events (ASYNCIFY).
@@ -10,6 +13,7 @@ mergeInto(LibraryManager.library, {
   $VM__deps: ['$Asyncify'],
   $VM: {
     canvas: null,        // the visible canvas
+    source: null,        // the screen's own pixels as last drawn (320x200 or 720x400), a canvas
     pixels: 0,           // the screen's own RGBA pixels in the program's memory (web_show)
     width: 0,            // and their size (320x200 or 720x400)
     height: 0,
@@ -19,7 +23,11 @@ mergeInto(LibraryManager.library, {
     ratio: 0,            // the device pixel ratio it was drawn for
     wake: null,          // ends the wait in progress early (a key came, the page was hidden or shown)
     audio: null,         // the AudioContext, from the first key on
-    analyser: null,      // the sound's last stop before the loudspeaker
+    analyser: null,      // the sound as made, before the viewer's volume
+    gain: null,          // the viewer's volume, the last stop before the loudspeaker
+    volume: 1,           // that volume, 0 (muted) to 1, kept for a context yet to come
+    paused: false,       // the viewer paused the machine
+    release: null,       // ends the hold in progress (web_wait_visible)
     audioTime: 0,        // where the next sound chunk starts, on the context's clock
     pending: null,       // rendered sound not yet scheduled: [left, right] Float32Arrays
     pendingFrames: 0,
@@ -69,6 +77,14 @@ mergeInto(LibraryManager.library, {
       }
       var scaled = _web_scale(VM.pixels, sw, sh, dw, dh, VM.scale === 'sharp' ? 1 : 0);
       g.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, scaled, dw * dh * 4), dw, dh), x, y);
+      // The screen's own pixels too, for screenshots and recordings.
+      var s = VM.source;
+      if (s.width !== sw || s.height !== sh) {
+        s.width = sw;
+        s.height = sh;
+      }
+      var own = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, VM.pixels, sw * sh * 4), sw, sh);
+      s.getContext('2d', { alpha: false }).putImageData(own, 0, 0);
       VM.dirty = false;
     },
 
@@ -80,6 +96,26 @@ mergeInto(LibraryManager.library, {
       }
       if (VM.dirty && VM.pixels) VM.draw();
       requestAnimationFrame(VM.frame);
+    },
+
+    // The page holds the machine while it is hidden or paused.
+    held: function () {
+      return document.hidden || VM.paused;
+    },
+
+    // Pauses the machine at its next wait, or lets it go on; the wait in
+    // progress ends at once. Deferred: a key callback may be the caller.
+    setPaused: function (on) {
+      VM.paused = !!on;
+      Promise.resolve().then(function () {
+        if (VM.paused && VM.wake) VM.wake();
+        if (!VM.paused && VM.release) VM.release();
+      });
+    },
+
+    setVolume: function (volume) {
+      VM.volume = Math.min(1, Math.max(0, volume));
+      if (VM.gain) VM.gain.gain.value = VM.volume;
     },
 
     // Hands rendered sound to the context: chunks of at least ~20 ms,
@@ -107,10 +143,19 @@ mergeInto(LibraryManager.library, {
   web_start: function (scale) {
     VM.canvas = Module.canvas;
     VM.scale = ['sharp', 'nearest', 'square'][scale];
+    VM.source = document.createElement('canvas');
+    VM.source.width = 320;
+    VM.source.height = 200;
     VM.pending = [new Float32Array(8192), new Float32Array(8192)];
     // The page's buttons do what F12 and Alt+Enter do.
     Module.velmarikScreenshot = _web_screenshot;
     Module.velmarikFullscreen = _web_toggle_fullscreen;
+    // Its pause and volume controls, and the screen's own pixels (a canvas)
+    // for its recordings.
+    Module.velmarikPause = VM.setPaused;
+    Module.velmarikPaused = function () { return VM.paused; };
+    Module.velmarikVolume = VM.setVolume;
+    Module.velmarikScreen = VM.source;
     // A click lets a page start its sound too (scripted keys are no gesture).
     window.addEventListener('pointerdown', _web_audio_start);
     window.addEventListener('resize', function () { VM.dirty = true; });
@@ -121,6 +166,7 @@ mergeInto(LibraryManager.library, {
       if (VM.wake) VM.wake();
     });
     requestAnimationFrame(VM.frame);
+    if (Module.velmarikStarted) Module.velmarikStarted();
   },
 
   // `pixels`: w x h RGBA bytes, the whole screen as the viewer sees it; they
@@ -165,24 +211,39 @@ mergeInto(LibraryManager.library, {
     if (wake) Promise.resolve().then(wake);
   },
 
+  web_page_hidden__deps: ['$VM'],
   web_page_hidden: function () {
-    return document.hidden ? 1 : 0;
+    return VM.held() ? 1 : 0;
   },
 
-  // Returns once the page is visible again; the sound is held meanwhile.
+  // Returns once the page holds the machine no longer; the sound is held
+  // meanwhile. The page hears of both ends (Module.velmarikHeld).
   web_wait_visible__deps: ['$VM'],
   web_wait_visible: function () {
     return Asyncify.handleSleep(function (wakeUp) {
       if (VM.audio) VM.audio.suspend();
+      if (Module.velmarikHeld) Module.velmarikHeld(true);
       var listener = function () {
-        if (document.hidden) return;
+        if (VM.held()) return;
         document.removeEventListener('visibilitychange', listener);
+        VM.release = null;
         if (VM.audio) VM.audio.resume();
         VM.dirty = true;
+        if (Module.velmarikHeld) Module.velmarikHeld(false);
         wakeUp();
       };
+      VM.release = listener;
       document.addEventListener('visibilitychange', listener);
     });
+  },
+
+  web_toggle_pause__deps: ['$VM'],
+  web_toggle_pause: function () {
+    VM.setPaused(!VM.paused);
+  },
+
+  web_abort_coming: function () {
+    if (Module.velmarikAbortComing) Module.velmarikAbortComing();
   },
 
   // Called from a key press or a click, where browsers let a page start its
@@ -190,7 +251,7 @@ mergeInto(LibraryManager.library, {
   web_audio_start__deps: ['$VM'],
   web_audio_start: function () {
     if (VM.audio) {
-      if (VM.audio.state === 'suspended' && !document.hidden) VM.audio.resume();
+      if (VM.audio.state === 'suspended' && !VM.held()) VM.audio.resume();
       return;
     }
     var Context = window.AudioContext || window.webkitAudioContext;
@@ -204,9 +265,12 @@ mergeInto(LibraryManager.library, {
     }
     VM.analyser = VM.audio.createAnalyser();
     VM.analyser.fftSize = 2048;
-    VM.analyser.connect(VM.audio.destination);
+    VM.gain = VM.audio.createGain();
+    VM.gain.gain.value = VM.volume;
+    VM.analyser.connect(VM.gain);
+    VM.gain.connect(VM.audio.destination);
     VM.audioTime = 0;
-    Module.velmarikAudio = { context: VM.audio, analyser: VM.analyser };
+    Module.velmarikAudio = { context: VM.audio, analyser: VM.analyser, gain: VM.gain };
     VM.audio.resume();
   },
 
@@ -224,9 +288,11 @@ mergeInto(LibraryManager.library, {
     if (VM.pendingFrames >= 1024) VM.flushAudio();
   },
 
+  web_toggle_fullscreen__deps: ['$VM'],
   web_toggle_fullscreen: function () {
-    // The canvas's own box goes full screen, without the page's bar.
-    var page = VM.canvas.parentElement;
+    // The player (the canvas's box and the page's keys, Module.velmarikPlayer)
+    // goes full screen, without the page's bar.
+    var page = Module.velmarikPlayer || VM.canvas.parentElement;
     if (document.fullscreenElement) document.exitFullscreen();
     else if (page.requestFullscreen) page.requestFullscreen().catch(function () {});
   },
@@ -234,15 +300,9 @@ mergeInto(LibraryManager.library, {
   // The screen's own pixels as velmarik-NNNN.png, a download.
   web_screenshot__deps: ['$VM'],
   web_screenshot: function () {
-    if (!VM.pixels) return;
     VM.shots++;
     var name = 'velmarik-' + String(VM.shots).padStart(4, '0') + '.png';
-    var shot = document.createElement('canvas');
-    shot.width = VM.width;
-    shot.height = VM.height;
-    var bytes = HEAPU8.slice(VM.pixels, VM.pixels + VM.width * VM.height * 4);
-    shot.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(bytes.buffer), VM.width, VM.height), 0, 0);
-    shot.toBlob(function (blob) {
+    VM.source.toBlob(function (blob) {
       var link = document.createElement('a');
       link.href = URL.createObjectURL(blob);
       link.download = name;

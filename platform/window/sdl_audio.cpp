@@ -9,9 +9,10 @@
 #include <cstdio>
 #include <mutex>
 
-#include "platform/internal.h"
 #include "platform/pc/clock.h"
+#include "platform/pc/clock_internal.h"
 #include "platform/pc/sound.h"
+#include "platform/pc/sound_internal.h"
 
 // While the sound is recorded: how far behind the clock the device plays
 // the rendered sound, and how far its position may drift from that before

@@ -44,9 +44,11 @@
 #include <thread>
 
 #include "platform/backend.h"
-#include "platform/internal.h"
 #include "platform/pc/clock.h"
+#include "platform/pc/clock_internal.h"
+#include "platform/pc/keyboard_internal.h"
 #include "platform/pc/machine.h"
+#include "platform/record/recording.h"
 #include "platform/window/sdl_audio.h"
 #include "platform/window/sdl_display.h"
 #include "platform/window/sdl_events.h"

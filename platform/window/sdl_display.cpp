@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "platform/internal.h"
+#include "platform/pc/clock_internal.h"
 
 // Last: Xlib's macros (None, Bool, True) would break the headers above.
 #include <X11/Xlib.h>

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/internal.h"
 #include "platform/pc/clock.h"
+#include "platform/pc/clock_internal.h"
+#include "platform/pc/keyboard_internal.h"
 #include "platform/record/screenshot.h"
 #include "platform/window/sdl_handoff.h"
 #include "platform/window/sdl_keymap.h"

@@ -1,6 +1,7 @@
 // A query the program refuses shows its usage error in the page, as the
-// native program writes it for the same option, and --help its text;
-// options the page has no use for are refused by the page itself.
+// native program writes it for the same option; options the page has no
+// use for are refused by the page itself; ?help (or ?h, as -h) shows the
+// options the page takes, in the query's form.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -20,7 +21,6 @@ const CASES = [
   { query: 'clock=virtual', native: ['--clock=virtual', 2, 'stderr'] },
   { query: 'keys=5:zz', native: ['--keys=5:zz', 2, 'stderr'] },
   { query: 'bogus', native: ['--bogus', 2, 'stderr'] },
-  { query: 'help', native: ['--help', 0, 'stdout'] },
   // Natively a run without a window; the page always shows the demo.
   { query: 'headless', page: 'velmarik: headless is not available in the page: the page always shows the demo' },
 ];
@@ -35,6 +35,43 @@ describe('queries answered in the page instead of the demo', () => {
     await browser.close();
     await server.close();
   });
+
+  // Runs in the page: the message over the canvas once it shows.
+  const message = () => (document.getElementById('message').hidden ? null : document.querySelector('#message pre').textContent);
+
+  test('?help and ?h list the options the page takes as the query gives them, with the native help texts',
+       async (t) => {
+         const native = runNative(['--help']);
+         assert.equal(native.status, 0, native.stderr);
+         const shown = [];
+         for (const query of ['help', 'h']) {
+           const { page, errors, inspect } = await openPage(browser, server.url + '?' + query);
+           t.after(() => page.close());
+           shown.push(await waitFor('the help over the canvas', () => inspect(message), 10000));
+           assert.deepEqual(errors, []);
+         }
+         assert.equal(shown[1], shown[0], '?h as ?help');
+         const lines = shown[0].split('\n');
+         assert.equal(lines[0], 'Usage: index.html?[name=value&...][start=N]');
+         // Each native option line against the page's: the same help text
+         // after the query's form, or left out when the page refuses it.
+         const LEFT_OUT = ['data', 'headless', 'clock', 'frame-log', 'snapshot', 'record-audio', 'record-video',
+                           'record', 'record-size'];
+         const COLUMN = 26;
+         for (const line of native.stdout.split('\n')) {
+           const option = /^  (?:-(\w), )?--([\w-]+)(?: (\S+))?/.exec(line);
+           if (!option) continue;
+           const [, short, name, argument] = option;
+           const form = '  ' + (short ? short + ', ' : '') + name + (argument ? '=' + argument : '');
+           const found = lines.find((l) => l.startsWith(form + ' '));
+           if (LEFT_OUT.includes(name)) {
+             assert.equal(lines.find((l) => l.startsWith('  ' + name)), undefined, name + ' is left out');
+           } else {
+             assert.ok(found, form + ' is listed: ' + shown[0]);
+             assert.equal(found.slice(COLUMN), line.slice(COLUMN), name + "'s help");
+           }
+         }
+       });
 
   for (const { query, native, page: refusal } of CASES) {
     test('?' + query, async (t) => {

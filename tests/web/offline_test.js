@@ -1,6 +1,6 @@
 // After one visit the page plays with no server at all (its service worker
 // holds the site), and the site's files are named by their content, the
-// page itself excepted.
+// pages and the worker excepted.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -28,11 +28,12 @@ test('a second visit plays the greeting with the server gone', { skip: ENGINE ==
   const cached = () => first.inspect(() => navigator.serviceWorker.ready.then((r) => r.active?.state === 'activated'));
   await waitFor('the service worker caching the site', cached, 15000);
 
-  // Every file the page asked for but the page and the worker changes its
-  // name with its content.
+  // Every file asked for (by the page and by the worker caching the site)
+  // but the pages and the worker changes its name with its content.
   const asked = [...new Set(server.requests)];
-  const fixed = asked.filter((name) => unversioned(name) === name);
-  assert.deepEqual(fixed.sort(), ['index.html', 'sw.js']);
+  const fixed = asked.filter((name) => unversioned(name) === name && !name.endsWith('.html'));
+  assert.deepEqual(fixed, ['sw.js']);
+  assert.ok(asked.includes('index.html'), asked.join(' '));
   assert.ok(asked.some((name) => unversioned(name) === 'velmarik.wasm'), asked.join(' '));
 
   await server.close();

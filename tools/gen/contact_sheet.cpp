@@ -1,13 +1,12 @@
 // Proof prints of the pictures and the sheet cells, as PNG files.
 #include "contact_sheet.h"
 
-#include <png.h>
-
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "glyphs.h"
+#include "png_writer.h"
 
 namespace {
 
@@ -69,23 +68,7 @@ void draw_cell(canvas& out, const picture& sheet, const picture& colours, int sx
 
 bool write_png(const std::string& path, const canvas& img)
 {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = false;
-    if (info && !setjmp(png_jmpbuf(png))) {
-        png_init_io(png, f);
-        png_set_IHDR(png, info, img.width, img.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < img.height; ++y)
-            png_write_row(png, const_cast<png_bytep>(&img.rgb[size_t(y) * img.width * 3]));
-        png_write_end(png, nullptr);
-        ok = true;
-    }
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0 && ok;
+    return ::write_png(path, img.width, img.height, 3, img.rgb.data());
 }
 
 const picture* find(const painted_picture* pics, int count, const char* number)

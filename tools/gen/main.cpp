@@ -1,16 +1,20 @@
 // The data generator: paints the twenty pictures and composes the two
 // modules into the folder given, identically on every run. On request it
-// also writes proof prints of the pictures and the sheet cells.
+// also writes proof prints of the pictures and the sheet cells, and the
+// program's icon at the sizes asked for.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "assets/data_files.h"
 #include "contact_sheet.h"
+#include "icon.h"
 #include "music.h"
 #include "picture.h"
 
@@ -46,7 +50,8 @@ constexpr int PICTURES = int(sizeof painters / sizeof painters[0]);
 
 static int usage()
 {
-    std::fprintf(stderr, "usage: velmarik_gen OUTDIR [--contact-sheet FILE.png] [--cells FILE.png]\n");
+    std::fprintf(
+        stderr, "usage: velmarik_gen OUTDIR [--contact-sheet FILE.png] [--cells FILE.png] [--icon SIZE:FILE.png]...\n");
     return 2;
 }
 
@@ -55,13 +60,23 @@ int main(int argc, char** argv)
     if (argc < 2 || argv[1][0] == '-') return usage();
     const std::string dir = argv[1];
     std::string contact_sheet, cells;
+    struct icon_request {
+        int size;
+        std::string path;
+    };
+    std::vector<icon_request> icons;
     for (int i = 2; i < argc; i += 2) {
         if (i + 1 >= argc) return usage();
         if (std::strcmp(argv[i], "--contact-sheet") == 0)
             contact_sheet = argv[i + 1];
         else if (std::strcmp(argv[i], "--cells") == 0)
             cells = argv[i + 1];
-        else
+        else if (std::strcmp(argv[i], "--icon") == 0) {
+            char* end = nullptr;
+            const long size = std::strtol(argv[i + 1], &end, 10);
+            if (size < 1 || size > 4096 || *end != ':' || end[1] == '\0') return usage();
+            icons.push_back({int(size), end + 1});
+        } else
             return usage();
     }
     mkdir(dir.c_str(), 0755);
@@ -99,5 +114,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "velmarik_gen: cannot write %s\n", cells.c_str());
         return 1;
     }
+    for (const icon_request& icon : icons)
+        if (!write_icon(icon.path, icon.size)) {
+            std::fprintf(stderr, "velmarik_gen: cannot write %s\n", icon.path.c_str());
+            return 1;
+        }
     return 0;
 }

@@ -5,23 +5,12 @@
 #include <cmath>
 
 #include "art.h"
+#include "ball_art.h"
 #include "picture.h"
 #include "sheet_backdrop.h"
 
 constexpr int CELL_W = 28, CELL_H = 26;
 constexpr float RADIUS = 13.0f, CENTRE_X = 14.0f, CENTRE_Y = 13.0f;
-
-// Brightness of the sphere at unit normal n, 0 (unlit) to 1 (highlight).
-static float sphere_light(vec3 n)
-{
-    const vec3 light = normalize({-0.55f, -0.7f, 0.9f});
-    const vec3 eye = {0.0f, 0.0f, 1.0f};
-    const float diffuse = std::pow(std::fmax(0.0f, dot(n, light)), 1.3f);
-    const float specular = std::pow(std::fmax(0.0f, dot(reflect(scale(light, -1.0f), n), eye)), 20.0f);
-    // A little light from below-right keeps the dark side round.
-    const float rim = 0.10f * std::fmax(0.0f, dot(n, normalize({0.6f, 0.8f, 0.2f})));
-    return clampf(0.02f + 0.80f * diffuse + rim + 0.50f * specular, 0.0f, 1.0f);
-}
 
 // Picks the ramp of a surface point: the plain balls use one ramp, the
 // checkered one alternates two.
@@ -40,15 +29,7 @@ static void paint_ball(picture& pic, int x0, const ball_style& style)
             if (rr > 1.0f) continue;
             const vec3 n = {dx, dy, std::sqrt(1.0f - rr)};
             float shade = sphere_light(n);
-            bool second = false;
-            if (style.checkered) {
-                // Tilted checks: 12 segments around, 6 bands from pole to pole.
-                const float step = 3.14159265f / 6.0f;
-                const vec3 t = {n.x * 0.94f - n.y * 0.34f, n.x * 0.34f + n.y * 0.94f, n.z};
-                const float lon = std::atan2(t.x, t.z), lat = std::asin(clampf(t.y, -1.0f, 1.0f));
-                const int u = int(std::floor(lon / step) + 12.0f), v = int(std::floor(lat / step) + 6.0f);
-                second = ((u + v) & 1) != 0;
-            }
+            const bool second = style.checkered && second_check(n);
             if (second) shade = 0.25f + 0.75f * shade;  // the white checks stay light
             const int ramp = second ? style.ramp_b : style.ramp_a, len = second ? style.len_b : style.len_a;
             put_pixel(pic, x0 + x, y, dither_ramp(shade, x, y, ramp, len));

@@ -1,7 +1,7 @@
 // The page around the program: reads the options from the query string,
 // downloads the program and the data files with a progress bar, starts the
 // program on the canvas and shows its warnings in the status line, and what
-// ended it in the page.
+// ended it in the page. The controls are controls.js's.
 (function () {
   'use strict';
 
@@ -15,22 +15,21 @@
     'data': 'the page reads the data files beside it',
     'headless': 'the page always shows the demo',
     'frame-log': 'a page writes no files',
+    'text-log': 'a page writes no files',
     'snapshot': 'a page writes no files; the Screenshot button saves the screen',
     'record-audio': 'a page writes no files; the Record button records picture and sound',
     'record-video': 'a page writes no files; the Record button records picture and sound',
     'record': 'a page writes no files; the Record button records picture and sound',
     'record-size': 'a page writes no files; the Record button records picture and sound',
   };
+  // Options the page takes but its help leaves out: it runs on the real
+  // clock only, which is the default.
+  var NOT_IN_HELP = ['clock'];
 
   var canvas = document.getElementById('screen');
   var status = document.getElementById('status');
   var progress = document.getElementById('progress');
   var message = document.getElementById('message');
-  var buttons = {
-    screenshot: document.getElementById('screenshot'),
-    record: document.getElementById('record'),
-    fullscreen: document.getElementById('fullscreen'),
-  };
   var errors = [];   // what the program wrote to standard error
   var output = [];   // and to standard output
 
@@ -43,7 +42,8 @@
   }
 
   // The program's arguments from `query` (location.search): name=value is
-  // --name=value, a bare name is the flag --name, start=N is START.
+  // --name=value, a bare name is the flag --name (a one-letter name the
+  // short option, as h for -h), start=N is START.
   function argumentsFrom(query) {
     var args = [];
     var starts = [];
@@ -63,7 +63,8 @@
       } else if (Object.prototype.hasOwnProperty.call(NOT_IN_PAGE, name)) {
         throw new Error(name + ' is not available in the page: ' + NOT_IN_PAGE[name]);
       } else {
-        args.push(value === null ? '--' + name : '--' + name + '=' + value);
+        var option = (name.length === 1 ? '-' : '--') + name;
+        args.push(value === null ? option : option + '=' + value);
       }
     }
     args.push('--data=data');
@@ -175,11 +176,6 @@
       onAbort: function (what) {
         showMessage('Velmarik stopped: ' + what);
       },
-      onRuntimeInitialized: function () {
-        buttons.screenshot.disabled = false;
-        buttons.fullscreen.disabled = false;
-        buttons.record.disabled = typeof MediaRecorder === 'undefined' || !canvas.captureStream;
-      },
       // Every return of main comes here, also its return at the first wait
       // (ASYNCIFY), after which the demo goes on.
       quit: function (code, toThrow) {
@@ -193,68 +189,53 @@
         if (!Module.velmarikScreenshot) ended(exitStatus);
       }],
       velmarikEnded: ended,
+      // The program has the canvas: its hooks are there.
+      velmarikStarted: function () { velmarikControls.started(); },
+      velmarikHeld: function (on) { velmarikControls.held(on); },
+      velmarikAbortComing: function () { velmarikControls.abortComing(); },
     };
     var element = document.createElement('script');
     element.src = URL.createObjectURL(new Blob([script], { type: 'text/javascript' }));
     document.body.appendChild(element);
   }
 
+  // The program's usage (`lines`, as --help writes them) as the page takes
+  // it: the options in query form, without those the page refuses.
+  function helpInQueryForm(lines) {
+    var column = 26;   // where the usage's help texts begin
+    var text = ['Usage: index.html?[name=value&...][start=N]',
+                lines[1].replace('START', 'start=N')];
+    var keep = false;
+    lines.slice(2).forEach(function (line) {
+      var o = /^  (?:-(\w), )?--([\w-]+)(?: (\S+))?\s+(.*)$/.exec(line);
+      if (!o) {
+        if (keep) text.push(line);
+        return;
+      }
+      keep = !Object.prototype.hasOwnProperty.call(NOT_IN_PAGE, o[2]) && NOT_IN_HELP.indexOf(o[2]) < 0;
+      if (!keep) return;
+      var left = '  ' + (o[1] ? o[1] + ', ' : '') + o[2] + (o[3] ? '=' + o[3] : '');
+      text.push(left + ' '.repeat(Math.max(1, column - left.length)) + o[4]);
+    });
+    text.push('Items are joined by &; in a value, + or %20 is a blank and %2B a +.');
+    return text.join('\n');
+  }
+
   // What the end of the program means here: usage errors and failures are
   // shown whole; otherwise the last screen stays.
   function ended(statusCode) {
+    velmarikControls.ended();
     if (statusCode === 2 || statusCode === 1) {
       showMessage(errors.join('\n'));
-    } else if (statusCode === 0 && output.length && !errors.length && /^(Usage|velmarik )/.test(output[0])) {
+    } else if (statusCode === 0 && output.length && !errors.length && /^Usage/.test(output[0])) {
+      showMessage(helpInQueryForm(output));
+    } else if (statusCode === 0 && output.length && !errors.length && /^velmarik /.test(output[0])) {
       showMessage(output.join('\n'));
     } else {
       status.textContent = (statusCode === 255 ? 'Aborted. ' : 'The demo has ended. ') +
                            'Reload the page to watch it again.';
     }
   }
-
-  buttons.fullscreen.addEventListener('click', function () {
-    if (Module.velmarikFullscreen) Module.velmarikFullscreen();
-  });
-  buttons.screenshot.addEventListener('click', function () {
-    if (Module.velmarikScreenshot) Module.velmarikScreenshot();
-  });
-
-  // The canvas and, once the first key has started it, the sound, as a WebM
-  // download.
-  var recorder = null;
-  buttons.record.addEventListener('click', function () {
-    if (recorder) {
-      recorder.stop();
-      return;
-    }
-    var stream = canvas.captureStream(60);
-    var audio = Module.velmarikAudio;
-    if (audio) {
-      var destination = audio.context.createMediaStreamDestination();
-      audio.analyser.connect(destination);
-      destination.stream.getAudioTracks().forEach(function (t) { stream.addTrack(t); });
-    }
-    var pieces = [];
-    recorder = new MediaRecorder(stream, { mimeType: MediaRecorder.isTypeSupported('video/webm;codecs=vp9,opus')
-                                                       ? 'video/webm;codecs=vp9,opus' : 'video/webm' });
-    recorder.ondataavailable = function (e) { if (e.data.size) pieces.push(e.data); };
-    recorder.onstop = function () {
-      var link = document.createElement('a');
-      link.href = URL.createObjectURL(new Blob(pieces, { type: 'video/webm' }));
-      link.download = 'velmarik.webm';
-      link.click();
-      recorder = null;
-      buttons.record.textContent = 'Record';
-    };
-    recorder.start(1000);
-    buttons.record.textContent = 'Stop recording';
-  });
-
-  // The page's buttons must not keep the keyboard: keys go to the demo.
-  Object.keys(buttons).forEach(function (k) {
-    buttons[k].addEventListener('keydown', function (e) { e.preventDefault(); });
-    buttons[k].addEventListener('mouseup', function () { buttons[k].blur(); });
-  });
 
   start();
 })();

@@ -92,18 +92,19 @@ function evaluator(page) {
 }
 
 // Opens `url` in a new page of `target` (a browser or a browser context),
-// `width` x `height` CSS pixels, one device pixel each; `onNewDocument`,
-// when given, runs in the page before its own scripts. Returns { page,
-// press(code), errors, warnings, inspect(fn, ...args), screenshot() }:
-// `press` presses the key of KeyboardEvent.code `code`; `errors` collects
-// the console's error messages and uncaught exceptions as they come,
-// `warnings` its warnings; `inspect` runs `fn(...args)` in the page and
-// resolves to its (JSON) result; `screenshot` resolves to the viewport as
-// displayed, { width, height, rgb }.
-async function openPage(target, url, { width = 1500, height = 900, onNewDocument } = {}) {
+// `width` x `height` CSS pixels, one device pixel each unless `device`
+// (puppeteer's Viewport: deviceScaleFactor, isMobile, hasTouch; Chromium
+// only) says otherwise; `onNewDocument`, when given, runs in the page before
+// its own scripts. Returns { page, press(code), errors, warnings,
+// inspect(fn, ...args), screenshot() }: `press` presses the key of
+// KeyboardEvent.code `code`; `errors` collects the console's error messages
+// and uncaught exceptions as they come, `warnings` its warnings; `inspect`
+// runs `fn(...args)` in the page and resolves to its (JSON) result;
+// `screenshot` resolves to the viewport as displayed, { width, height, rgb }.
+async function openPage(target, url, { width = 1500, height = 900, device = {}, onNewDocument } = {}) {
   if (ENGINE === 'webkit') return target.openPage(url, { width, height, onNewDocument });
   const page = await target.newPage();
-  await page.setViewport({ width, height, deviceScaleFactor: 1 });
+  await page.setViewport({ width, height, deviceScaleFactor: 1, ...device });
   if (onNewDocument) await page.evaluateOnNewDocument(onNewDocument);
   const errors = [];
   const warnings = [];
@@ -113,7 +114,12 @@ async function openPage(target, url, { width = 1500, height = 900, onNewDocument
   });
   page.on('pageerror', (error) => errors.push('page: ' + error.message));
   const inspect = evaluator(page);
-  const screenshot = async () => decodePng(Buffer.from(await page.screenshot({ type: 'png' })));
+  const screenshot = async () => {
+    if (ENGINE === 'firefox') return decodePng(Buffer.from(await page.screenshot({ type: 'png' })));
+    const session = await page.createCDPSession();
+    const { data } = await session.send('Page.captureScreenshot', { format: 'png' });
+    return decodePng(Buffer.from(data, 'base64'));
+  };
   const press = (code) => page.keyboard.press(ENGINE === 'firefox' ? FIREFOX_KEYS[code] || code : code);
   await page.goto(url);
   return { page, press, errors, warnings, inspect, screenshot };
@@ -121,11 +127,11 @@ async function openPage(target, url, { width = 1500, height = 900, onNewDocument
 
 // The site folder `folder` served with the files `hidden` missing, in a
 // browser of its own, at `query`: openPage's answer and close().
-async function openSite(folder, query, { hidden = [], width, height } = {}) {
+async function openSite(folder, query, { hidden = [], width, height, device } = {}) {
   const server = await serveSite(folder, hidden);
   const browser = await launchBrowser();
   try {
-    const opened = await openPage(browser, server.url + query, { width, height });
+    const opened = await openPage(browser, server.url + query, { width, height, device });
     return { ...opened, close: async () => { await browser.close(); await server.close(); } };
   } catch (error) {
     await browser.close();

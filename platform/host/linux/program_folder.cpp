@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "platform/internal.h"
+#include "platform/host/program_folder.h"
 
 std::string program_folder()
 {

@@ -3,7 +3,7 @@
 // with the message that names --record-video and --record-audio instead.
 // The encoder's members are what recording.cpp links against; none of them
 // is reached.
-#include "platform/record/ffmpeg_encoder.h"
+#include "platform/host/ffmpeg_encoder.h"
 
 bool ffmpeg_on_path() { return false; }
 

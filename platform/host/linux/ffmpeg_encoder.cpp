@@ -1,5 +1,5 @@
 // Feeding ffmpeg the recording through two pipes.
-#include "platform/record/ffmpeg_encoder.h"
+#include "platform/host/ffmpeg_encoder.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/internal.h"
+#include "platform/pc/clock_internal.h"
 #include "platform/pc/sound.h"
 #include "platform/record/y4m_writer.h"
 

@@ -1,0 +1,24 @@
+// The recordings that follow the emulated clock: --record-video (Y4M) and
+// --record (ffmpeg, which also gets the sound).
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+// Ends any earlier recording, then opens the --record-video file and checks
+// that --record's ffmpeg exists; false with a message.
+bool recording_reset(const platform_config& config, std::string& error);
+// True when the sound is recorded (--record-audio or --record): it is then
+// rendered along the clock in both backends, and the window plays that.
+bool recording_sound();
+// True when video frames are recorded (--record-video or --record).
+bool recording_video();
+// Writes a frame for every refresh that started by `now_ns` and has none
+// yet. Throws platform_ended when an output cannot be written.
+void recording_take_frames(int64_t now_ns);
+// Hands rendered sound to --record's ffmpeg. Throws platform_ended when it
+// stopped reading.
+void recording_add_sound(const int16_t* samples, int frames);
+// Closes the outputs, waiting for ffmpeg; false with a message.
+bool recording_finish(std::string& error);

@@ -1,0 +1,213 @@
+// The page's controls around the program (page.js starts it): the keys on
+// screen, the first visit's hint, pause, mute and volume, the part picker,
+// the key help, screenshot, recording and full screen with a way out of it.
+// The program's hooks are on window.Module once it runs.
+(function () {
+  'use strict';
+
+  var STORED_VOLUME = 'velmarik.volume';
+  var STORED_MUTED = 'velmarik.muted';
+  var STORED_HINTED = 'velmarik.hinted';
+  // The way out of full screen hides after this long without a touch or a
+  // move of the mouse.
+  var LEAVE_SHOWN_MS = 3000;
+
+  function byId(id) { return document.getElementById(id); }
+  var player = byId('player');
+  var view = byId('view');
+  var status = byId('status');
+  var keys = byId('keys');
+  var help = byId('help');
+  var hint = byId('hint');
+  var leave = byId('leave');
+  var volume = byId('volume');
+  var part = byId('part');
+  var buttons = {
+    pause: byId('pause'),
+    mute: byId('mute'),
+    showKeys: byId('show-keys'),
+    showHelp: byId('show-help'),
+    screenshot: byId('screenshot'),
+    record: byId('record'),
+    fullscreen: byId('fullscreen'),
+  };
+
+  var running = false;     // the program runs and takes keys
+  var recording = null;    // the recording in progress (record.js)
+  var heldStatus = null;   // the status line from before a pause
+  var leaveTimer = 0;
+
+  function stored(name) {
+    try {
+      return localStorage.getItem(name);
+    } catch (e) {
+      return null;   // storage refused (a private window): every visit is a first one
+    }
+  }
+  function store(name, value) {
+    try {
+      localStorage.setItem(name, value);
+    } catch (e) {
+      // Not kept; nothing else depends on it.
+    }
+  }
+
+  // A device whose main pointer is a finger has no keyboard to speak of.
+  var touch = window.matchMedia('(pointer: coarse)').matches;
+
+  function showKeys(on) {
+    keys.hidden = !on;
+    buttons.showKeys.setAttribute('aria-pressed', String(on));
+  }
+  function showHelp(on) {
+    help.hidden = !on;
+    buttons.showHelp.setAttribute('aria-pressed', String(on));
+  }
+
+  function hideHint() {
+    if (hint.hidden) return;
+    hint.hidden = true;
+    store(STORED_HINTED, '1');
+  }
+
+  // A key of the page's own, as the keyboard would press it.
+  function press(button) {
+    if (!running) return;
+    hideHint();
+    Module.ccall('velmarik_page_key', 'number', ['string', 'string', 'number'],
+                 [button.dataset.code, button.dataset.key, button.dataset.alt ? 1 : 0]);
+  }
+
+  // Volume and mute, kept for the next visit.
+  var muted = stored(STORED_MUTED) === '1';
+  var level = Number(stored(STORED_VOLUME) || 100);
+  function applyVolume() {
+    volume.value = String(level);
+    buttons.mute.textContent = muted ? 'Unmute' : 'Mute';
+    buttons.mute.setAttribute('aria-pressed', String(muted));
+    if (window.Module && Module.velmarikVolume) Module.velmarikVolume(muted ? 0 : level / 100);
+  }
+
+  // The address with START set to `start`.
+  function addressStartingAt(start) {
+    var items = location.search.replace(/^\?/, '').split('&').filter(function (item) {
+      return item !== '' && item.split('=')[0] !== 'start';
+    });
+    items.push('start=' + start);
+    return location.pathname + '?' + items.join('&') + location.hash;
+  }
+
+  function showLeave() {
+    clearTimeout(leaveTimer);
+    leave.hidden = !document.fullscreenElement;
+    if (!leave.hidden) leaveTimer = setTimeout(function () { leave.hidden = true; }, LEAVE_SHOWN_MS);
+  }
+
+  keys.addEventListener('click', function (e) {
+    var button = e.target.closest('button');
+    if (button) press(button);
+  });
+  // A touch on the picture brings the keys; a mouse has the Keys button.
+  view.addEventListener('pointerdown', function (e) {
+    if (e.pointerType === 'touch' && e.target.id === 'screen') showKeys(true);
+    showLeave();
+  });
+  player.addEventListener('pointermove', showLeave);
+  document.addEventListener('fullscreenchange', showLeave);
+  leave.addEventListener('click', function () {
+    if (document.fullscreenElement) document.exitFullscreen();
+  });
+
+  buttons.showKeys.addEventListener('click', function () { showKeys(keys.hidden); });
+  buttons.showHelp.addEventListener('click', function () { showHelp(help.hidden); });
+  byId('help-close').addEventListener('click', function () { showHelp(false); });
+  byId('hint-close').addEventListener('click', hideHint);
+  window.addEventListener('keydown', hideHint);
+
+  buttons.mute.addEventListener('click', function () {
+    muted = !muted;
+    store(STORED_MUTED, muted ? '1' : '0');
+    applyVolume();
+  });
+  volume.addEventListener('input', function () {
+    level = Number(volume.value);
+    muted = level === 0;
+    store(STORED_VOLUME, String(level));
+    store(STORED_MUTED, muted ? '1' : '0');
+    applyVolume();
+  });
+  buttons.pause.addEventListener('click', function () {
+    if (running) Module.velmarikPause(!Module.velmarikPaused());
+  });
+  part.addEventListener('change', function () {
+    if (part.value) location.assign(addressStartingAt(part.value));
+  });
+  buttons.fullscreen.addEventListener('click', function () { Module.velmarikFullscreen(); });
+  buttons.screenshot.addEventListener('click', function () { Module.velmarikScreenshot(); });
+  buttons.record.addEventListener('click', function () {
+    if (recording) {
+      recording.stop();
+      recording = null;
+      buttons.record.textContent = 'Record';
+      return;
+    }
+    recording = velmarikRecord.start(Module.velmarikScreen, Module.velmarikAudio);
+    if (Module.velmarikPaused()) recording.hold(true);
+    buttons.record.textContent = 'Stop recording';
+  });
+
+  // The controls must not keep the keyboard: keys go to the demo.
+  Array.prototype.forEach.call(document.querySelectorAll('button, select, input'), function (control) {
+    if (control.tagName === 'BUTTON') control.addEventListener('keydown', function (e) { e.preventDefault(); });
+    ['pointerup', 'change'].forEach(function (type) {
+      control.addEventListener(type, function () { if (control.tagName !== 'SELECT') control.blur(); });
+    });
+  });
+
+  showKeys(touch);
+  applyVolume();
+  if (!stored(STORED_HINTED)) {
+    byId('hint-text').textContent = touch
+      ? 'Tap the keys (Space, Enter, Y, N) as the screen asks; the sound comes with the first tap. ' +
+        '? explains them.'
+      : 'The demo takes the keyboard: Space, Enter, Y and N as the screen asks, any key ends a part. ' +
+        'The sound comes with the first key or click. Keys shows them on screen; ? explains them.';
+    hint.hidden = false;
+  }
+
+  window.velmarikControls = {
+    // The program runs: its hooks are there.
+    started: function () {
+      running = true;
+      buttons.pause.disabled = false;
+      buttons.screenshot.disabled = false;
+      buttons.fullscreen.disabled = !document.fullscreenEnabled;
+      buttons.record.disabled = !velmarikRecord.supported();
+      part.disabled = false;
+      Module.velmarikPlayer = player;
+      applyVolume();
+    },
+    // The machine is held (a pause, a hidden page) or goes on.
+    held: function (on) {
+      var paused = on && Module.velmarikPaused();
+      buttons.pause.textContent = Module.velmarikPaused() ? 'Go on' : 'Pause';
+      buttons.pause.setAttribute('aria-pressed', String(Module.velmarikPaused()));
+      if (paused && heldStatus === null) {
+        heldStatus = status.textContent;
+        status.textContent = 'Paused: Go on (or the Pause key) goes on.';
+      } else if (!on && heldStatus !== null) {
+        status.textContent = heldStatus;
+        heldStatus = null;
+      }
+      if (recording) recording.hold(on);
+    },
+    abortComing: function () {
+      status.textContent = 'Alt+Esc: the demo stops at the end of this part.';
+    },
+    ended: function () {
+      running = false;
+      buttons.pause.disabled = true;
+      if (recording) buttons.record.click();
+    },
+  };
+})();
