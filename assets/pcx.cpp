@@ -14,6 +14,7 @@
 #include "platform/pc/textcon.h"
 #include "platform/pc/vga.h"
 #include "platform/platform.h"
+#include "platform/quoted_name.h"
 
 pcx_struct pcxbuf;
 pcx pcx_loader;
@@ -199,8 +200,9 @@ void load_pic(const char* filename)
         // The slot never holds a released block: the parts draw a black
         // picture with the palette of the picture before it.
         pcxbuf.image = new_image();
-        data_file_warning(filename, "cannot open " + data_file_path(filename) + "; showing a black picture instead");
+        data_file_warning(filename,
+                          "cannot open " + quoted_name(data_file_path(filename)) + "; showing a black picture instead");
     } else if (load_problem != nullptr) {
-        data_file_warning(filename, data_file_path(filename) + load_problem);
+        data_file_warning(filename, quoted_name(data_file_path(filename)) + load_problem);
     }
 }

@@ -3,7 +3,9 @@
 // was given, else {"velmarik"}.
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "assets/data_files.h"
 #include "driver/3dcube.h"
 #include "modplayer/modplayer.h"
 #include "platform/options.h"
@@ -15,7 +17,9 @@ int main(int argc, char** argv)
     command_line line;
     const int status = parse_command_line(argc, argv, line, std::cout, std::cerr);
     if (status >= 0) return status;
-    if (const int checked = check_command_line(line, std::cerr); checked >= 0) return checked;
+    std::vector<std::string> data_files;
+    for (const data_file& file : DATA_FILES) data_files.push_back(file.name);
+    if (const int checked = check_command_line(line, data_files, std::cerr); checked >= 0) return checked;
     std::string program = "velmarik";
     char* dos_argv[] = {program.data(), line.start.data(), nullptr};
     if (!line.has_start) dos_argv[1] = nullptr;

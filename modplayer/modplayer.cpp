@@ -27,6 +27,7 @@
 #include "modplayer/sound_card.h"
 #include "platform/pc/files.h"
 #include "platform/pc/sound.h"
+#include "platform/quoted_name.h"
 
 constexpr int16_t MOD_STATUS_NO_FILE = 1;            // missing or unreadable
 constexpr int16_t MOD_STATUS_NOT_MODULE = 2;         // empty, cut short, garbage or a format libxmp does not play
@@ -152,7 +153,7 @@ void modsetup(const char* filename, int16_t option1, int16_t option2, int16_t mi
     modstop();
     modinit();
     std::vector<uint8_t> bytes;
-    const std::string path = data_file_path(filename);
+    const std::string path = quoted_name(data_file_path(filename));
     const std::string without = "; going on without this music";
     if (!player) {
         result = MOD_STATUS_NO_PLAYER;

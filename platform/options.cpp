@@ -9,7 +9,9 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/pc/files_internal.h"
 #include "platform/pc/keyscript.h"
+#include "platform/quoted_name.h"
 #include "platform/record/output_files.h"
 
 #ifndef VELMARIK_VERSION
@@ -297,7 +299,7 @@ int parse_command_line(int argc, const char* const* argv, command_line& result, 
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (options_done || arg.empty() || arg[0] != '-' || arg == "-" || is_negative_number(arg)) {
-            if (result.has_start) return usage_error("unexpected argument '" + arg + "'");
+            if (result.has_start) return usage_error("unexpected argument " + quoted_name(arg));
             result.has_start = true;
             result.start = arg;
             continue;
@@ -315,7 +317,7 @@ int parse_command_line(int argc, const char* const* argv, command_line& result, 
             has_value = true;
         }
         const option* o = find_option(arg);
-        if (!o) return usage_error("unknown option '" + arg + "'");
+        if (!o) return usage_error("unknown option " + quoted_name(arg));
         if (!o->repeatable && !given.insert(o->name).second) return usage_error(arg + " given twice");
         if (!o->argument) {
             if (has_value) return usage_error(arg + " takes no value");
@@ -332,7 +334,7 @@ int parse_command_line(int argc, const char* const* argv, command_line& result, 
         }
         try {
             if (!o->parse(value, c))
-                return usage_error("bad value for " + arg + ": '" + value + "' (" + o->expected + ")");
+                return usage_error("bad value for " + arg + ": " + quoted_name(value) + " (" + o->expected + ")");
         } catch (const std::invalid_argument& e) {
             return usage_error(e.what());
         }
@@ -357,8 +359,9 @@ std::vector<named_output> output_options(const platform_config& c)
 
 // Checked on the host's files rather than on the names, since "a",
 // "./a", a link to it and a linked folder holding it all write one file,
-// which exists or not.
-static int check_outputs(const platform_config& c, std::ostream& err)
+// which exists or not. Neither may an output be a file the run reads: a
+// data file, which it would destroy, or the program itself.
+static int check_outputs(const platform_config& c, const std::vector<std::string>& data_files, std::ostream& err)
 {
     const std::vector<named_output> outputs = output_options(c);
     std::vector<std::string> keys;
@@ -366,21 +369,34 @@ static int check_outputs(const platform_config& c, std::ostream& err)
     for (size_t i = 0; i < outputs.size(); ++i)
         for (size_t j = i + 1; j < outputs.size(); ++j)
             if (!keys[i].empty() && keys[i] == keys[j])
-                return write_usage_error(err, std::string(outputs[i].option) + " '" + outputs[i].path + "' and " +
-                                                  outputs[j].option + " '" + outputs[j].path + "' name the same file");
+                return write_usage_error(err, std::string(outputs[i].option) + " " + quoted_name(outputs[i].path) +
+                                                  " and " + outputs[j].option + " " + quoted_name(outputs[j].path) +
+                                                  " name the same file");
+    std::vector<std::pair<std::string, std::string>> read;  // what the run reads: its key, and what it is
+    const std::string folder = data_folder_for(c.data_dir);
+    for (const std::string& name : data_files) {
+        const std::string path = folder + "/" + name;
+        read.push_back({output_file_key(path), "the data file " + quoted_name(path)});
+    }
+    read.push_back({program_file_key(), "the program itself"});
+    for (size_t i = 0; i < outputs.size(); ++i)
+        for (const auto& [key, what] : read)
+            if (!keys[i].empty() && keys[i] == key)
+                return write_usage_error(err, std::string(outputs[i].option) + " " + quoted_name(outputs[i].path) +
+                                                  " would overwrite " + what);
     return -1;
 }
 
-int check_command_line(const command_line& line, std::ostream& err)
+int check_command_line(const command_line& line, const std::vector<std::string>& data_files, std::ostream& err)
 {
     const std::string& dir = line.config.data_dir;
     if (!dir.empty()) {
         std::error_code error;
         const std::filesystem::file_status status = std::filesystem::status(dir, error);
         if (!std::filesystem::exists(status))
-            return write_usage_error(err, "bad value for --data: '" + dir + "' (no such folder)");
+            return write_usage_error(err, "bad value for --data: " + quoted_name(dir) + " (no such folder)");
         if (!std::filesystem::is_directory(status))
-            return write_usage_error(err, "bad value for --data: '" + dir + "' (not a folder)");
+            return write_usage_error(err, "bad value for --data: " + quoted_name(dir) + " (not a folder)");
     }
-    return check_outputs(line.config, err);
+    return check_outputs(line.config, data_files, err);
 }

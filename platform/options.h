@@ -19,9 +19,10 @@ struct command_line {
 int parse_command_line(int argc, const char* const* argv, command_line& result, std::ostream& out, std::ostream& err);
 
 // What the parse leaves to the host: that --data names an existing folder,
-// and that no two outputs name one file. Returns -1 when all is well, else
-// 2 after a usage error written to `err`.
-int check_command_line(const command_line& line, std::ostream& err);
+// that no two outputs name one file, and that no output names one of the
+// `data_files` (names in the data folder) or the program itself. Returns -1
+// when all is well, else 2 after a usage error written to `err`.
+int check_command_line(const command_line& line, const std::vector<std::string>& data_files, std::ostream& err);
 
 // A file the run writes, and the option that names it.
 struct named_output {

@@ -58,7 +58,11 @@ static bool reset_machine(const platform_config& config, std::string& error)
     text_screen_on_stdout = true;
     for (const named_output& o : output_options(config))
         if (!stdout_key.empty() && output_file_key(o.path) == stdout_key) text_screen_on_stdout = false;
-    // First the recordings, so that a missing ffmpeg leaves no files behind.
+    // Every output is checked before any is created or truncated, so that a
+    // run refused for one of them leaves every file as it was; then the
+    // recordings, so that a missing ffmpeg leaves no files behind either.
+    for (const named_output& o : output_options(config))
+        if (!output_creatable(o.path, error)) return false;
     if (!recording_reset(config, error)) return false;
     if (!frame_log_open(config.frame_log, error)) return false;
     if (!text_log_open(config.text_log, error)) return false;
@@ -128,6 +132,13 @@ static bool standard_output_is_terminal()
     return ::isatty(STDOUT_FILENO) == 1 && ::fstat(STDOUT_FILENO, &st) == 0 && S_ISCHR(st.st_mode);
 }
 
+// A failed output fails the run, whatever else ended it (an abort's 255, a
+// used-up key script's 3), but for an interrupt: that run ends 130 as asked,
+// and the output's own line says what was lost.
+static int with_failed_output(int status) { return status == 130 ? 130 : 1; }
+
+static bool finish_text_log(std::string& error) { return text_log_close(clock_now_ns(), error); }
+
 // The end of every run: the last sound, frames and snapshots up to the final
 // time, the end snapshots, the recordings and logs closed, the final text
 // screen on standard output unless an output is there.
@@ -143,18 +154,16 @@ static int finish_run(int status)
         snapshots_take_end(clock_now_ns());
     } catch (const platform_ended& e) {
         if (!e.message.empty()) std::fprintf(stderr, "%s\n", e.message.c_str());
-        if (status == 0 && e.status != 130) status = e.status;
+        if (e.status != 130) status = with_failed_output(status);
     }
     sound_set_source(nullptr, nullptr);
     snapshots_report_missed();
-    std::string error;
-    if (!sound_finish_recording(error) || !frame_log_close(error) || !text_log_close(clock_now_ns(), error)) {
+    // Each output is finished whatever became of the others.
+    for (bool (*finish)(std::string&) : {sound_finish_recording, frame_log_close, finish_text_log, recording_finish}) {
+        std::string error;
+        if (finish(error)) continue;
         std::fprintf(stderr, "%s\n", error.c_str());
-        if (status == 0) status = 1;
-    }
-    if (!recording_finish(error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        if (status == 0) status = 1;
+        status = with_failed_output(status);
     }
     if (!text_screen_on_stdout) return status;
     // With SIGPIPE ignored, a reader that has gone shows here, as a failed

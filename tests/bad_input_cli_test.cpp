@@ -1,7 +1,8 @@
 // Bad command lines and a bad environment: --data naming nothing, a file or
 // an empty folder; odd START numbers; options without their values, with
-// malformed ones, given twice; two outputs on one file; bad key scripts; standard output closed early;
-// no audio device. Each ends as a usage error (one line naming the problem,
+// malformed ones, given twice; two outputs on one file, an output on a file
+// the run reads; bad key scripts; standard output closed early; no audio
+// device. Each ends as a usage error (one line naming the problem,
 // then the usage, status 2) or as the demo's own behaviour with one warning
 // line; never with a hang or a sanitizer report.
 #include <gtest/gtest.h>
@@ -107,8 +108,8 @@ TEST(DataOption, AnEmptyFolderRunsWithOneLinePerMissingFile)
     std::vector<std::string> expected;
     for (const data_file& file : DATA_FILES) {
         const std::string path = dir / file.name;
-        expected.push_back(file.module ? "velmarik: cannot read " + path + "; going on without this music"
-                                       : "velmarik: cannot open " + path + "; showing a black picture instead");
+        expected.push_back(file.module ? "velmarik: cannot read '" + path + "'; going on without this music"
+                                       : "velmarik: cannot open '" + path + "'; showing a black picture instead");
     }
     std::vector<std::string> lines;
     std::istringstream err(run.err);
@@ -363,6 +364,78 @@ TEST(OutputsOnOneFile, ADeviceOrNeighbouringFilesAreNoClash)
     }
 }
 
+// Every output kind, by every name that reaches a data file of the run (its
+// path, a symbolic link, a hard link, a relative name from inside the data
+// folder, there as --data or as the folder found by default) or the program
+// itself: refused before anything is opened, the file as it was.
+TEST(OutputsOnFilesTheRunReads, AreAUsageErrorAndTouchNothing)
+{
+    const scratch_folder scratch("cli");
+    const fs::path dir = scratch.path;
+    const fs::path data = dir / "data";
+    fs::copy(VELMARIK_TEST_DATA_DIR, data);
+    const fs::path module_path = data / "VELMARIK.06";
+    const bytes module = read_bytes(module_path);
+    const std::string data_file = "the data file '" + module_path.string() + "'";
+    // A snapshot's and a recording's name must say what they are: those
+    // reach the files through links named so.
+    const struct {
+        const char* option;
+        const char* ending;
+    } outputs[] = {{"--frame-log", ""},
+                   {"--record-audio", ""},
+                   {"--record-video", ""},
+                   {"--snapshot", ".png"},
+                   {"--record", ".mkv"}};
+    for (const auto& o : outputs) {
+        const std::string ending = o.ending;
+        const std::string soft = (dir / ("soft" + ending)).string();
+        const std::string hard = (dir / ("hard" + ending)).string();
+        const std::string program = (dir / ("program" + ending)).string();
+        fs::create_symlink(module_path, soft);
+        fs::create_hard_link(module_path, hard);
+        fs::create_symlink(VELMARIK_BINARY, program);
+        struct spelling {
+            std::string output;  // the name given
+            std::string dir;     // where the program runs
+            std::string data;    // --data; empty: the folder found by default
+            std::string named;   // what the usage error says it is
+        };
+        std::vector<spelling> spellings = {
+            {soft, "", data, data_file},
+            {hard, "", data, data_file},
+            {program, "", data, "the program itself"},
+        };
+        if (ending.empty()) {
+            spellings.push_back({module_path.string(), "", data, data_file});
+            spellings.push_back({"VELMARIK.06", data, ".", "the data file './VELMARIK.06'"});
+            spellings.push_back({"../data/./VELMARIK.06", data, "", "the data file './VELMARIK.06'"});
+            spellings.push_back({VELMARIK_BINARY, "", data, "the program itself"});
+        }
+        for (const spelling& s : spellings) {
+            program_call call;
+            call.args = {"--headless",
+                         "--clock",
+                         "virtual",
+                         "--keys",
+                         silent_keys,
+                         o.option,
+                         std::string(ending == ".png" ? "1:" : "") + s.output};
+            if (!s.data.empty()) call.args.insert(call.args.end(), {"--data", s.data});
+            call.dir = s.dir;
+            call.time_limit_s = TIME_LIMIT_S;
+            const program_result run = run_program(call);
+            const std::string line = std::string(o.option) + " '" + s.output + "' would overwrite " + s.named;
+            expect_usage_error(run.status, run.out, run.err, line);
+            EXPECT_EQ(first_line(run.err), "velmarik: " + line);
+            EXPECT_TRUE(read_bytes(module_path) == module) << line;
+        }
+        fs::remove(soft);
+        fs::remove(hard);
+        fs::remove(program);
+    }
+}
+
 // --- key scripts ---
 
 TEST(KeyScripts, BadTimesAndUnknownKeysAreUsageErrors)
@@ -472,7 +545,7 @@ INSTANTIATE_TEST_SUITE_P(
                            output_reader::gone,
                            true,
                            {1},
-                           "velmarik: cannot write /dev/stdout: Broken pipe\n"},
+                           "velmarik: cannot write '/dev/stdout': Broken pipe\n"},
         // Recording ignores SIGPIPE; the run ends at the failed write, and
         // dies of SIGPIPE at the text screen once that is restored.
         closed_output_case{"RecordingHeadOne",
@@ -480,26 +553,24 @@ INSTANTIATE_TEST_SUITE_P(
                            output_reader::first_line,
                            false,
                            {1, sigpipe_status},
-                           "velmarik: cannot write /dev/stdout: Broken pipe\n"},
+                           "velmarik: cannot write '/dev/stdout': Broken pipe\n"},
         closed_output_case{"RecordingVideoReaderGone",
                            {"--record-video", "/dev/stdout"},
                            output_reader::gone,
                            false,
                            {1, sigpipe_status},
-                           "velmarik: cannot write /dev/stdout: Broken pipe\n"}),
+                           "velmarik: cannot write '/dev/stdout': Broken pipe\n"}),
     [](const ::testing::TestParamInfo<closed_output_case>& info) { return std::string(info.param.name); });
 
 // --- no audio device ---
 
 // This executable again, in a window under Xvfb, with a sound driver that
-// does not exist. Leak checks off, as for every window under the sanitizers
-// (the X and OpenGL libraries keep allocations past exit).
+// does not exist.
 TEST(NoAudioDevice, MusicRunsUnheardAfterOneWarning)
 {
     if (in_xvfb_child()) GTEST_SKIP();
     if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
-    expect_passing_under_xvfb("NoAudioDeviceChild.*", 1,
-                              {"SDL_AUDIODRIVER=velmarik-no-such-driver", "ASAN_OPTIONS=detect_leaks=0"}, 60);
+    expect_passing_under_xvfb("NoAudioDeviceChild.*", 1, {"SDL_AUDIODRIVER=velmarik-no-such-driver"}, 60);
 }
 
 int16_t child_status = -1;

@@ -206,7 +206,7 @@ void PrintTo(const data_case& c, std::ostream* os) { *os << case_name({c, 0}); }
 // The one line the program must say about the damaged file.
 std::string expected_warning(const data_case& c, const fs::path& path)
 {
-    const std::string p = path.string();
+    const std::string p = "'" + path.string() + "'";
     if (is_module(c.file)) {
         const std::string without = "; going on without this music";
         const long size = long(fs::file_size(fs::path(VELMARIK_TEST_DATA_DIR) / c.file));
@@ -366,8 +366,8 @@ TEST(EightChannelModule, IsValidButRefused)
     });
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(status, 4);
-    EXPECT_EQ(run.err, "velmarik: " + (dir / "EIGHT.MOD").string() +
-                           " has 8 channels; the music player plays four-channel modules only; going on without "
+    EXPECT_EQ(run.err, "velmarik: '" + (dir / "EIGHT.MOD").string() +
+                           "' has 8 channels; the music player plays four-channel modules only; going on without "
                            "this music\n");
     const bytes wav = read_bytes(config.record_audio);
     ASSERT_GT(wav.size(), 44u + 48000u);
@@ -388,9 +388,9 @@ TEST(DataFileWarnings, OncePerFilePerRun)
             load_pic("VELMARIK.11");
         }
         const std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(err, "velmarik: cannot open " + (dir / "VELMARIK.10").string() +
-                           "; showing a black picture instead\nvelmarik: cannot open " +
-                           (dir / "VELMARIK.11").string() + "; showing a black picture instead\n")
+        EXPECT_EQ(err, "velmarik: cannot open '" + (dir / "VELMARIK.10").string() +
+                           "'; showing a black picture instead\nvelmarik: cannot open '" +
+                           (dir / "VELMARIK.11").string() + "'; showing a black picture instead\n")
             << "run " << run;
     }
     empty_picture_slot();
@@ -414,7 +414,7 @@ TEST(DataFileWarnings, ALoopingRunSaysItOnce)
     const program_result run = run_pass(data, keys, {}, {"--frame-log", scratch / "frames", "8"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err,
-              "velmarik: cannot open " + (data / "VELMARIK.22").string() + "; showing a black picture instead\n");
+              "velmarik: cannot open '" + (data / "VELMARIK.22").string() + "'; showing a black picture instead\n");
     std::istringstream frames(read_file(scratch / "frames"));
     int passes = 0;
     for (std::string line; std::getline(frames, line);)

@@ -29,6 +29,7 @@
 #include "platform/platform.h"
 #include "platform/record/picture_resize.h"
 #include "platform/record/screenshot.h"
+#include "platform/record/wav_writer.h"
 #include "platform/record/y4m_writer.h"
 #include "support/display_refresh.h"
 #include "support/files.h"
@@ -565,6 +566,26 @@ TEST(Recording, AKilledRunLeavesAWavThatPlaysToAboutItsLastSecond)
     EXPECT_LT(w.bytes - w.data, 48000u * 4 + 4096 * 4) << w.bytes << " bytes, " << w.data << " counted";
 }
 
+// What a killed run leaves is what reached the file: its header counts the
+// sound from the first 10 ms written, then all but about its last second.
+TEST(Recording, AWavCountsItsSoundFromTheFirstWrite)
+{
+    const scratch_folder scratch("record");
+    const std::string path = scratch / "a.wav";
+    wav_writer wav;
+    std::string error;
+    ASSERT_TRUE(wav.open(path, 48000, error)) << error;
+    const std::vector<int16_t> chunk(2 * 480, 1000);
+    for (int written = 1; written <= 300; ++written) {
+        ASSERT_TRUE(wav.write(chunk.data(), 480, error)) << error;
+        const wav_sizes w = wav_sizes_of(read_file(path));
+        EXPECT_GT(w.data, 0u) << "after " << written * 10 << " ms";
+        EXPECT_LE(w.data, w.bytes);
+        EXPECT_LE(written * 480u * 4 - w.data, 48000u * 4) << "after " << written * 10 << " ms";
+    }
+    ASSERT_TRUE(wav.close(error)) << error;
+}
+
 // An output written to standard output itself gets it alone: the text
 // screen would otherwise land over a file's start or after a pipe's stream.
 TEST(Recording, AnOutputOnStandardOutputKeepsTheTextScreenOffIt)
@@ -799,10 +820,10 @@ TEST(Ffmpeg, AFileItCannotMakeIsOneLineAndStatus1)
         const char* line;  // how the line begins
         const char* cause;
     } cases[] = {
-        {"nowhere/v.mkv", 0, "velmarik: cannot create nowhere/v.mkv: ", "No such file or directory"},
-        {"a-file/v.mp4", 0, "velmarik: cannot create a-file/v.mp4: ", "Not a directory"},
-        {"full.mkv", 100000, "velmarik: ffmpeg could not make full.mkv: ", "File too large"},
-        {"full.mp4", 100000, "velmarik: ffmpeg could not make full.mp4: ", "File too large"},
+        {"nowhere/v.mkv", 0, "velmarik: cannot create 'nowhere/v.mkv': ", "No such file or directory"},
+        {"a-file/v.mp4", 0, "velmarik: cannot create 'a-file/v.mp4': ", "Not a directory"},
+        {"full.mkv", 100000, "velmarik: ffmpeg could not make 'full.mkv': ", "File too large"},
+        {"full.mp4", 100000, "velmarik: ffmpeg could not make 'full.mp4': ", "File too large"},
     };
     for (const auto& c : cases) {
         const scratch_folder scratch("record");
@@ -897,8 +918,7 @@ TEST(WindowRecording, RunsUnderXvfb)
 {
     if (in_xvfb_child()) GTEST_SKIP();
     if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
-    expect_passing_under_xvfb("WindowRecordingChild.*", 1, {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"},
-                              60);
+    expect_passing_under_xvfb("WindowRecordingChild.*", 1, {"SDL_AUDIODRIVER=dummy"}, 60);
 }
 
 // Whether a key code reached the program after F12.

@@ -20,14 +20,14 @@
 
 namespace {
 
-// The child runs with the dummy sound driver. Under the sanitizers its leak
-// check is off: D-Bus and the software OpenGL driver keep allocations past
-// exit, in libraries (partly unloaded) that suppressions cannot name.
+// The child runs with the dummy sound driver; under the sanitizers, what
+// D-Bus keeps past exit is suppressed (tests/lsan.supp), and any leak of
+// ours fails it.
 TEST(Window, RunsAProgramInAWindowUnderXvfb)
 {
     if (in_xvfb_child()) GTEST_SKIP();
     if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
-    expect_passing_under_xvfb("WindowChild.*", 2, {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}, 60);
+    expect_passing_under_xvfb("WindowChild.*", 2, {"SDL_AUDIODRIVER=dummy"}, 60);
 }
 
 // Pictures the window had presented when the program looked.

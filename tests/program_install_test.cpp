@@ -172,17 +172,17 @@ TEST_F(Install, WithoutDataItSaysWhereItLookedAndDataStillWins)
     const fs::path here = empty_dir("nodata");
     std::string err;
     run_pass(program, here, {}, err);
-    const std::string looked = "velmarik: no data files found; looked in the current directory, " +
-                               (lonely / "data").string() + ", " + (lonely / VELMARIK_DATADIR_FROM_BINDIR).string() +
-                               ", " + installed_data.string() + " (--data DIR names the folder)\n";
+    const std::string looked = "velmarik: no data files found; looked in the current directory, '" +
+                               (lonely / "data").string() + "', '" + (lonely / VELMARIK_DATADIR_FROM_BINDIR).string() + "', '" +
+                               installed_data.string() + "' (--data DIR names the folder)\n";
     EXPECT_NE(err.find(looked), std::string::npos) << err;
     EXPECT_EQ(err.find("looked in", err.find("looked in") + 1), std::string::npos) << "said once only";
     // A missing file names where it was looked for.
-    EXPECT_NE(err.find("cannot open " + (installed_data / "VELMARIK.").string()), std::string::npos) << err;
+    EXPECT_NE(err.find("cannot open '" + (installed_data / "VELMARIK.").string()), std::string::npos) << err;
     // --data wins over the installed data.
     const fs::path wrong = empty_dir("wrong");
     run_pass(bin(), here, {"--data", wrong}, err);
-    EXPECT_NE(err.find("cannot open " + (wrong / "VELMARIK.").string()), std::string::npos) << err;
+    EXPECT_NE(err.find("cannot open '" + (wrong / "VELMARIK.").string()), std::string::npos) << err;
     EXPECT_EQ(err.find("looked in"), std::string::npos) << err;
 }
 

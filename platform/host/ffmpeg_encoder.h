@@ -32,13 +32,18 @@ public:
     // The sound up to the next frame's time.
     bool write_audio(const int16_t* samples, int frames, std::string& error);
     // Ends both streams and waits for ffmpeg; false with a message when it
-    // failed.
+    // failed. Once the run is interrupted ffmpeg has a short grace to take
+    // the rest and end; then it is killed, and the message says the file is
+    // incomplete.
     bool finish(std::string& error);
 
 private:
     bool send(size_t max_video, size_t max_audio, std::string& error);
     size_t video_limit() const;
     bool stopped(std::string& error);
+    int wait_ms();
+    bool reap(int& status);
+    std::string incomplete() const;
     std::string ending(int status) const;
     void close_pipes();
     void close_errors();
@@ -56,6 +61,10 @@ private:
     size_t video_sent = 0;
     std::vector<uint8_t> audio;
     size_t audio_sent = 0;
-    // Set while the last sound goes out: Ctrl+C no longer cuts it short.
+    // Set while the last sound goes out: Ctrl+C no longer cuts it short,
+    // but gives ffmpeg a grace until `give_up_ns` (steady clock, 0: not
+    // begun), after which `gave_up` is set and ffmpeg killed.
     bool finishing = false;
+    int64_t give_up_ns = 0;
+    bool gave_up = false;
 };

@@ -15,6 +15,7 @@
 
 #include "platform/host/program_folder.h"
 #include "platform/pc/files_internal.h"
+#include "platform/quoted_name.h"
 
 #ifndef VELMARIK_DATADIR
 #define VELMARIK_DATADIR "/usr/share/velmarik"
@@ -46,18 +47,12 @@ static bool is_file(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-void files_reset(const std::string& option)
+// The data folder for --data `option`, and the folders searched in vain
+// when none held the data (empty otherwise).
+static std::string choose_data_folder(const std::string& option, std::string& searched_in_vain)
 {
-    for (const auto& [handle, fd] : open_files) ::close(fd);
-    open_files.clear();
-    next_handle = 5;
-    searched.clear();
-    search_reported = false;
-    warned.clear();
-    if (!option.empty()) {
-        data_dir = option;
-        return;
-    }
+    searched_in_vain.clear();
+    if (!option.empty()) return option;
     // The current directory, data/ beside the program (a build), the
     // installed folder beside the program, the installed folder.
     std::vector<std::string> candidates = {"."};
@@ -68,12 +63,29 @@ void files_reset(const std::string& option)
     candidates.push_back(VELMARIK_DATADIR);
     for (const std::string& c : candidates) {
         if (is_file(c + "/VELMARIK.10")) {
-            data_dir = c;
-            return;
+            searched_in_vain.clear();
+            return c;
         }
-        searched += (searched.empty() ? "" : ", ") + (c == "." ? "the current directory" : c);
+        searched_in_vain +=
+            (searched_in_vain.empty() ? "" : ", ") + (c == "." ? "the current directory" : quoted_name(c));
     }
-    data_dir = std::string(VELMARIK_DATADIR);
+    return VELMARIK_DATADIR;
+}
+
+std::string data_folder_for(const std::string& option)
+{
+    std::string ignored;
+    return choose_data_folder(option, ignored);
+}
+
+void files_reset(const std::string& option)
+{
+    for (const auto& [handle, fd] : open_files) ::close(fd);
+    open_files.clear();
+    next_handle = 5;
+    search_reported = false;
+    warned.clear();
+    data_dir = choose_data_folder(option, searched);
 }
 
 std::string data_file_path(const char* name) { return data_dir + "/" + name; }

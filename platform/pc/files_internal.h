@@ -9,3 +9,6 @@
 // installed data folder that holds VELMARIK.10. When none does, the first
 // failed file_open names them all. Closes every open file.
 void files_reset(const std::string& option);
+// The folder files_reset chooses for `option`, chosen alike without
+// touching the files of the run.
+std::string data_folder_for(const std::string& option);

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/quoted_name.h"
+
 bool parse_seconds(const std::string& text, int64_t& ns)
 {
     int64_t whole = 0;
@@ -103,13 +105,14 @@ std::vector<scripted_key> parse_key_script(const std::string& text)
         const size_t colon = item.find(':');
         scripted_key k{};
         if (colon == std::string::npos)
-            throw std::invalid_argument("bad key script item '" + item + "' (expected TIME:KEY, e.g. 2.5:space)");
+            throw std::invalid_argument("bad key script item " + quoted_name(item) +
+                                        " (expected TIME:KEY, e.g. 2.5:space)");
         if (!parse_seconds(item.substr(0, colon), k.time_ns))
-            throw std::invalid_argument("bad time in key script item '" + item + "' (seconds, e.g. 2.5)");
+            throw std::invalid_argument("bad time in key script item " + quoted_name(item) + " (seconds, e.g. 2.5)");
         if (!parse_key(item.substr(colon + 1), k.key))
             throw std::invalid_argument(
-                "unknown key in key script item '" + item +
-                "' (a character, or space enter esc tab backspace up down left right f1..f12 alt+esc alt+a..alt+z)");
+                "unknown key in key script item " + quoted_name(item) +
+                " (a character, or space enter esc tab backspace up down left right f1..f12 alt+esc alt+a..alt+z)");
         keys.push_back(k);
     }
     std::stable_sort(keys.begin(), keys.end(),

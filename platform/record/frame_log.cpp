@@ -12,6 +12,7 @@
 #include "platform/pc/machine.h"
 #include "platform/pc/vga.h"
 #include "platform/platform.h"
+#include "platform/quoted_name.h"
 
 // The --frame-log file, or nullptr.
 static std::FILE* frame_log = nullptr;
@@ -26,7 +27,7 @@ bool frame_log_open(const std::string& path, std::string& error)
     if (path.empty()) return true;
     frame_log = std::fopen(path.c_str(), "w");
     if (!frame_log) {
-        error = "velmarik: cannot create " + path + ": " + std::strerror(errno);
+        error = "velmarik: cannot create " + quoted_name(path) + ": " + std::strerror(errno);
         return false;
     }
     return true;
@@ -35,10 +36,18 @@ bool frame_log_open(const std::string& path, std::string& error)
 bool frame_log_close(std::string& error)
 {
     if (!frame_log) return true;
-    const bool ok = std::ferror(frame_log) == 0 && std::fclose(frame_log) == 0;
+    // The last lines go out in the flush, which is where a full disk shows.
+    errno = 0;
+    const bool flushed = std::fflush(frame_log) == 0 && std::ferror(frame_log) == 0;
+    const int cause = errno;
+    const bool closed = std::fclose(frame_log) == 0;
     frame_log = nullptr;
-    if (!ok) error = "velmarik: cannot write " + frame_log_path;
-    return ok;
+    if (flushed && closed) return true;
+    error = "velmarik: cannot write " + quoted_name(frame_log_path) + ": " +
+            std::strerror(!flushed && cause ? cause
+                          : errno           ? errno
+                                            : EIO);
+    return false;
 }
 
 static uint32_t crc(const uint8_t* bytes, unsigned size)
@@ -51,7 +60,7 @@ void frame_log_write(const char* part, int frame, int64_t d_frames)
     if (!frame_log) return;
     if (std::fprintf(frame_log, "%s %d %" PRId64 " %08" PRIx32 " %08" PRIx32 "\n", part, frame, d_frames,
                      crc(vga_memory(), SCREEN_BYTES), crc(vga_dac(), DAC_BYTES)) < 0) {
-        const std::string error = "velmarik: cannot write " + frame_log_path + ": " + std::strerror(errno);
+        const std::string error = "velmarik: cannot write " + quoted_name(frame_log_path) + ": " + std::strerror(errno);
         // Closed here, so that the end of the run does not report it again.
         std::fclose(frame_log);
         frame_log = nullptr;

@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/quoted_name.h"
 
 namespace fs = std::filesystem;
 
@@ -49,4 +53,33 @@ std::string standard_output_key()
     struct stat st {};
     if (::fstat(STDOUT_FILENO, &st) != 0) return "";
     return key_of(st);
+}
+
+std::string program_file_key()
+{
+    struct stat st {};
+    if (::stat("/proc/self/exe", &st) != 0) return "";
+    return key_of(st);
+}
+
+// Asked of the file system rather than tried, so that nothing is created or
+// truncated before every output has passed.
+bool output_creatable(const std::string& name, std::string& error)
+{
+    struct stat st {};
+    int failure = 0;
+    if (::stat(name.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            failure = EISDIR;
+        else if (::access(name.c_str(), W_OK) != 0)
+            failure = errno;
+    } else if (errno != ENOENT) {
+        failure = errno;
+    } else {
+        const fs::path folder = follow_dangling_links(name).parent_path();
+        if (::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) != 0) failure = errno;
+    }
+    if (failure == 0) return true;
+    error = "velmarik: cannot create " + quoted_name(name) + ": " + std::strerror(failure);
+    return false;
 }

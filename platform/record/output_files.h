@@ -1,6 +1,8 @@
 // Output names that lead to one file: two outputs writing into one file
-// ruin each other, so the command line refuses them, and the text screen
-// keeps off standard output when an output is written there.
+// ruin each other, and an output on a file the run reads destroys it, so
+// the command line refuses them, and the text screen keeps off standard
+// output when an output is written there. And whether an output can be
+// made, asked before any output is opened.
 #pragma once
 #include <string>
 
@@ -14,3 +16,11 @@ std::string output_file_key(const std::string& name);
 // The key of the file or pipe that standard output is; empty for a device
 // or a closed standard output.
 std::string standard_output_key();
+
+// The key of the running program's own file; empty when it is unknown.
+std::string program_file_key();
+
+// Whether `name` can be written without trying: an existing file that may
+// be written, or a new one in a folder that may take it. False with a
+// message naming the file and the reason.
+bool output_creatable(const std::string& name, std::string& error);

@@ -2,6 +2,8 @@
 #include "platform/record/png_writer.h"
 
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -9,11 +11,18 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/quoted_name.h"
+
+// libpng's own handlers print to standard error; ours say nothing, and the
+// caller's message names the file and the reason (errno of the failed write).
+[[noreturn]] static void jump_back(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+static void no_warning(png_structp, png_const_charp) {}
+
 // libpng reports errors by a long jump back here; nothing in this function
 // needs to survive one.
 static bool write_rows(std::FILE* file, int width, int height, png_bytep* rows)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jump_back, no_warning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info || setjmp(png_jmpbuf(png))) {
@@ -43,11 +52,24 @@ bool write_png(const std::string& path, int width, int height, const uint32_t* p
 
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
-        error = "velmarik: cannot create " + path + ": " + std::strerror(errno);
+        error = "velmarik: cannot create " + quoted_name(path) + ": " + std::strerror(errno);
         return false;
     }
-    const bool written = write_rows(file, width, height, rows.data());
+    struct stat made {};
+    const bool regular = ::fstat(fileno(file), &made) == 0 && S_ISREG(made.st_mode);
+    errno = 0;
+    const bool written = write_rows(file, width, height, rows.data()) && std::fflush(file) == 0;
+    const int cause = errno;
     const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) error = "velmarik: cannot write " + path;
-    return written && closed;
+    if (written && closed) return true;
+    error = "velmarik: cannot write " + quoted_name(path) + ": " +
+            std::strerror(!written && cause ? cause
+                          : errno           ? errno
+                                            : EIO);
+    // Half a picture is no picture: the file goes, unless its name now
+    // leads to another file (a device, a pipe, a file put in its place).
+    struct stat now {};
+    if (regular && ::lstat(path.c_str(), &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino)
+        ::unlink(path.c_str());
+    return false;
 }

@@ -4,13 +4,9 @@
 // Frames go out as they come; only ffmpeg may keep a few waiting.
 #include "platform/record/recording.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "platform/host/ffmpeg_encoder.h"
@@ -49,30 +45,6 @@ static std::vector<uint32_t> scaled;
 static std::vector<uint8_t> planes;
 static std::vector<uint8_t> rgb;
 
-// ffmpeg creates --record's file only once it runs, and would explain a
-// missing folder in words of its own: whether the file can be made is
-// checked now, as the other outputs are by creating them, but without
-// leaving one behind.
-static bool check_creatable(const std::string& path, std::string& error)
-{
-    struct stat st {};
-    int failure = 0;
-    if (::stat(path.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            failure = EISDIR;
-        else if (::access(path.c_str(), W_OK) != 0)
-            failure = errno;
-    } else if (errno != ENOENT) {
-        failure = errno;
-    } else {
-        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-        if (::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) != 0) failure = errno;
-    }
-    if (failure == 0) return true;
-    error = "velmarik: cannot create " + path + ": " + std::strerror(failure);
-    return false;
-}
-
 static void restore_sigpipe()
 {
     if (sigpipe_ignored) sigaction(SIGPIPE, &previous_sigpipe, nullptr);
@@ -93,10 +65,6 @@ bool recording_reset(const platform_config& config, std::string& error)
         error =
             "velmarik: --record needs ffmpeg, and there is none on the PATH (--record-video FILE.y4m and "
             "--record-audio FILE.wav need nothing)";
-        video_on = sound_on = false;
-        return false;
-    }
-    if (!config.record.empty() && !check_creatable(config.record, error)) {
         video_on = sound_on = false;
         return false;
     }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/quoted_name.h"
 #include "platform/record/picture_resize.h"
 #include "platform/record/png_writer.h"
 
@@ -42,7 +43,7 @@ bool write_screenshot(const std::string& folder, const screen_view& view, blink_
         }
         if (claimed == 0) continue;
         if (claimed < 0) {
-            error = "velmarik: cannot write a screenshot into " + folder + ": " + std::strerror(errno);
+            error = "velmarik: cannot write a screenshot into " + quoted_name(folder) + ": " + std::strerror(errno);
             return false;
         }
         static uint32_t pixels[TEXT_WIDTH * TEXT_HEIGHT];

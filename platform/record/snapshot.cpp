@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/pc/render.h"
+#include "platform/quoted_name.h"
 #include "platform/record/png_writer.h"
 
 struct pending_snapshot {
@@ -55,6 +56,6 @@ void snapshots_report_missed()
 {
     for (const pending_snapshot& s : snapshots)
         if (!s.taken && !s.at_end)
-            std::fprintf(stderr, "velmarik: no snapshot %s: the run ended before %.3f s\n", s.path.c_str(),
+            std::fprintf(stderr, "velmarik: no snapshot %s: the run ended before %.3f s\n", quoted_name(s.path).c_str(),
                          static_cast<double>(s.time_ns) / 1e9);
 }

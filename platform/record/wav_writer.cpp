@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/quoted_name.h"
+
 static void put16(uint8_t* p, uint32_t v)
 {
     p[0] = static_cast<uint8_t>(v);
@@ -53,7 +55,8 @@ wav_writer::~wav_writer()
 
 bool wav_writer::fail(const char* what, std::string& error)
 {
-    error = "velmarik: cannot " + std::string(what) + " " + path + ": " + std::strerror(errno ? errno : EIO);
+    error =
+        "velmarik: cannot " + std::string(what) + " " + quoted_name(path) + ": " + std::strerror(errno ? errno : EIO);
     if (file) {
         // What reached the file stays playable: cut to whole frames, with
         // their size in the header (a pipe or a device is left as it is).
@@ -88,7 +91,9 @@ bool wav_writer::open(const std::string& file_path, int sample_rate, std::string
     path = file_path;
     rate = sample_rate;
     data_bytes = 0;
-    next_sizes = static_cast<uint64_t>(rate) * 4;
+    // The first sound is counted as soon as it is written, then about once
+    // a second.
+    next_sizes = 1;
     errno = 0;
     file = std::fopen(path.c_str(), "wb");
     if (!file) return fail("create", error);
@@ -131,7 +136,7 @@ bool wav_writer::close(std::string& error)
     const int closed = std::fclose(file);
     file = nullptr;
     if (closed != 0) {
-        error = "velmarik: cannot write " + path + ": " + std::strerror(errno);
+        error = "velmarik: cannot write " + quoted_name(path) + ": " + std::strerror(errno);
         return false;
     }
     return true;

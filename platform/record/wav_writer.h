@@ -1,6 +1,7 @@
 // A 16-bit PCM stereo WAV file written as the sound comes. In a file, the
-// header's sizes follow the sound about once a second, so that a run that
-// dies keeps a playable file, and are exact at the end; a pipe or another
+// header's sizes count the first sound written, then follow the sound about
+// once a second, so that a run that dies keeps a playable file holding all
+// but about its last second, and are exact at the end; a pipe or another
 // output that cannot be sought back to gets them at their maximum, which
 // tells readers to play until the stream ends.
 #pragma once

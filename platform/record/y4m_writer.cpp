@@ -9,6 +9,8 @@
 #include <cstring>
 #include <numeric>
 
+#include "platform/quoted_name.h"
+
 std::string y4m_header(int width, int height)
 {
     // Pixel aspect (4/3) / (width/height) = 4 * height : 3 * width.
@@ -78,7 +80,7 @@ y4m_writer::~y4m_writer()
 
 bool y4m_writer::fail(std::string& error)
 {
-    error = "velmarik: cannot write " + path + ": " + std::strerror(errno ? errno : EIO);
+    error = "velmarik: cannot write " + quoted_name(path) + ": " + std::strerror(errno ? errno : EIO);
     // A regular file keeps its header and whole frames; on a pipe or a
     // device this fails, and there is nothing to keep anyway.
     const int cut = ::ftruncate(fd, static_cast<off_t>(complete));
@@ -120,7 +122,7 @@ bool y4m_writer::open(const std::string& file_path, int width, int height, std::
     complete = 0;
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
-        error = "velmarik: cannot create " + path + ": " + std::strerror(errno);
+        error = "velmarik: cannot create " + quoted_name(path) + ": " + std::strerror(errno);
         return false;
     }
     std::string header = y4m_header(width, height);
@@ -147,7 +149,7 @@ bool y4m_writer::close(std::string& error)
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0) {
-        error = "velmarik: cannot write " + path + ": " + std::strerror(errno);
+        error = "velmarik: cannot write " + quoted_name(path) + ": " + std::strerror(errno);
         return false;
     }
     return true;

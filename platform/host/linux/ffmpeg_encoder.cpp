@@ -6,12 +6,14 @@
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 
 #include "platform/pc/clock_internal.h"
 #include "platform/pc/sound.h"
+#include "platform/quoted_name.h"
 #include "platform/record/y4m_writer.h"
 
 extern char** environ;
@@ -27,6 +30,9 @@ extern char** environ;
 // video beyond VIDEO_BACKLOG_LIMIT or four frames, whichever is more.
 constexpr size_t AUDIO_BACKLOG_LIMIT = 4 << 20;
 constexpr size_t VIDEO_BACKLOG_LIMIT = 32 << 20;
+// Once the run is interrupted, ffmpeg has this long to take the rest and
+// end; then it is killed, so that a stalled ffmpeg cannot hold the end.
+constexpr int64_t GRACE_NS = 250'000'000;
 
 bool ffmpeg_on_path()
 {
@@ -214,14 +220,66 @@ bool ffmpeg_encoder::start(const std::string& file_path, int width, int height, 
     return true;
 }
 
+static int64_t steady_ns()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// How long to wait for ffmpeg at most, in milliseconds, before looking
+// again: a little while, or what is left of the grace once the run was
+// interrupted; -1 when that has run out.
+int ffmpeg_encoder::wait_ms()
+{
+    constexpr int LOOK_AGAIN_MS = 50;
+    if (!run_interrupted.load()) return LOOK_AGAIN_MS;
+    const int64_t now = steady_ns();
+    if (give_up_ns == 0) give_up_ns = now + GRACE_NS;
+    if (now >= give_up_ns) return -1;
+    return static_cast<int>(std::min<int64_t>(LOOK_AGAIN_MS, (give_up_ns - now + 999'999) / 1'000'000));
+}
+
+// Waits for ffmpeg to end, its pipes closed; false when it was killed
+// instead, at the end of its grace.
+bool ffmpeg_encoder::reap(int& status)
+{
+    // A descriptor that becomes readable when ffmpeg ends, where the kernel
+    // has them; else the wait looks again every little while.
+    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    bool reaped = true;
+    for (;;) {
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR)) break;
+        const int ms = wait_ms();
+        if (ms < 0) {
+            // SIGKILL also ends a stopped process.
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+            reaped = false;
+            break;
+        }
+        pollfd fd{ended, POLLIN, 0};
+        ::poll(&fd, ended >= 0 ? 1 : 0, ms);
+    }
+    if (ended >= 0) ::close(ended);
+    pid = -1;
+    return reaped;
+}
+
+std::string ffmpeg_encoder::incomplete() const
+{
+    return "velmarik: the video file " + quoted_name(path) +
+           " is incomplete: ffmpeg did not take the rest of the recording within " +
+           std::to_string(GRACE_NS / 1'000'000) + " ms of the interrupt";
+}
+
 // Waits for ffmpeg after it stopped reading and says why it ended.
 bool ffmpeg_encoder::stopped(std::string& error)
 {
     close_pipes();
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-    pid = -1;
-    error = "velmarik: ffmpeg could not make " + path + ": " + ending(status);
+    error =
+        reap(status) ? "velmarik: ffmpeg could not make " + quoted_name(path) + ": " + ending(status) : incomplete();
     close_errors();
     return false;
 }
@@ -264,13 +322,20 @@ bool ffmpeg_encoder::send(size_t max_video, size_t max_audio, std::string& error
         const size_t video_left = video.size() - video_sent;
         const size_t audio_left = audio.size() - audio_sent;
         if (video_left <= max_video && audio_left <= max_audio) break;
+        // Interrupted, the run ends at once; while finishing, ffmpeg has its
+        // grace to take the rest.
         if (!finishing && run_interrupted.load()) throw platform_ended{130, ""};
+        const int ms = finishing ? wait_ms() : 200;
+        if (ms < 0) {
+            gave_up = true;
+            return false;
+        }
         pollfd fds[2];
         int n = 0;
         if (video_left > 0 && video_fd >= 0) fds[n++] = {video_fd, POLLOUT, 0};
         if (audio_left > 0) fds[n++] = {audio_fd, POLLOUT, 0};
         // Short timeouts, so that Ctrl+C is noticed while ffmpeg is busy.
-        if (::poll(fds, static_cast<nfds_t>(n), 200) < 0 && errno != EINTR) return stopped(error);
+        if (::poll(fds, static_cast<nfds_t>(n), ms) < 0 && errno != EINTR) return stopped(error);
     }
     compact(video, video_sent);
     compact(audio, audio_sent);
@@ -302,6 +367,8 @@ bool ffmpeg_encoder::finish(std::string& error)
     if (!running()) return true;
     // The video to its end first; ffmpeg then reads the sound to its end.
     finishing = true;
+    gave_up = false;
+    give_up_ns = 0;
     bool sent = send(0, SIZE_MAX, error);
     if (sent) {
         ::close(video_fd);
@@ -309,13 +376,17 @@ bool ffmpeg_encoder::finish(std::string& error)
         sent = send(0, 0, error);
     }
     finishing = false;
-    if (!sent) return false;
+    if (!sent && !gave_up) return false;
     close_pipes();
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-    pid = -1;
+    if (gave_up || !reap(status)) {
+        if (pid > 0) reap(status);
+        error = incomplete();
+        close_errors();
+        return false;
+    }
     const bool made = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!made) error = "velmarik: ffmpeg could not make " + path + ": " + ending(status);
+    if (!made) error = "velmarik: ffmpeg could not make " + quoted_name(path) + ": " + ending(status);
     close_errors();
     return made;
 }

@@ -1,0 +1,254 @@
+// The program's outputs when something goes wrong: a run refused for one
+// output leaves every file as it was; a failed output ends the run with
+// status 1 and one line giving its reason, a snapshot it could not finish
+// removed; names with newlines and control bytes stay on that line; a
+// stalled ffmpeg does not hold up the end of an interrupted run.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/options.h"
+#include "support/files.h"
+#include "support/program_run.h"
+#include "support/scratch_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+size_t line_count(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+// Runs the program headless on the virtual clock in `dir` with `extra`, by
+// default with the test data and the keys of a silent pass; past
+// `size_limit` bytes (0: none) a write fails as on a full disk.
+program_result run_in(const std::string& dir, const std::vector<std::string>& extra, long size_limit = 0)
+{
+    program_call call;
+    call.args = {"--headless", "--clock", "virtual", "--seed", "1"};
+    const auto given = [&](const char* option) { return std::find(extra.begin(), extra.end(), option) != extra.end(); };
+    if (!given("--keys")) call.args.insert(call.args.end(), {"--keys", "5:enter 6:n"});
+    if (!given("--data")) call.args.insert(call.args.end(), {"--data", VELMARIK_TEST_DATA_DIR});
+    call.args.insert(call.args.end(), extra.begin(), extra.end());
+    call.dir = dir;
+    call.file_size_limit = size_limit;
+    call.time_limit_s = 120;
+    return run_program(call);
+}
+
+// The files of a folder and what they hold.
+std::map<std::string, std::string> contents(const std::string& dir)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir)) files[e.path().filename().string()] = read_file(e.path());
+    return files;
+}
+
+// Each output in turn names a folder that does not exist, while the others
+// name files that hold an earlier run's work: the run is refused before any
+// output is opened, and every file is as it was.
+TEST(RefusedRun, LeavesEveryFileAsItWas)
+{
+    const struct {
+        const char* option;
+        const char* value;  // the output that cannot be made
+        const char* name;
+    } bad[] = {
+        {"--frame-log", "nowhere/f.txt", "nowhere/f.txt"},    {"--snapshot", "100:nowhere/s.png", "nowhere/s.png"},
+        {"--snapshot", "100:old.y4m/s.png", "old.y4m/s.png"}, {"--record-audio", "nowhere/a.wav", "nowhere/a.wav"},
+        {"--record-video", "nowhere/v.y4m", "nowhere/v.y4m"}, {"--record", "nowhere/r.mkv", "nowhere/r.mkv"},
+    };
+    const std::vector<std::pair<std::string, std::string>> good = {{"--frame-log", "old.txt"},
+                                                                   {"--snapshot", "1:old.png"},
+                                                                   {"--record-audio", "old.wav"},
+                                                                   {"--record-video", "old.y4m"}};
+    for (const auto& b : bad) {
+        const scratch_folder scratch("outputs");
+        std::vector<std::string> args = {b.option, b.value, "--record-size", "16x16"};
+        for (const auto& [option, value] : good) {
+            if (option == b.option) continue;
+            const std::string file = value.substr(value.find(':') + 1);
+            write_file(scratch / file, "an earlier run's " + file + "\n");
+            args.insert(args.end(), {option, value});
+        }
+        const auto before = contents(scratch.path);
+        const program_result run = run_in(scratch.path, args);
+        EXPECT_EQ(run.status, 1) << b.value;
+        // ffmpeg, when it is missing, is what the line names.
+        const std::string cause = std::string(b.option) == "--record" && !program_installed("ffmpeg")
+                                      ? "--record needs ffmpeg"
+                                      : std::string("cannot create '") + b.name + "': ";
+        EXPECT_EQ(line_count(run.err), 1u) << run.err;
+        EXPECT_NE(run.err.find(cause), std::string::npos) << run.err;
+        EXPECT_EQ(contents(scratch.path), before) << b.value;
+    }
+}
+
+// A frame log whose last lines do not fit on the disk: status 1 and the
+// reason, after a normal end and after an abort (which ends 255 when
+// nothing failed). The last lines go out as the log is closed.
+TEST(FailedOutput, EndsWithStatus1AndItsReason)
+{
+    const struct {
+        const char* keys;
+        int status_without_failure;
+    } endings[] = {{"5:enter 6:n", 0}, {"5:enter 6:n 30:alt+esc", 255}};
+    for (const auto& e : endings) {
+        const scratch_folder scratch("outputs");
+        const std::vector<std::string> args = {"--keys", e.keys, "--frame-log", "f.txt"};
+        const program_result whole = run_in(scratch.path, args);
+        ASSERT_EQ(whole.status, e.status_without_failure) << whole.err;
+        const long size = static_cast<long>(read_file(scratch / "f.txt").size());
+        const program_result cut = run_in(scratch.path, args, size - 1);
+        EXPECT_EQ(cut.status, 1) << e.keys;
+        EXPECT_EQ(cut.err, "velmarik: cannot write 'f.txt': " + std::string(std::strerror(EFBIG)) + "\n");
+    }
+}
+
+// A snapshot that does not fit on the disk says why and leaves no file.
+TEST(FailedOutput, ASnapshotItCouldNotFinishIsRemoved)
+{
+    const scratch_folder scratch("outputs");
+    const program_result run = run_in(scratch.path, {"--snapshot", "1:s.png"}, 200);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "velmarik: cannot write 's.png': " + std::string(std::strerror(EFBIG)) + "\n");
+    EXPECT_FALSE(fs::exists(scratch / "s.png"));
+}
+
+// A name with a newline, control bytes or quotes is quoted as GNU tools
+// quote it: every message stays one line that a shell reads back. Each name
+// is a PNG file in a folder that does not exist at first.
+TEST(Messages, NamesWithControlBytesStayOnOneLine)
+{
+    const struct {
+        const char* name;
+        const char* quoted;
+    } names[] = {
+        {"a\nb/s.png", "'a'$'\\n''b/s.png'"},
+        {"\x1b[2J\r/s.png", "''$'\\033''[2J'$'\\r''/s.png'"},
+        {"it's/s.png", "\"it's/s.png\""},
+        {"it's\t$x/s.png", "'it'\\''s'$'\\t''$x/s.png'"},
+    };
+    for (const auto& n : names) {
+        const scratch_folder scratch("outputs");
+        const std::string name = n.name;
+        const std::string quoted = n.quoted;
+        const struct {
+            std::vector<std::string> args;
+            std::string line;  // the whole of standard error, or the usage error's first line
+            bool usage;
+        } cases[] = {
+            {{"--frame-log", name}, "velmarik: cannot create " + quoted + ": No such file or directory", false},
+            {{"--frame-log", name, "--snapshot", "1:" + name},
+             "velmarik: --frame-log " + quoted + " and --snapshot " + quoted + " name the same file",
+             true},
+            {{"--data", name}, "velmarik: bad value for --data: " + quoted + " (no such folder)", true},
+            {{"1", name}, "velmarik: unexpected argument " + quoted, true},
+            {{"--snapshot", "999:" + name},
+             "velmarik: no snapshot " + quoted + ": the run ended before 999.000 s",
+             false},
+        };
+        for (const auto& c : cases) {
+            // The last case needs the folder.
+            if (&c == &cases[4]) fs::create_directories(scratch / fs::path(name).parent_path().string());
+            const program_result run = run_in(scratch.path, c.args);
+            const std::string first = run.err.substr(0, run.err.find('\n'));
+            EXPECT_EQ(first, c.line);
+            if (c.usage)
+                EXPECT_EQ(run.err.substr(first.size() + 1), usage_text());
+            else
+                EXPECT_EQ(line_count(run.err), 1u) << run.err;
+        }
+    }
+}
+
+// The children of process `pid`.
+std::vector<pid_t> children_of(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    std::vector<pid_t> pids;
+    for (pid_t child = 0; in >> child;) pids.push_back(child);
+    return pids;
+}
+
+// Waits up to `seconds` for `pid` to end; its wait status, or -1 when it
+// is still running.
+int wait_for(pid_t pid, double seconds)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        int raw = 0;
+        if (::waitpid(pid, &raw, WNOHANG) == pid) return raw;
+        if (std::chrono::steady_clock::now() > until) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// ffmpeg stopped (SIGSTOP) while it is sent a full-size recording: the
+// program waits for it, as it must for a slow encoder, but SIGTERM still
+// ends the run at once with 130. The WAV is finished, and one line says the
+// video is incomplete. (The promise is half a second; a hang is what this
+// catches.)
+TEST(StalledFfmpeg, DoesNotHoldUpAnInterruptedRun)
+{
+    if (!program_installed("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+    const scratch_folder scratch("outputs");
+    program_call call;
+    call.args = {"--headless",           "--seed",   "1",     "--keys",         "5:enter 6:n", "--data",
+                 VELMARIK_TEST_DATA_DIR, "--record", "r.mkv", "--record-audio", "a.wav"};
+    call.dir = scratch.path;
+    const std::string err_path = scratch / "err.txt";
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const pid_t pid = start_program(call, null, err);
+    ::close(null);
+    ::close(err);
+    ASSERT_GT(pid, 0);
+    // ffmpeg once it has begun the file.
+    pid_t ffmpeg = -1;
+    for (int i = 0; i < 1000 && ffmpeg < 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const std::vector<pid_t> children = children_of(pid);
+        if (!children.empty() && fs::exists(scratch / "r.mkv") && fs::file_size(scratch / "r.mkv") > 0)
+            ffmpeg = children[0];
+    }
+    ASSERT_GT(ffmpeg, 0) << read_file(err_path);
+    ::kill(ffmpeg, SIGSTOP);
+    // A second of frames fills the pipes and the backlog the program keeps.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ::kill(pid, SIGTERM);
+    const int raw = wait_for(pid, 10);
+    if (raw < 0) {
+        ::kill(-pid, SIGKILL);
+        ::kill(ffmpeg, SIGKILL);
+        ::kill(ffmpeg, SIGCONT);
+        ::waitpid(pid, nullptr, 0);
+        FAIL() << "still running 10 s after SIGTERM";
+    }
+    EXPECT_EQ(exit_status(raw), 130);
+    EXPECT_EQ(read_file(err_path),
+              "velmarik: the video file 'r.mkv' is incomplete: ffmpeg did not take the rest of the recording within "
+              "250 ms of the interrupt\n");
+    EXPECT_FALSE(fs::exists("/proc/" + std::to_string(ffmpeg))) << "ffmpeg left behind";
+    const std::string wav = read_file(scratch / "a.wav");
+    ASSERT_GT(wav.size(), 44u);
+    const uint32_t counted = static_cast<uint8_t>(wav[40]) | static_cast<uint8_t>(wav[41]) << 8 |
+                             static_cast<uint8_t>(wav[42]) << 16 |
+                             static_cast<uint32_t>(static_cast<uint8_t>(wav[43])) << 24;
+    EXPECT_EQ(counted, wav.size() - 44) << "the WAV was not finished";
+}
+
+}  // namespace
