@@ -55,7 +55,7 @@ describe('queries answered in the page instead of the demo', () => {
          assert.equal(lines[0], 'Usage: index.html?[name=value&...][start=N]');
          // Each native option line against the page's: the same help text
          // after the query's form, or left out when the page refuses it.
-         const LEFT_OUT = ['data', 'headless', 'clock', 'frame-log', 'snapshot', 'record-audio', 'record-video',
+         const LEFT_OUT = ['data', 'headless', 'clock', 'frame-log', 'text-log', 'snapshot', 'record-audio', 'record-video',
                            'record', 'record-size'];
          const COLUMN = 26;
          for (const line of native.stdout.split('\n')) {
