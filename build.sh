@@ -67,10 +67,16 @@ test)
     echo "WebAssembly under node: same passes"
     build_site build-test
     npm ci --no-audit --no-fund
+    # Every test in Chromium; in the other engines those that need nothing but the page and real keys (the
+    # controls', layouts' and phone tests drive Chromium's own emulation and downloads).
+    engine_tests=(tests/web/greeting_test.js tests/web/demo_run_test.js tests/web/bad_query_test.js
+                  tests/web/statistics_test.js tests/web/offline_test.js)
     for engine in chromium firefox webkit; do
         echo "The page in $engine"
+        tests=("${engine_tests[@]}")
+        [ $engine = chromium ] && tests=(tests/web/)
         VELMARIK_BROWSER=$engine VELMARIK_SITE=build-web/site VELMARIK_NATIVE=build-test/velmarik \
-            VELMARIK_DATA=build-test/data node --test tests/web/
+            VELMARIK_DATA=build-test/data node --test "${tests[@]}"
     done
     build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVELMARIK_SANITIZE=ON
     ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
