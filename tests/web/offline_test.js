@@ -6,15 +6,14 @@
 const assert = require('node:assert/strict');
 const test = require('node:test');
 
-const { ENGINE, launchBrowser, openPage } = require('./support/browser.js');
+const { launchBrowser, openPage } = require('./support/browser.js');
 const { waitForScreen } = require('./support/canvas.js');
 const { cursorPhases, nativeScreens } = require('./support/native.js');
 const { waitFor } = require('./support/poll.js');
 const { serveSite, unversioned } = require('./support/server.js');
 const { site } = require('./support/settings.js');
 
-// WebDriver gives no way to take a page's server away under it.
-test('a second visit plays the greeting with the server gone', { skip: ENGINE === 'webkit' }, async (t) => {
+test('a second visit plays the greeting with the server gone', async (t) => {
   const greeting = nativeScreens('9:enter', cursorPhases(1));
   const server = await serveSite(site);
   const browser = await launchBrowser();
