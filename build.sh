@@ -2,8 +2,9 @@
 # ./build.sh run [OPTIONS] [START]  installs what is missing, builds in Release, starts the demo
 # ./build.sh test                   installs what is missing, builds, runs every test (also under sanitizers)
 #                                   and fuzzes each fuzz target briefly; the WebAssembly build must play
-#                                   the same passes under node, the page must play in headless Chromium, and
-#                                   the Debian package must pass lintian and play the same unpacked
+#                                   the same passes under node, the page must play in headless Chromium,
+#                                   Firefox ESR and WebKitGTK, and the Debian package must pass lintian and
+#                                   play the same unpacked
 # ./build.sh web                    installs what is missing, builds the web page into build-web/site
 # ./build.sh deb                    installs what is missing, builds the Debian package in build-deb
 set -euo pipefail
@@ -11,7 +12,8 @@ cd "$(dirname "$0")"
 
 packages=(build-essential cmake pkg-config libsdl2-dev libxmp-dev libpng-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux)
-test_packages=(xvfb ffmpeg desktop-file-utils chromium)
+# The page's engines: Firefox needs a sound server for its AudioContext, WebKitGTK's driver a display.
+test_packages=(xvfb ffmpeg desktop-file-utils chromium firefox-esr pulseaudio webkit2gtk-driver)
 # libFuzzer and the sanitizer runtimes live in libclang-rt-14-dev, which clang only recommends.
 fuzz_packages=(clang libclang-rt-14-dev)
 # The WebAssembly build; dpkg-dev unpacks the Debian sources of its libraries (tools/wasm_deps.sh).
@@ -65,8 +67,17 @@ test)
     echo "WebAssembly under node: same passes"
     build_site build-test
     npm ci --no-audit --no-fund
-    VELMARIK_SITE=build-web/site VELMARIK_NATIVE=build-test/velmarik VELMARIK_DATA=build-test/data \
-        node --test tests/web/
+    # Every test in Chromium; in the other engines those that need nothing but the page and real keys (the
+    # controls', layouts' and phone tests drive Chromium's own emulation and downloads).
+    engine_tests=(tests/web/greeting_test.js tests/web/demo_run_test.js tests/web/bad_query_test.js
+                  tests/web/statistics_test.js tests/web/offline_test.js)
+    for engine in chromium firefox webkit; do
+        echo "The page in $engine"
+        tests=("${engine_tests[@]}")
+        [ $engine = chromium ] && tests=(tests/web/)
+        VELMARIK_BROWSER=$engine VELMARIK_SITE=build-web/site VELMARIK_NATIVE=build-test/velmarik \
+            VELMARIK_DATA=build-test/data node --test "${tests[@]}"
+    done
     build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVELMARIK_SANITIZE=ON
     ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
     CC=clang CXX=clang++ build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARIK_FUZZ=ON -DVELMARIK_TESTS=OFF
@@ -85,7 +96,7 @@ deb)
     tools/make_deb.sh build-deb
     ;;
 *)
-    sed -n '2,8p' "$0" | sed 's/^# //'
+    sed -n '2,9p' "$0" | sed 's/^# //'
     exit 2
     ;;
 esac

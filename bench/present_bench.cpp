@@ -12,7 +12,7 @@
 
 #include "platform/pc/machine.h"
 #include "platform/pc/render.h"
-#include "platform/window/cpu_scale.h"
+#include "platform/cpu_scale.h"
 
 namespace {
 

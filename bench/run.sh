@@ -7,11 +7,12 @@
 # greeting, the data generator, a whole headless pass and its peak memory.
 # Given the site folder of a web build, the page's figures too, each beside
 # the native one (bench/web.mjs): its download, its start-up to the greeting
-# and its share of a core in headless Chromium.
+# and its share of a core in headless Chromium in each look, beside a
+# minimal player's (bench/minimal) in the same run.
 #
 #   bench/run.sh BUILD_DIR [SITE_DIR]
 #
-# Takes about two minutes, one more with a site. Needs Xvfb (package xvfb)
+# Takes about two minutes, four more with a site. Needs Xvfb (package xvfb)
 # for the window figures, /usr/bin/time (package time) for the peak memory,
 # and for the page node, chromium and `npm ci` at the top of the tree; a
 # figure that cannot be measured shows n/a. Speed depends on the machine and

@@ -6,8 +6,9 @@
 // bytes: what a first visit downloads, each file gzip -9 as a static host
 // would serve it; startup: navigation to the greeting on the canvas in
 // headless Chromium, median of 5 first visits; share: the share of a core
-// of all of Chromium's processes over 30 s of the demo (30-60 s, music on,
-// paced at 70 fps).
+// of all of Chromium's processes over 20 s of the demo (30-50 s, music on,
+// paced at 70 fps) in each look, beside the minimal player's (bench/minimal)
+// in the same run.
 
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -113,28 +114,58 @@ function treeTicks(root) {
   return tree;
 }
 
+// The share of a core of the browser started for `url` (a real key press
+// once it runs, which lets it start its sound), over SHARE_SPAN_MS from
+// SHARE_FROM_MS after navigation.
+const SHARE_FROM_MS = 30000;
+const SHARE_SPAN_MS = 20000;
+async function browserShare(url) {
+  const browser = await launchBrowser();
+  try {
+    const { page, inspect } = await openPage(browser, url, VIEW);
+    const start = Date.now();
+    // A canvas of other than its default width has been drawn on.
+    await waitFor('the page running', () => inspect(() => document.getElementById('screen').width !== 300), 10000);
+    await page.keyboard.press('KeyX');
+    const root = browser.process().pid;
+    const hz = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
+    await new Promise((resolve) => setTimeout(resolve, start + SHARE_FROM_MS - Date.now()));
+    const before = treeTicks(root);
+    const t0 = Date.now();
+    await new Promise((resolve) => setTimeout(resolve, SHARE_SPAN_MS));
+    const after = treeTicks(root);
+    const seconds = (Date.now() - t0) / 1000;
+    let used = 0;
+    for (const [pid, t] of after) used += t - (before.get(pid) || 0);
+    return 100 * used / hz / seconds;
+  } finally {
+    await browser.close();
+  }
+}
+
+// For each look, the page (music on, paced at 70 fps, the setup screen's
+// keys scripted) and the minimal player (bench/minimal) side by side, each
+// in a browser of its own at the same time; the page's bound is 1.25 times
+// the minimal player's share of the same moment.
 async function share(site, browser, server) {
-  const url = server.url + '?seed=1&keys=' + encodeURIComponent(MUSIC_KEYS);
-  const { page, inspect } = await openPage(browser, url, VIEW);
-  const start = Date.now();
-  // A real key lets the page start its sound; the setup screen reads it as
-  // no choice.
-  // A canvas of other than its default width has been drawn on.
-  await waitFor('the page running', () => inspect(() => document.getElementById('screen').width !== 300), 10000);
-  await page.keyboard.press('KeyX');
-  const root = browser.process().pid;
-  const hz = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
-  await new Promise((resolve) => setTimeout(resolve, start + 30000 - Date.now()));
-  const before = treeTicks(root);
-  const t0 = Date.now();
-  await new Promise((resolve) => setTimeout(resolve, 30000));
-  const after = treeTicks(root);
-  const seconds = (Date.now() - t0) / 1000;
-  let used = 0;
-  for (const [pid, t] of after) used += t - (before.get(pid) || 0);
-  const percent = 100 * used / hz / seconds;
-  return row('share of a core in headless Chromium, all its processes, with music, 30-60 s', percent,
-             percent.toFixed(1) + '%', 15, '15%');
+  const minimal = await serveSite(path.join(path.dirname(new URL(import.meta.url).pathname), 'minimal'));
+  const rows = [];
+  try {
+    for (const look of ['sharp', 'nearest', 'square']) {
+      const [ours, floor] = await Promise.all([
+        browserShare(server.url + '?seed=1&scale=' + look + '&keys=' + encodeURIComponent(MUSIC_KEYS)),
+        browserShare(minimal.url + '?scale=' + look),
+      ]);
+      const span = (SHARE_FROM_MS / 1000) + '-' + ((SHARE_FROM_MS + SHARE_SPAN_MS) / 1000) + ' s';
+      rows.push(['share of a core in headless Chromium, the minimal player, ' + look + ', with sound',
+                 floor.toFixed(1) + '%', '-', '-', '-'].join('\t'));
+      rows.push(row('share of a core in headless Chromium, the page, ' + look + ', with music, ' + span, ours,
+                    ours.toFixed(1) + '%', 1.25 * floor, '1.25 x ' + floor.toFixed(1) + '%'));
+    }
+  } finally {
+    await minimal.close();
+  }
+  return rows.join('\n');
 }
 
 const FIGURES = { bytes, startup, share };

@@ -1,8 +1,12 @@
-# The web page (emcmake cmake -DVELMARIK_WEB=ON), assembled in <build>/site:
-# the page (platform/web/page: index.html, page.css and its scripts), velmarik.js and velmarik.wasm,
-# data/ with the data files, which the page loads beside itself, the icon, the web app manifest and the
-# about page with the licences.
-set(SITE_DIR ${CMAKE_BINARY_DIR}/site)
+# The web page (emcmake cmake -DVELMARIK_WEB=ON), hosted from <build>/site.
+# Its files go into SITE_DIR: the page (platform/web/page: index.html,
+# page.css and its scripts), velmarik.js and velmarik.wasm, data/ with the
+# data files, which the page loads beside itself, the icon, the web app
+# manifest and the about page with the licences. cmake/web_site.cmake makes
+# the site of them, with names that change with the files' content, and the
+# service worker; a target that puts files there is one of velmarik_site's
+# dependencies.
+set(SITE_DIR ${CMAKE_BINARY_DIR}/site-files)
 set(WEB_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/web_library.js)
 set_target_properties(velmarik PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SITE_DIR} LINK_DEPENDS ${WEB_LIBRARY})
 # The program's waits are the page's (ASYNCIFY at web_library.js's two waits,
@@ -19,6 +23,8 @@ foreach(file ${DATA_FILES})
   list(APPEND DATA_FILE_NAMES "\"${name}\"")
 endforeach()
 list(JOIN DATA_FILE_NAMES ", " VELMARIK_DATA_FILE_NAMES)
+# Its files' addresses come from web_site.cmake.
+set(VELMARIK_SITE_FILES "@VELMARIK_SITE_FILES@")
 configure_file(platform/web/page/page.js ${SITE_DIR}/page.js @ONLY)
 foreach(file index.html page.css controls.js record.js webm_seekable.js)
   configure_file(platform/web/page/${file} ${SITE_DIR}/${file} COPYONLY)
@@ -44,3 +50,11 @@ add_custom_target(velmarik_site_icons ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE_DIR}/icons
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ICON_FILES} ${SITE_DIR}/icons
   COMMENT "Copying the icon into the site")
+
+set(SERVICE_WORKER ${CMAKE_SOURCE_DIR}/platform/web/page/service_worker.js)
+add_custom_target(velmarik_site ALL
+  COMMAND ${CMAKE_COMMAND} -DFILES=${SITE_DIR} -DSITE=${CMAKE_BINARY_DIR}/site -DWORKER=${SERVICE_WORKER}
+          -P ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake ${SERVICE_WORKER}
+  COMMENT "Making the site, its files named by their content")
+add_dependencies(velmarik_site velmarik velmarik_site_data velmarik_site_icons)

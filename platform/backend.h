@@ -36,8 +36,10 @@ public:
     // given) the host's steady clock reads `deadline_ns`.
     virtual void wait_for_key(std::optional<int64_t> deadline_ns) = 0;
     // While the recorders follow the clock, the core gives both waits
-    // deadlines at most 10 ms ahead and waits again after each: they must
-    // sleep or hand the thread to the host meanwhile, never spin.
+    // deadlines at most follow_interval_ns() ahead and waits again after
+    // each: they must sleep or hand the thread to the host meanwhile, never
+    // spin.
+    virtual int64_t follow_interval_ns() const { return 10000000; }
     // Keeps the sound device's callback out while the source changes; no-ops
     // where nothing pulls the sound on another thread.
     virtual void lock_audio() = 0;

@@ -51,9 +51,6 @@ static constexpr int64_t REFRESH_DEN = 1007;
 // The vertical retrace (the sync pulse, 2 of the 449 lines) opens each
 // refresh.
 static constexpr int64_t RETRACE_NS = 2 * REFRESH_NUM / (REFRESH_DEN * 449);
-// While something takes what follows the clock as it comes, a waiting
-// program wakes this often to hand it on.
-static constexpr int64_t FOLLOW_INTERVAL_NS = 10000000;
 
 void fail_run(const char* message)
 {
@@ -123,7 +120,7 @@ static bool clock_followed()
 std::optional<int64_t> follow_wake_ns(std::optional<int64_t> deadline_ns)
 {
     if (!clock_followed()) return deadline_ns;
-    const int64_t wake = host_now_ns() + FOLLOW_INTERVAL_NS;
+    const int64_t wake = host_now_ns() + active_backend->follow_interval_ns();
     return deadline_ns && *deadline_ns < wake ? *deadline_ns : wake;
 }
 

@@ -32,8 +32,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/backend.h"
+#include "platform/cpu_scale.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/clock_internal.h"
 #include "platform/pc/keyboard_internal.h"
@@ -77,6 +79,10 @@ public:
     bool sound_on() const override { return true; }
     bool sound_along_clock() const override { return true; }
     void play_rendered_sound(const int16_t* samples, int frames) override { web_audio_push(samples, frames); }
+    // The page schedules its sound 60 ms ahead (web_library.js), so a sleep
+    // needs no break for it within a refresh: a refresh-paced frame then
+    // costs one resume of the program, not two.
+    int64_t follow_interval_ns() const override { return 25000000; }
 
 private:
     // The program publishes at most this often unless it is about to wait.
@@ -118,8 +124,8 @@ private:
     // When a wait that lasts until `until` (host time) must wake first: when
     // a text screen blinks, during a key wait and a timed one alike (the
     // greeting holds for seconds with its cursor blinking). The sound needs
-    // nothing here: while music plays, the clock's waits come in 10 ms
-    // steps, each followed by its sound (follow_wake_ns).
+    // nothing here: while music plays, the clock's waits come in steps of
+    // follow_interval_ns(), each followed by its sound (follow_wake_ns).
     int64_t next_wake(int64_t now, int64_t until) const
     {
         if (shown.mode == 0x13) return until;
@@ -222,6 +228,15 @@ EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void*)
 }
 
 }  // namespace
+
+const uint8_t* web_scale(const uint8_t* pixels, int w, int h, int dest_w, int dest_h, int sharp)
+{
+    // The canvas's picture, kept from one frame to the next.
+    static std::vector<uint32_t> scaled;
+    scaled.resize(static_cast<size_t>(dest_w) * static_cast<size_t>(dest_h));
+    draw_scaled(reinterpret_cast<const uint32_t*>(pixels), w, h, scaled.data(), dest_w, dest_w, dest_h, sharp != 0);
+    return reinterpret_cast<const uint8_t*>(scaled.data());
+}
 
 // A press of one of the page's own keys (page.js): `code` and `key` as a
 // KeyboardEvent has them, `alt` held with it.

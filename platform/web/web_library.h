@@ -1,6 +1,8 @@
 // What web_library.js gives the web backend: the page's canvas, sound,
 // waits, full screen and screenshots.
 #pragma once
+#include <emscripten/em_macros.h>
+
 #include <cstdint>
 
 extern "C" {
@@ -32,4 +34,9 @@ void web_abort_coming();
 void web_screenshot();
 // Tells the page the program ended with `status`.
 void web_program_ended(int status);
+
+// What web_library.js calls back: the screen's w x h RGBA `pixels` scaled to
+// dest_w x dest_h in the window's looks (draw_scaled), valid until the next
+// call.
+EMSCRIPTEN_KEEPALIVE const uint8_t* web_scale(const uint8_t* pixels, int w, int h, int dest_w, int dest_h, int sharp);
 }

@@ -13,13 +13,15 @@ mergeInto(LibraryManager.library, {
   $VM__deps: ['$Asyncify'],
   $VM: {
     canvas: null,        // the visible canvas
-    source: null,        // the screen's own pixels (320x200 or 720x400)
+    source: null,        // the screen's own pixels as last drawn (320x200 or 720x400), a canvas
+    pixels: 0,           // the screen's own RGBA pixels in the program's memory (web_show)
+    width: 0,            // and their size (320x200 or 720x400)
+    height: 0,
     scale: 'sharp',      // sharp, nearest or square
-    prescaled: null,     // sharp: the source enlarged by whole multiples
     place: '',           // where the picture went on the canvas last time
     dirty: true,         // the visible canvas needs drawing
     ratio: 0,            // the device pixel ratio it was drawn for
-    wake: null,          // ends the wait in progress early (a key came)
+    wake: null,          // ends the wait in progress early (a key came, the page was hidden or shown)
     audio: null,         // the AudioContext, from the first key on
     analyser: null,      // the sound as made, before the viewer's volume
     gain: null,          // the viewer's volume, the last stop before the loudspeaker
@@ -31,12 +33,14 @@ mergeInto(LibraryManager.library, {
     pendingFrames: 0,
     shots: 0,            // screenshots taken, for their names
 
-    // Draws the source onto the visible canvas in the chosen look, at the
+    // Draws the screen onto the visible canvas in the chosen look, at the
     // canvas's own device pixels: the browser then only copies it to the
     // screen, which costs little even where it composes the page without a
-    // GPU (scaling there cost more than all the rest).
+    // GPU (scaling there cost more than all the rest). The program scales
+    // it in one pass, as the window does without a GPU (web_scale), where
+    // the canvas would need two drawImage passes for the sharp look.
     draw: function () {
-      var c = VM.canvas, s = VM.source;
+      var c = VM.canvas;
       var ratio = window.devicePixelRatio || 1;
       var w = Math.max(1, Math.round(c.clientWidth * ratio));
       var h = Math.max(1, Math.round(c.clientHeight * ratio));
@@ -47,7 +51,7 @@ mergeInto(LibraryManager.library, {
       }
       // Opaque: the page need not blend it with what lies behind.
       var g = c.getContext('2d', { alpha: false });
-      var sw = s.width, sh = s.height, dw, dh;
+      var sw = VM.width, sh = VM.height, dw, dh;
       if (VM.scale === 'square') {
         var m = Math.max(1, Math.min(Math.floor(w / sw), Math.floor(h / sh)));
         dw = sw * m;
@@ -61,6 +65,8 @@ mergeInto(LibraryManager.library, {
           dw = Math.floor(h * 4 / 3);
         }
       }
+      dw = Math.min(dw, w);
+      dh = Math.min(dh, h);
       var x = Math.floor((w - dw) / 2), y = Math.floor((h - dh) / 2);
       // The borders stay black until the picture's place changes.
       var place = [w, h, x, y, dw, dh].join();
@@ -69,26 +75,16 @@ mergeInto(LibraryManager.library, {
         g.fillRect(0, 0, w, h);
         VM.place = place;
       }
-      var from = s;
-      if (VM.scale === 'sharp') {
-        var mx = Math.max(1, Math.floor(dw / sw)), my = Math.max(1, Math.floor(dh / sh));
-        if (mx > 1 || my > 1) {
-          var p = VM.prescaled || (VM.prescaled = document.createElement('canvas'));
-          if (p.width !== sw * mx || p.height !== sh * my) {
-            p.width = sw * mx;
-            p.height = sh * my;
-          }
-          var pg = p.getContext('2d', { alpha: false });
-          pg.imageSmoothingEnabled = false;
-          pg.drawImage(s, 0, 0, p.width, p.height);
-          from = p;
-        }
+      var scaled = _web_scale(VM.pixels, sw, sh, dw, dh, VM.scale === 'sharp' ? 1 : 0);
+      g.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, scaled, dw * dh * 4), dw, dh), x, y);
+      // The screen's own pixels too, for screenshots and recordings.
+      var s = VM.source;
+      if (s.width !== sw || s.height !== sh) {
+        s.width = sw;
+        s.height = sh;
       }
-      // Sharp: whole multiples, then smoothed to the frame; the others keep
-      // every pixel's edge.
-      g.imageSmoothingEnabled = VM.scale === 'sharp';
-      g.imageSmoothingQuality = 'low';
-      g.drawImage(from, x, y, dw, dh);
+      var own = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, VM.pixels, sw * sh * 4), sw, sh);
+      s.getContext('2d', { alpha: false }).putImageData(own, 0, 0);
       VM.dirty = false;
     },
 
@@ -98,7 +94,7 @@ mergeInto(LibraryManager.library, {
         VM.ratio = window.devicePixelRatio;
         VM.dirty = true;
       }
-      if (VM.dirty && VM.source) VM.draw();
+      if (VM.dirty && VM.pixels) VM.draw();
       requestAnimationFrame(VM.frame);
     },
 
@@ -143,7 +139,7 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  web_start__deps: ['$VM', 'web_screenshot', 'web_toggle_fullscreen', 'web_audio_start'],
+  web_start__deps: ['$VM', 'web_screenshot', 'web_toggle_fullscreen', 'web_audio_start', 'web_scale'],
   web_start: function (scale) {
     VM.canvas = Module.canvas;
     VM.scale = ['sharp', 'nearest', 'square'][scale];
@@ -164,20 +160,22 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('pointerdown', _web_audio_start);
     window.addEventListener('resize', function () { VM.dirty = true; });
     if (window.ResizeObserver) new ResizeObserver(function () { VM.dirty = true; }).observe(VM.canvas.parentElement);
+    // A page hidden meanwhile holds the machine at once, not at the end of
+    // a long wait; one shown again goes on at once.
+    document.addEventListener('visibilitychange', function () {
+      if (VM.wake) VM.wake();
+    });
     requestAnimationFrame(VM.frame);
     if (Module.velmarikStarted) Module.velmarikStarted();
   },
 
-  // `pixels`: w x h RGBA bytes, the whole screen as the viewer sees it.
+  // `pixels`: w x h RGBA bytes, the whole screen as the viewer sees it; they
+  // stay there until the next call.
   web_show__deps: ['$VM'],
   web_show: function (pixels, w, h) {
-    var s = VM.source;
-    if (s.width !== w || s.height !== h) {
-      s.width = w;
-      s.height = h;
-    }
-    var data = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h);
-    s.getContext('2d', { alpha: false }).putImageData(data, 0, 0);
+    VM.pixels = pixels;
+    VM.width = w;
+    VM.height = h;
     VM.dirty = true;
   },
 
@@ -186,21 +184,15 @@ mergeInto(LibraryManager.library, {
   web_wait__deps: ['$VM'],
   web_wait: function (ms) {
     return Asyncify.handleSleep(function (wakeUp) {
-      var done = false;
+      var timer = 0;
       var finish = function () {
-        if (done) return;
-        done = true;
+        if (VM.wake !== finish) return;
         VM.wake = null;
         clearTimeout(timer);
-        document.removeEventListener('visibilitychange', finish);
         wakeUp();
       };
       VM.wake = finish;
-      // A page hidden meanwhile holds the machine at once, not at the end
-      // of a long wait.
-      document.addEventListener('visibilitychange', finish);
       // setTimeout(0) would wait 4 ms once nested; a message comes at once.
-      var timer = 0;
       if (ms <= 0) {
         var channel = new MessageChannel();
         channel.port1.onmessage = finish;

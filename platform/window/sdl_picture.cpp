@@ -11,7 +11,7 @@
 
 #include "platform/pc/clock.h"
 #include "platform/pc/render.h"
-#include "platform/window/cpu_scale.h"
+#include "platform/cpu_scale.h"
 #include "platform/window/sdl_backend.h"
 
 // Pictures presented since the window opened (tests look at it).

@@ -29,20 +29,20 @@ test('keys pass the setup screen and start the music; the first part moves and a
   const [trip, card] = nativeScreens(MUSIC_KEYS, [30, 50]);
   const tripFrame = rows(trip, 0, TRIP_FRAME_ROWS);
 
-  const { page, errors, inspect, close } = await openSite(site, '?scale=square&seed=1');
+  const { press, errors, inspect, close } = await openSite(site, '?scale=square&seed=1');
   t.after(close);
   await waitForScreen(inspect, 'the setup screen', opening, 15000);
   assert.equal(await inspect(() => navigator.userActivation.hasBeenActive), false, 'nothing stood in for a gesture');
   assert.equal(await hearSound(inspect), null, 'no sound before the first key');
 
-  await page.keyboard.press('Space');
+  await press('Space');
   let heard = null;
   const running = async () => (heard = await hearSound(inspect))?.state === 'running';
   await waitFor('the sound running after the first key', running, 5000, () => JSON.stringify(heard));
-  for (let i = 0; i < 3; i++) await page.keyboard.press('Space');
+  for (let i = 0; i < 3; i++) await press('Space');
   await waitForScreen(inspect, 'the setup screen with the Sound Blaster at high quality', chosen, 5000);
-  await page.keyboard.press('Enter');
-  await page.keyboard.press('KeyN');
+  await press('Enter');
+  await press('KeyN');
 
   // The cards and slides come first, the music from the first slide on,
   // never falling silent once it has begun.
@@ -65,7 +65,7 @@ test('keys pass the setup screen and start the music; the first part moves and a
   }, 5000);
 
   // Unended, the trip would run its course, and the card come after it.
-  await page.keyboard.press('Space');
+  await press('Space');
   await waitForScreen(inspect, "the music's credit card before the trip's course is over", [card],
                       tripSeen + TRIP_COURSE_MS - Date.now());
   assert.deepEqual(errors, []);

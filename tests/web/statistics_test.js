@@ -5,10 +5,11 @@
 const assert = require('node:assert/strict');
 const test = require('node:test');
 
-const { openSite, textOf } = require('./support/browser.js');
+const { ENGINE, openSite, textOf } = require('./support/browser.js');
 const { squareLook } = require('./support/canvas.js');
 const { headlessArguments, runNativeWithout } = require('./support/native.js');
 const { waitFor } = require('./support/poll.js');
+const { unversioned } = require('./support/server.js');
 const { site } = require('./support/settings.js');
 const { readTextScreen } = require('./support/text_screen.js');
 
@@ -57,9 +58,9 @@ test('with a data file missing, START 8 warns once as natively and plays on to t
     if (figure) assert.match(text[row].slice(figure.from), figure.format, 'row ' + (row + 1) + ': ' + text[row]);
   });
   assert.deepEqual(warnings, warning);
-  // The browser reports the missing file itself, as an error.
   const missing = (error) => /^console: Failed to load resource: .* 404 /.test(error) &&
-                             error.endsWith('/data/' + MISSING);
-  assert.equal(errors.filter(missing).length, 1, errors.join('\n'));
+                             unversioned(error).endsWith('/data/' + MISSING);
+  // Chromium reports the missing file itself, as an error; the others do not.
+  assert.equal(errors.filter(missing).length, ENGINE === 'chromium' ? 1 : 0, errors.join('\n'));
   assert.deepEqual(errors.filter((error) => !missing(error)), []);
 });

@@ -7,6 +7,8 @@
 
   // The data files, from the build (beside this page, in data/).
   var DATA_FILES = [@VELMARIK_DATA_FILE_NAMES@];
+  // Where the site holds each file: names that change with the content.
+  var ADDRESSES = @VELMARIK_SITE_FILES@;
   // Options of the program that mean files or a run without a picture,
   // which a page has no use for, and why.
   var NOT_IN_PAGE = {
@@ -121,7 +123,8 @@
     var expected = 0;
     var received = 0;
     var lengthsKnown = 0;
-    var urls = ['velmarik.wasm', 'velmarik.js'].concat(DATA_FILES.map(function (f) { return 'data/' + f; }));
+    var urls = ['velmarik.wasm', 'velmarik.js'].concat(DATA_FILES.map(function (f) { return 'data/' + f; }))
+      .map(function (name) { return ADDRESSES[name] || name; });
     function onLength(n) {
       expected += n;
       lengthsKnown++;
@@ -136,6 +139,9 @@
                         ' is missing on the server).');
       }
       run(args, files[0], files[1], files.slice(2));
+      // From the next visit on the demo plays offline too (sw.js); once
+      // the files are here, its caching takes them from the browser's cache.
+      if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(function () {});
     }).catch(function (e) {
       showMessage(e.message);
     });

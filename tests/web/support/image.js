@@ -4,10 +4,11 @@
 
 const zlib = require('node:zlib');
 
-// The PNG files the native program writes: 8-bit RGB, not interlaced.
+// The PNG files the native program writes (8-bit RGB) and browsers'
+// screenshots (8-bit RGB or RGBA, the alpha dropped), not interlaced.
 function decodePng(bytes) {
   const chunks = [];
-  let width = 0, height = 0;
+  let width = 0, height = 0, channels = 3;
   for (let at = 8; at < bytes.length;) {
     const length = bytes.readUInt32BE(at);
     const type = bytes.toString('latin1', at + 4, at + 8);
@@ -15,30 +16,36 @@ function decodePng(bytes) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[9] !== 2 || body[12] !== 0) throw new Error('not an 8-bit RGB PNG without interlacing');
+      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0) {
+        throw new Error('not an 8-bit RGB or RGBA PNG without interlacing');
+      }
+      channels = body[9] === 6 ? 4 : 3;
     } else if (type === 'IDAT') {
       chunks.push(body);
     }
     at += 12 + length;
   }
   const raw = zlib.inflateSync(Buffer.concat(chunks));
-  const stride = width * 3;
-  const rgb = Buffer.alloc(stride * height);
+  const stride = width * channels;
+  const full = Buffer.alloc(stride * height);
   for (let y = 0; y < height; y++) {
     const filter = raw[y * (stride + 1)];
     const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
     for (let x = 0; x < stride; x++) {
-      const left = x >= 3 ? rgb[y * stride + x - 3] : 0;
-      const up = y > 0 ? rgb[(y - 1) * stride + x] : 0;
-      const corner = x >= 3 && y > 0 ? rgb[(y - 1) * stride + x - 3] : 0;
+      const left = x >= channels ? full[y * stride + x - channels] : 0;
+      const up = y > 0 ? full[(y - 1) * stride + x] : 0;
+      const corner = x >= channels && y > 0 ? full[(y - 1) * stride + x - channels] : 0;
       let value = line[x];
       if (filter === 1) value += left;
       else if (filter === 2) value += up;
       else if (filter === 3) value += (left + up) >> 1;
       else if (filter === 4) value += paeth(left, up, corner);
-      rgb[y * stride + x] = value & 0xFF;
+      full[y * stride + x] = value & 0xFF;
     }
   }
+  if (channels === 3) return { width, height, rgb: full };
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let i = 0; i < width * height; i++) full.copy(rgb, i * 3, i * 4, i * 4 + 3);
   return { width, height, rgb };
 }
 

@@ -1,6 +1,7 @@
 // A static host for the site folder on 127.0.0.1, as the page will meet one:
 // whole files with their types, 404 for what is not there. Files named in
-// `hidden` answer 404 too, to play a host that lacks them.
+// `hidden` (by their names in the build, without the content hash the site
+// gives them) answer 404 too, to play a host that lacks them.
 'use strict';
 
 const fs = require('node:fs');
@@ -14,6 +15,11 @@ const TYPES = {
   '.wasm': 'application/wasm',
 };
 
+// `name` without the content hash of the site's file names (name.HASH.ext).
+function unversioned(name) {
+  return name.replace(/\.[0-9a-f]{12}(?=\.[^./]*$|$)/, '');
+}
+
 // Resolves to { url, requests, close() }; `requests` lists the paths asked
 // for, in order.
 function serveSite(folder, hidden = []) {
@@ -23,7 +29,7 @@ function serveSite(folder, hidden = []) {
     const name = decodeURIComponent(new URL(request.url, 'http://host').pathname).replace(/^\/+/, '') || 'index.html';
     requests.push(name);
     const file = path.join(root, name);
-    if (!file.startsWith(root + path.sep) || hidden.includes(name)) {
+    if (!file.startsWith(root + path.sep) || hidden.includes(unversioned(name))) {
       response.writeHead(404).end();
       return;
     }
@@ -52,4 +58,4 @@ function serveSite(folder, hidden = []) {
   });
 }
 
-module.exports = { serveSite };
+module.exports = { serveSite, unversioned };
