@@ -1,0 +1,29 @@
+# Sourced by build.sh: the Debian packages each job needs, and installing
+# those that are missing (with sudo when not root).
+
+packages=(build-essential cmake pkg-config libsdl2-dev libxmp-dev libpng-dev zlib1g-dev
+          libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux)
+# The native tests: windows under Xvfb, --record's ffmpeg, the desktop entry's check.
+test_packages=(xvfb ffmpeg desktop-file-utils)
+# The page's engines: Firefox needs a sound server for its AudioContext, WebKitGTK's driver a display.
+web_test_packages=(xvfb ffmpeg chromium firefox-esr pulseaudio webkit2gtk-driver)
+# libFuzzer and the sanitizer runtimes live in libclang-rt-14-dev, which clang only recommends.
+fuzz_packages=(clang libclang-rt-14-dev)
+# The WebAssembly build; dpkg-dev unpacks the Debian sources of its libraries (tools/wasm_deps.sh).
+wasm_packages=(emscripten dpkg-dev)
+# The Debian package (tools/make_deb.sh) and its checks (tools/check_deb.sh).
+deb_packages=(dpkg-dev)
+deb_test_packages=(lintian appstream desktop-file-utils)
+
+install_missing() {
+    local missing=()
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+}

@@ -1,0 +1,76 @@
+# Sourced by build.sh: the stages of `./build.sh test`, each a function
+# stage_NAME that installs what it needs and builds what it stands on, so
+# that any one of them runs alone (`./build.sh test web`).
+
+test_stages=(release deb wasm web sanitize fuzz)
+
+build() {  # build DIR [cmake options...]
+    local dir=$1; shift
+    cmake -S . -B "$dir" "$@" >/dev/null
+    cmake --build "$dir" -j"$(nproc)"
+}
+
+wasm_options=(-DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+              -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node -DCMAKE_BUILD_TYPE=Release -DVELMARIK_TESTS=OFF
+              -DVELMARIK_WASM_DEPS=build-wasm-deps)
+build_site() {  # build_site NATIVE_BUILD_DIR: the page, into build-web/site
+    build build-web "${wasm_options[@]}" -DVELMARIK_WEB=ON -DVELMARIK_NATIVE_BUILD="$1"
+}
+
+# The native build the other stages take their program, font and data from.
+build_release() {
+    install_missing "${packages[@]}" "${test_packages[@]}"
+    build build-test -DCMAKE_BUILD_TYPE=Release
+}
+
+stage_release() {  # every test of the Release build
+    build_release
+    ctest --test-dir build-test --output-on-failure -j"$(nproc)"
+}
+
+stage_deb() {  # the Debian package: lintian, the metainfo, and the unpacked program plays the same
+    build_release
+    install_missing "${deb_packages[@]}" "${deb_test_packages[@]}"
+    tools/check_deb.sh build-deb build-test/velmarik build-test/data
+}
+
+stage_wasm() {  # the WebAssembly program under node plays the same passes as the native one
+    build_release
+    install_missing "${wasm_packages[@]}"
+    build build-wasm "${wasm_options[@]}" -DVELMARIK_NATIVE_BUILD=build-test
+    tools/same_passes.sh build-test/velmarik build-wasm/velmarik build-test/data >build-wasm/same_passes.txt ||
+        { cat build-wasm/same_passes.txt; return 1; }
+    echo "WebAssembly under node: same passes"
+}
+
+stage_web() {  # the page in headless Chromium, Firefox ESR and WebKitGTK
+    build_release
+    install_missing "${wasm_packages[@]}" "${web_test_packages[@]}"
+    build_site build-test
+    npm ci --no-audit --no-fund
+    # Every test in Chromium; in the other engines those that need nothing but the page and real keys (the
+    # controls', layouts' and phone tests drive Chromium's own emulation and downloads).
+    local engine_tests=(tests/web/greeting_test.js tests/web/demo_run_test.js tests/web/bad_query_test.js
+                        tests/web/statistics_test.js tests/web/offline_test.js)
+    local engine tests
+    for engine in chromium firefox webkit; do
+        echo "The page in $engine"
+        tests=("${engine_tests[@]}")
+        [ $engine = chromium ] && tests=(tests/web/)
+        VELMARIK_BROWSER=$engine VELMARIK_SITE=build-web/site VELMARIK_NATIVE=build-test/velmarik \
+            VELMARIK_DATA=build-test/data node --test "${tests[@]}"
+    done
+}
+
+stage_sanitize() {  # every test again under AddressSanitizer and UndefinedBehaviorSanitizer
+    install_missing "${packages[@]}" "${test_packages[@]}"
+    build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVELMARIK_SANITIZE=ON
+    ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
+}
+
+stage_fuzz() {  # the fuzz targets over their seeds and findings, then fuzzed briefly
+    install_missing "${packages[@]}" "${fuzz_packages[@]}"
+    CC=clang CXX=clang++ build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARIK_FUZZ=ON -DVELMARIK_TESTS=OFF
+    ctest --test-dir build-fuzz --output-on-failure -j"$(nproc)"
+    fuzz/run.sh build-fuzz 25
+}
