@@ -28,7 +28,7 @@ foreach(file ${DATA_FILES})
 endforeach()
 list(JOIN DATA_FILE_NAMES ", " VELMARIK_DATA_FILE_NAMES)
 configure_file(platform/web/page/page.js ${SITE_DIR}/page.js @ONLY)
-foreach(file index.html page.css controls.js record.js)
+foreach(file index.html page.css controls.js record.js webm_seekable.js)
   configure_file(platform/web/page/${file} ${SITE_DIR}/${file} COPYONLY)
 endforeach()
 add_custom_target(velmarik_site_data ALL

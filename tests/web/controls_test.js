@@ -127,24 +127,41 @@ function probe(file, ...args) {
   return JSON.parse(run.stdout);
 }
 
-test('Record makes a seekable 960x720 video with sound, whatever the window does meanwhile', async (t) => {
-  const { page, inspect, errors, close } = await openSite(site, '?seed=1&' + PASS_SETUP, { width: 1000, height: 700 });
-  t.after(close);
-  const downloads = await keepDownloads(page.browser());
-  t.after(downloads.remove);
-  await waitFor('the program', () => inspect(() => !document.getElementById('record').disabled), 15000);
-  await page.click('#record');
-  await new Promise((resolve) => setTimeout(resolve, 2000));
-  await page.setViewport({ width: 500, height: 900 });
-  await new Promise((resolve) => setTimeout(resolve, 2000));
-  await page.click('#record');
-  const file = await downloads.file('velmarik.mp4', 10000);
+// The recording as the browser offers it (MP4), and as a browser without MP4
+// (Firefox) writes it: WebM, which the page gives its duration and index.
+const RECORDINGS = [
+  { file: 'velmarik.mp4' },
+  {
+    file: 'velmarik.webm',
+    onNewDocument: () => {
+      const offered = MediaRecorder.isTypeSupported;
+      MediaRecorder.isTypeSupported = (type) => !type.startsWith('video/mp4') && offered.call(MediaRecorder, type);
+    },
+  },
+];
 
-  const { format, streams } = probe(file, '-show_entries', 'format=duration:stream=codec_type,width,height');
-  assert.ok(Number(format.duration) >= 3, 'a duration of ' + format.duration + ' s');
-  assert.deepEqual(streams.map((s) => s.codec_type).sort(), ['audio', 'video']);
-  const { frames } = probe(file, '-select_streams', 'v', '-show_entries', 'frame=width,height');
-  assert.ok(frames.length > 60, frames.length + ' frames');
-  assert.deepEqual([...new Set(frames.map((f) => f.width + 'x' + f.height))], ['960x720']);
-  assert.deepEqual(errors, []);
-});
+for (const { file: name, onNewDocument } of RECORDINGS) {
+  test('Record makes a seekable 960x720 video with sound, whatever the window does meanwhile: ' + name, async (t) => {
+    const { page, inspect, errors, warnings, close } =
+      await openSite(site, '?seed=1&' + PASS_SETUP, { width: 1000, height: 700, onNewDocument });
+    t.after(close);
+    const downloads = await keepDownloads(page.browser());
+    t.after(downloads.remove);
+    await waitFor('the program', () => inspect(() => !document.getElementById('record').disabled), 15000);
+    await page.click('#record');
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+    await page.setViewport({ width: 500, height: 900 });
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+    await page.click('#record');
+    const file = await downloads.file(name, 10000);
+
+    const { format, streams } = probe(file, '-show_entries', 'format=duration:stream=codec_type,width,height');
+    assert.ok(Number(format.duration) >= 3, 'a duration of ' + format.duration + ' s');
+    assert.deepEqual(streams.map((s) => s.codec_type).sort(), ['audio', 'video']);
+    const { frames } = probe(file, '-select_streams', 'v', '-show_entries', 'frame=width,height');
+    assert.ok(frames.length > 60, frames.length + ' frames');
+    assert.deepEqual([...new Set(frames.map((f) => f.width + 'x' + f.height))], ['960x720']);
+    assert.deepEqual(errors, []);
+    assert.deepEqual(warnings.filter((w) => w.startsWith('Record')), []);
+  });
+}

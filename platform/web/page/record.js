@@ -1,8 +1,9 @@
 // The Record button's video: the screen's own pixels (Module.velmarikScreen)
 // enlarged into a frame of its own, 960x720 (4:3, no bars), whatever the
 // window or full screen does meanwhile, with the sound as the demo makes it
-// (the viewer's volume aside). MP4 where the browser writes it, which
-// carries its duration, so that players can seek; else WebM.
+// (the viewer's volume aside). MP4 where the browser writes it, else WebM,
+// given its duration and index afterwards (webm_seekable.js), so that
+// players can seek either.
 (function () {
   'use strict';
 
@@ -43,6 +44,25 @@
     g.drawImage(prescaled, 0, 0, WIDTH, HEIGHT);
   }
 
+  // Resolves to `blob` (a recorded WebM) with a duration and an index; to
+  // `blob` itself, and a warning, should it not read as one.
+  function seekable(blob) {
+    return blob.arrayBuffer().then(function (buffer) {
+      return new Blob(velmarikWebmSeekable(new Uint8Array(buffer)), { type: blob.type });
+    }).catch(function (error) {
+      console.warn('Record: the video is saved as recorded, without an index: ' + error.message);
+      return blob;
+    });
+  }
+
+  function save(blob, name) {
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    link.click();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
+  }
+
   // Starts recording `screen` (a canvas) and `audio` ({ context, analyser },
   // or null before the sound exists). Returns { stop(), hold(on) }: stop
   // ends it and downloads the file; hold(true) leaves out the time until
@@ -73,11 +93,10 @@
       drawing = false;
       stream.getTracks().forEach(function (t) { t.stop(); });
       if (destination) audio.analyser.disconnect(destination);
-      var link = document.createElement('a');
-      link.href = URL.createObjectURL(new Blob(pieces, { type: type[0].split(';')[0] }));
-      link.download = 'velmarik.' + type[1];
-      link.click();
-      setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
+      var blob = new Blob(pieces, { type: type[0].split(';')[0] });
+      var name = 'velmarik.' + type[1];
+      if (type[1] === 'webm') seekable(blob).then(function (b) { save(b, name); });
+      else save(blob, name);
     };
     recorder.start(1000);
     return {

@@ -77,12 +77,12 @@ async function openPage(target, url, { width = 1500, height = 900, device = {}, 
 }
 
 // The site folder `folder` served with the files `hidden` missing, in a
-// browser of its own, at `query`: openPage's answer and close().
-async function openSite(folder, query, { hidden = [], width, height, device } = {}) {
+// browser of its own, at `query` (openPage's options): openPage's answer and close().
+async function openSite(folder, query, { hidden = [], width, height, device, onNewDocument } = {}) {
   const server = await serveSite(folder, hidden);
   const browser = await launchBrowser();
   try {
-    const opened = await openPage(browser, server.url + query, { width, height, device });
+    const opened = await openPage(browser, server.url + query, { width, height, device, onNewDocument });
     return { ...opened, close: async () => { await browser.close(); await server.close(); } };
   } catch (error) {
     await browser.close();
