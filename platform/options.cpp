@@ -122,6 +122,7 @@ static bool parse_snapshot(const std::string& v, platform_config& c)
         return false;
     return true;
 }
+// Each snapshot writes a file of its own.
 static std::vector<std::string> snapshot_writes(const platform_config& c)
 {
     std::vector<std::string> files;
