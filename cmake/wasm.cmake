@@ -1,7 +1,8 @@
 # The WebAssembly builds (emcmake cmake): the headless program, run by node,
 # or with VELMARIK_WEB the page (cmake/web.cmake).
 # Its libraries come from tools/wasm_deps.sh, built once into the build
-# folder; the text font and the data files from a native build of this tree
+# folder; the text font and the data files (and for the page what it must
+# know of the options) from a native build of this tree
 # (VELMARIK_NATIVE_BUILD), since the generator and the font converter are
 # build-time tools that belong on the host.
 set(VELMARIK_NATIVE_BUILD "" CACHE PATH "A native build folder of this tree: its text font and data files")

@@ -16,7 +16,15 @@ target_link_options(velmarik PRIVATE
   -sASYNCIFY -sASYNCIFY_IMPORTS=web_wait,web_wait_visible -sASYNCIFY_STACK_SIZE=65536
   --js-library ${WEB_LIBRARY} -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS,ccall)
 
-# page.js learns the data files' names from their one home.
+# page.js learns the data files' names from their one home, and what it must
+# know of the options from their table (the native build writes it).
+set(PAGE_OPTIONS_JSON ${VELMARIK_NATIVE_BUILD}/generated/page_options.json)
+if(NOT EXISTS ${PAGE_OPTIONS_JSON})
+  message(FATAL_ERROR "'${VELMARIK_NATIVE_BUILD}' holds no generated/page_options.json: build it first")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PAGE_OPTIONS_JSON})
+file(READ ${PAGE_OPTIONS_JSON} VELMARIK_PAGE_OPTIONS)
+string(STRIP "${VELMARIK_PAGE_OPTIONS}" VELMARIK_PAGE_OPTIONS)
 set(DATA_FILE_NAMES)
 foreach(file ${DATA_FILES})
   get_filename_component(name ${file} NAME)

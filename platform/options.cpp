@@ -8,6 +8,7 @@
 #include <ostream>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/pc/files_internal.h"
 #include "platform/pc/keyscript.h"
@@ -61,22 +62,6 @@ static bool store_name(const std::string& value, std::string& name)
     return true;
 }
 
-// One option. `parse` stores the value (empty for a flag) in the settings;
-// it returns false for a bad value, which the usage error then describes
-// as `expected`, or throws std::invalid_argument with a message of its own
-// (the key script's, naming the bad item).
-// An option with an `answer` prints it and ends the program instead.
-struct option {
-    const char* name;
-    const char* short_name = nullptr;  // the same option in one letter, as "-h"
-    const char* argument = nullptr;    // as the usage shows it; nullptr: a flag, which takes no value
-    const char* help;                  // its lines in the usage, each after the first begun by '\n'
-    const char* expected = nullptr;
-    bool (*parse)(const std::string& value, platform_config& c) = nullptr;
-    bool repeatable = false;
-    std::string (*answer)() = nullptr;
-};
-
 // How each option's value is read and stored.
 static bool parse_data(const std::string& v, platform_config& c) { return store_name(v, c.data_dir); }
 static bool parse_headless(const std::string&, platform_config& c)
@@ -114,6 +99,12 @@ static bool parse_keys(const std::string& v, platform_config& c)
     c.keys = parse_key_script(v);
     return true;
 }
+// The file of an output named once; none when the option was not given.
+static std::vector<std::string> file(const std::string& name)
+{
+    if (name.empty()) return {};
+    return {name};
+}
 static bool parse_frame_log(const std::string& v, platform_config& c) { return store_name(v, c.frame_log); }
 static bool parse_text_log(const std::string& v, platform_config& c) { return store_name(v, c.text_log); }
 // The file must say PNG, which is what is written into it.
@@ -130,6 +121,13 @@ static bool parse_snapshot(const std::string& v, platform_config& c)
     else
         return false;
     return true;
+}
+// Each snapshot writes a file of its own.
+static std::vector<std::string> snapshot_writes(const platform_config& c)
+{
+    std::vector<std::string> files;
+    for (const snapshot_request& s : c.snapshots) files.push_back(s.path);
+    return files;
 }
 static bool parse_record_audio(const std::string& v, platform_config& c) { return store_name(v, c.record_audio); }
 static bool parse_record_video(const std::string& v, platform_config& c) { return store_name(v, c.record_video); }
@@ -172,19 +170,30 @@ static std::string version_text()
     return text + "License: MIT (Expat); free to change and pass on; there is NO WARRANTY.\n";
 }
 
+// The page's reason for the recording options.
+static const char record_in_page[] = "a page writes no files; the Record button records picture and sound";
+
 // The options, in the usage's order.
-static const option options[] = {
+static const option_row options[] = {
     {.name = "--data",
      .argument = "DIR",
      .help = "folder of the data files (VELMARIK.01 ...)",
      .expected = "a folder",
-     .parse = parse_data},
-    {.name = "--headless", .help = "no window and no sound device", .parse = parse_headless},
+     .parse = parse_data,
+     .page_refusal = "the page reads the data files beside it"},
+    {.name = "--headless",
+     .help = "no window and no sound device",
+     .parse = parse_headless,
+     .page_refusal = "the page always shows the demo"},
     {.name = "--clock",
      .argument = "real|virtual",
      .help = "time source (default real; virtual needs --headless)",
      .expected = "real or virtual",
-     .parse = parse_clock},
+     .parse = parse_clock,
+     .unmet_need = [](const platform_config& c) -> const char* {
+         return c.clock == clock_kind::virtual_clock && !c.headless ? "--clock virtual needs --headless" : nullptr;
+     },
+     .page_hides = true},
     {.name = "--fps",
      .argument = "N",
      .help = "frames per second of the timed parts (default 70,\n"
@@ -205,38 +214,52 @@ static const option options[] = {
      .argument = "FILE",
      .help = "one line per frame: PART FRAME D_FRAMES SCREEN_CRC DAC_CRC",
      .expected = "a file name",
-     .parse = parse_frame_log},
+     .parse = parse_frame_log,
+     .writes = [](const platform_config& c) { return file(c.frame_log); }},
     {.name = "--text-log",
      .argument = "FILE",
      .help = "the text screen with its colours and cursor, each\ntime it changes",
      .expected = "a file name",
-     .parse = parse_text_log},
+     .parse = parse_text_log,
+     .writes = [](const platform_config& c) { return file(c.text_log); }},
     {.name = "--snapshot",
      .argument = "T:FILE.png",
      .help = "write the screen at T seconds, or at the end with\nT = end (repeatable)",
      .expected = "T:FILE.png, T in seconds or end",
      .parse = parse_snapshot,
-     .repeatable = true},
+     .repeatable = true,
+     .writes = snapshot_writes,
+     .page_refusal = "a page writes no files; the Screenshot button saves the screen"},
     {.name = "--record-audio",
      .argument = "FILE.wav",
      .help = "record the sound (48000 Hz, 16-bit stereo)",
      .expected = "a file name",
-     .parse = parse_record_audio},
+     .parse = parse_record_audio,
+     .writes = [](const platform_config& c) { return file(c.record_audio); },
+     .page_refusal = record_in_page},
     {.name = "--record-video",
      .argument = "FILE.y4m",
      .help = "record every refresh (70.086 Hz) as Y4M video",
      .expected = "a file name",
-     .parse = parse_record_video},
+     .parse = parse_record_video,
+     .writes = [](const platform_config& c) { return file(c.record_video); },
+     .page_refusal = record_in_page},
     {.name = "--record",
      .argument = "FILE.mkv|.mp4",
      .help = "record video and sound through ffmpeg (.mkv\nlossless FFV1 and FLAC, .mp4 H.264 and AAC)",
      .expected = "FILE.mkv or FILE.mp4",
-     .parse = parse_record},
+     .parse = parse_record,
+     .writes = [](const platform_config& c) { return file(c.record); },
+     .page_refusal = record_in_page},
     {.name = "--record-size",
      .argument = "WxH",
      .help = "frame size of the video recordings (default\n640x400, shown at 4:3; even numbers)",
      .expected = "WxH, even numbers, 16x16 to 3840x2400",
-     .parse = parse_record_size_option},
+     .parse = parse_record_size_option,
+     .unmet_need = [](const platform_config& c) -> const char* {
+         return c.record_video.empty() && c.record.empty() ? "--record-size needs --record-video or --record" : nullptr;
+     },
+     .page_refusal = record_in_page},
     {.name = "--fullscreen", .help = "start in full screen (Alt+Enter or F11 toggles)", .parse = parse_fullscreen},
     {.name = "--scale",
      .argument = "MODE",
@@ -247,6 +270,14 @@ static const option options[] = {
     {.name = "--version", .help = "the version, and the version of libxmp as loaded", .answer = version_text},
 };
 
+std::span<const option_row> option_table() { return options; }
+
+const char* page_refusal(const option_row& o)
+{
+    if (!o.page_refusal && o.writes) return "a page writes no files";
+    return o.page_refusal;
+}
+
 std::string usage_text()
 {
     std::string text =
@@ -254,7 +285,7 @@ std::string usage_text()
         "Plays the demo; START (a number) makes every pass begin at a later part.\n";
     // Each help line starts in the same column.
     const std::string indent(26, ' ');
-    for (const option& o : options) {
+    for (const option_row& o : options) {
         std::string left = "  ";
         if (o.short_name) left += std::string(o.short_name) + ", ";
         left += o.name;
@@ -270,9 +301,9 @@ std::string usage_text()
     return text;
 }
 
-static const option* find_option(const std::string& name)
+static const option_row* find_option(const std::string& name)
 {
-    for (const option& o : options)
+    for (const option_row& o : options)
         if (name == o.name || (o.short_name && name == o.short_name)) return &o;
     return nullptr;
 }
@@ -316,9 +347,9 @@ int parse_command_line(int argc, const char* const* argv, command_line& result, 
             arg = arg.substr(0, eq);
             has_value = true;
         }
-        const option* o = find_option(arg);
+        const option_row* o = find_option(arg);
         if (!o) return usage_error("unknown option " + quoted_name(arg));
-        if (!o->repeatable && !given.insert(o->name).second) return usage_error(arg + " given twice");
+        if (!given.insert(o->name).second && !o->repeatable) return usage_error(arg + " given twice");
         if (!o->argument) {
             if (has_value) return usage_error(arg + " takes no value");
         } else if (!has_value) {
@@ -339,21 +370,18 @@ int parse_command_line(int argc, const char* const* argv, command_line& result, 
             return usage_error(e.what());
         }
     }
-    if (c.clock == clock_kind::virtual_clock && !c.headless) return usage_error("--clock virtual needs --headless");
-    if (given.count("--record-size") && c.record_video.empty() && c.record.empty())
-        return usage_error("--record-size needs --record-video or --record");
+    for (const option_row& o : options)
+        if (o.unmet_need && given.count(o.name))
+            if (const char* need = o.unmet_need(c)) return usage_error(need);
     return -1;
 }
 
 std::vector<named_output> output_options(const platform_config& c)
 {
     std::vector<named_output> outputs;
-    if (!c.frame_log.empty()) outputs.push_back({"--frame-log", c.frame_log});
-    if (!c.text_log.empty()) outputs.push_back({"--text-log", c.text_log});
-    for (const snapshot_request& s : c.snapshots) outputs.push_back({"--snapshot", s.path});
-    if (!c.record_audio.empty()) outputs.push_back({"--record-audio", c.record_audio});
-    if (!c.record_video.empty()) outputs.push_back({"--record-video", c.record_video});
-    if (!c.record.empty()) outputs.push_back({"--record", c.record});
+    for (const option_row& o : options)
+        if (o.writes)
+            for (std::string& path : o.writes(c)) outputs.push_back({o.name, std::move(path)});
     return outputs;
 }
 

@@ -1,6 +1,7 @@
 // The host command line: velmarik [options] [START].
 #pragma once
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,43 @@ struct named_output {
 
 // The outputs of `config`, in the usage's order.
 std::vector<named_output> output_options(const platform_config& config);
+
+// One option, a row of the table: it says all that the parser, the checks,
+// the usage, the page and the tests of the manuals derive from. `parse`
+// stores the value (empty for a flag) in the settings; it returns false
+// for a bad value, which the usage error then describes as `expected`, or
+// throws std::invalid_argument with a message of its own (the key
+// script's, naming the bad item). An option with an `answer` prints it and
+// ends the program instead.
+struct option_row {
+    const char* name;
+    const char* short_name = nullptr;  // the same option in one letter, as "-h"
+    const char* argument = nullptr;    // as the usage shows it; nullptr: a flag, which takes no value
+    const char* help;                  // its lines in the usage, each after the first begun by '\n'
+    const char* expected = nullptr;
+    bool (*parse)(const std::string& value, platform_config& c) = nullptr;
+    bool repeatable = false;
+    std::string (*answer)() = nullptr;
+    // An output: the files it has the run write, from the settings. Every
+    // output is checked against the others, the run's own files and
+    // standard output before any is opened.
+    std::vector<std::string> (*writes)(const platform_config& c) = nullptr;
+    // What it needs beside it: given, and the settings lack that, the usage
+    // error's line; else nullptr.
+    const char* (*unmet_need)(const platform_config& c) = nullptr;
+    // Why the page cannot honour it; nullptr: the page takes it, except an
+    // output, which a page never writes.
+    const char* page_refusal = nullptr;
+    // The page takes it, but its help leaves it out (the page can honour
+    // only the default).
+    bool page_hides = false;
+};
+
+// The options, in the usage's order.
+std::span<const option_row> option_table();
+
+// Why the page refuses `o`, or nullptr when it takes it.
+const char* page_refusal(const option_row& o);
 
 // A line for --version to print after the program's own version: a fact of
 // the host the run depends on, as the version of a library as loaded.

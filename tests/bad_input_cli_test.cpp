@@ -173,13 +173,11 @@ TEST(StartNumberArgument, NeedsNoDoubleDash)
 
 // --- options ---
 
-const char* const value_options[] = {"--data",         "--keys",   "--frame-log",  "--record-audio", "--text-log",
-                                     "--clock",        "--fps",    "--seed",       "--snapshot",     "--scale",
-                                     "--record-video", "--record", "--record-size"};
-
 TEST(BadOptions, EachValueOptionWithoutItsValue)
 {
-    for (const char* option : value_options) {
+    for (const option_row& o : option_table()) {
+        if (!o.argument) continue;
+        const char* option = o.name;
         // At the end, and with the next option in the value's place.
         for (const std::vector<const char*>& args :
              {std::vector<const char*>{"--headless", option}, std::vector<const char*>{option, "--headless"}}) {

@@ -170,6 +170,29 @@ TEST(Options, RecordingForms)
     EXPECT_EQ(parse_arguments({"--record", "demo.mp4"}).status, -1);
 }
 
+// An option whose argument names a FILE is an output, whose file every
+// output check sees (the same-file, data-file and standard-output checks
+// read output_options), and an output's argument names its FILE.
+TEST(Options, EachFileArgumentIsAnOutputOfItsOwnFile)
+{
+    for (const option_row& o : option_table()) {
+        const std::string argument = o.argument ? o.argument : "";
+        EXPECT_EQ(argument.find("FILE") != std::string::npos, o.writes != nullptr) << o.name;
+        if (!o.writes) continue;
+        // A value of the argument's form: "T:FILE.png" as "1:out.png",
+        // "FILE.mkv|.mp4" as "out.mkv".
+        std::string value = argument.substr(0, argument.find('|'));
+        value.replace(value.find("FILE"), 4, "out");
+        if (value.rfind("T:", 0) == 0) value[0] = '1';
+        const parsed_arguments p = parse_arguments({"--headless", o.name, value.c_str()});
+        ASSERT_EQ(p.status, -1) << p.err;
+        const std::vector<named_output> outputs = output_options(p.line.config);
+        ASSERT_EQ(outputs.size(), 1u) << o.name;
+        EXPECT_STREQ(outputs[0].option, o.name);
+        EXPECT_EQ(outputs[0].path, value.substr(value.find(':') + 1)) << o.name;
+    }
+}
+
 // The built program answers before it starts anything; its standard output
 // and error together.
 program_result run_binary(const std::string& option)

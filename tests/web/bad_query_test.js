@@ -7,11 +7,18 @@
 const assert = require('node:assert/strict');
 const { after, before, describe, test } = require('node:test');
 
+const fs = require('node:fs');
+const path = require('node:path');
+
 const { launchBrowser, openPage, textOf } = require('./support/browser.js');
 const { runNative } = require('./support/native.js');
 const { waitFor } = require('./support/poll.js');
 const { serveSite } = require('./support/server.js');
-const { site } = require('./support/settings.js');
+const { native, site } = require('./support/settings.js');
+
+// What the page must know of the options, as the native build wrote it
+// from their table: those it refuses and why, those its help leaves out.
+const PAGE_OPTIONS = JSON.parse(fs.readFileSync(path.join(path.dirname(native), 'generated', 'page_options.json')));
 
 // `native`: the same option natively, its exit status and the stream the
 // page must show.
@@ -23,6 +30,9 @@ const CASES = [
   { query: 'bogus', native: ['--bogus', 2, 'stderr'] },
   // Natively a run without a window; the page always shows the demo.
   { query: 'headless', page: 'velmarik: headless is not available in the page: the page always shows the demo' },
+  // Each option the page refuses, with a value or without.
+  ...Object.entries(PAGE_OPTIONS.refused).map(([name, reason]) => ({
+    query: name + '=x', page: 'velmarik: ' + name + ' is not available in the page: ' + reason })),
 ];
 
 describe('queries answered in the page instead of the demo', () => {
@@ -55,8 +65,7 @@ describe('queries answered in the page instead of the demo', () => {
          assert.equal(lines[0], 'Usage: index.html?[name=value&...][start=N]');
          // Each native option line against the page's: the same help text
          // after the query's form, or left out when the page refuses it.
-         const LEFT_OUT = ['data', 'headless', 'clock', 'frame-log', 'text-log', 'snapshot', 'record-audio',
-                           'record-video', 'record', 'record-size'];
+         const LEFT_OUT = Object.keys(PAGE_OPTIONS.refused).concat(PAGE_OPTIONS.hidden);
          const COLUMN = 26;
          for (const line of native.stdout.split('\n')) {
            const option = /^  (?:-(\w), )?--([\w-]+)(?: (\S+))?/.exec(line);

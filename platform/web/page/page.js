@@ -9,22 +9,13 @@
   var DATA_FILES = [@VELMARIK_DATA_FILE_NAMES@];
   // Where the site holds each file: names that change with the content.
   var ADDRESSES = @VELMARIK_SITE_FILES@;
-  // Options of the program that mean files or a run without a picture,
-  // which a page has no use for, and why.
-  var NOT_IN_PAGE = {
-    'data': 'the page reads the data files beside it',
-    'headless': 'the page always shows the demo',
-    'frame-log': 'a page writes no files',
-    'text-log': 'a page writes no files',
-    'snapshot': 'a page writes no files; the Screenshot button saves the screen',
-    'record-audio': 'a page writes no files; the Record button records picture and sound',
-    'record-video': 'a page writes no files; the Record button records picture and sound',
-    'record': 'a page writes no files; the Record button records picture and sound',
-    'record-size': 'a page writes no files; the Record button records picture and sound',
-  };
-  // Options the page takes but its help leaves out: it runs on the real
-  // clock only, which is the default.
-  var NOT_IN_HELP = ['clock'];
+  // What the page knows of the program's options, from their table: those
+  // it refuses (files, or a run without a picture, which a page has no use
+  // for), by their names in the query, and why; and those it takes but its
+  // help leaves out (it can honour only their default, as the real clock).
+  var PAGE_OPTIONS = @VELMARIK_PAGE_OPTIONS@;
+  var NOT_IN_PAGE = PAGE_OPTIONS.refused;
+  var NOT_IN_HELP = PAGE_OPTIONS.hidden;
 
   var canvas = document.getElementById('screen');
   var status = document.getElementById('status');

@@ -1,0 +1,131 @@
+// The options as the README, the manual page and the fuzz dictionary give
+// them, against the table: each option with its argument as the usage
+// shows it, in the usage's order, and no other.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/options.h"
+#include "support/files.h"
+
+namespace {
+
+const std::string source = VELMARIK_SOURCE_DIR;
+
+// Each option as the usage's left column shows it: "-h, --help",
+// "--data DIR".
+std::vector<std::string> usage_forms()
+{
+    std::vector<std::string> forms;
+    for (const option_row& o : option_table()) {
+        std::string form = o.short_name ? std::string(o.short_name) + ", " : "";
+        form += o.name;
+        if (o.argument) form += std::string(" ") + o.argument;
+        forms.push_back(form);
+    }
+    return forms;
+}
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The README's options table: its first column's `code` items, as
+// "`-h`, `--help`, `--version`", each option with its argument.
+TEST(Manuals, TheReadmeTableHasEveryOptionWithItsArgument)
+{
+    const std::vector<std::string> lines = lines_of(read_file(source + "/README.md"));
+    auto row = lines.begin();
+    while (row != lines.end() && *row != "| option | meaning |") ++row;
+    ASSERT_NE(row, lines.end()) << "README.md has no options table";
+    row += 2;  // past the header's rule
+    std::vector<std::string> items;
+    for (; row != lines.end() && row->rfind("| ", 0) == 0; ++row) {
+        const std::string first = row->substr(2, row->find(" | ") - 2);
+        std::string item;
+        bool in_code = false;
+        for (size_t i = 0; i < first.size(); ++i) {
+            if (first[i] == '`') {
+                if (in_code) items.push_back(item);
+                item.clear();
+                in_code = !in_code;
+            } else if (in_code && !(first[i] == '\\' && i + 1 < first.size() && first[i + 1] == '|')) {
+                item += first[i];
+            }
+        }
+    }
+    // "-h, --help" is two items there.
+    std::vector<std::string> expected;
+    for (const option_row& o : option_table()) {
+        if (o.short_name) expected.push_back(o.short_name);
+        expected.push_back(std::string(o.name) + (o.argument ? std::string(" ") + o.argument : ""));
+    }
+    EXPECT_EQ(joined(items), joined(expected));
+}
+
+// The manual page's OPTIONS section: the tag line after each .TP, as
+// ".BI \-\-data " DIR"" or ".BR \-h ", " \-\-help"; and nowhere in the page
+// an option the program does not have.
+TEST(Manuals, TheManualPageHasEveryOptionWithItsArgument)
+{
+    const std::string page = read_file(source + "/docs/velmarik.6");
+    const std::vector<std::string> lines = lines_of(page);
+    std::vector<std::string> tags;
+    bool in_options = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind(".SH", 0) == 0) in_options = lines[i] == ".SH OPTIONS";
+        if (!in_options || lines[i] != ".TP" || i + 1 == lines.size()) continue;
+        std::string tag = std::regex_replace(lines[i + 1], std::regex(R"(^\.[A-Z]+ )"), "");
+        tag = std::regex_replace(tag, std::regex(R"(\\-)"), "-");
+        tag = std::regex_replace(tag, std::regex("\""), "");
+        tag = std::regex_replace(tag, std::regex(" +"), " ");
+        tag = std::regex_replace(tag, std::regex(" ,"), ",");
+        tags.push_back(tag);
+    }
+    EXPECT_EQ(joined(tags), joined(usage_forms()));
+
+    std::set<std::string> names;
+    for (const option_row& o : option_table()) names.insert(o.name);
+    const std::regex mention(R"(\\-\\-[a-z0-9]+(\\-[a-z0-9]+)*)");
+    for (auto m = std::sregex_iterator(page.begin(), page.end(), mention); m != std::sregex_iterator(); ++m) {
+        const std::string name = std::regex_replace(m->str(), std::regex(R"(\\-)"), "-");
+        EXPECT_TRUE(names.count(name)) << "docs/velmarik.6 names " << name << ", which is no option";
+    }
+}
+
+// The fuzzer's dictionary holds every option's names, and no option that
+// is gone.
+TEST(Manuals, TheFuzzDictionaryHasEveryOptionName)
+{
+    std::set<std::string> words;
+    for (const std::string& line : lines_of(read_file(source + "/fuzz/options.dict")))
+        if (line.size() >= 2 && line.front() == '"' && line.back() == '"')
+            words.insert(line.substr(1, line.size() - 2));
+    std::set<std::string> names = {"--"};
+    for (const option_row& o : option_table()) {
+        names.insert(o.name);
+        if (o.short_name) names.insert(o.short_name);
+    }
+    for (const std::string& name : names) EXPECT_TRUE(words.count(name)) << "fuzz/options.dict lacks " << name;
+    for (const std::string& word : words)
+        if (word.rfind("-", 0) == 0) {
+            EXPECT_TRUE(names.count(word)) << "fuzz/options.dict has " << word;
+        }
+}
+
+}  // namespace
