@@ -2,7 +2,8 @@
 // once per output size, into tables: where each column samples, and for
 // each output row the light that each of its three beam lines gives for
 // each of the 256 signal values. A frame is then table lookups and sums in
-// integers: the light in 1/65536 of full, the signal in bytes.
+// integers: the light in 2^-24 of full (fine enough that the darkest
+// levels survive the trip to light and back), the signal in bytes.
 #include "platform/look/crt.h"
 
 #include <algorithm>
@@ -16,11 +17,17 @@
 
 namespace {
 
-constexpr double LIGHT_ONE = 65536.0;
+constexpr uint32_t LIGHT_MAX = 16777215;
 
 struct light_tables {
-    std::array<uint32_t, 256> of_signal;  // a channel's light, 0 to 65535
-    std::vector<uint8_t> to_signal;       // light back to the signal, 65536 entries
+    std::array<uint32_t, 256> of_signal;  // a channel's light, 0 to LIGHT_MAX
+    std::vector<uint8_t> dark;            // light below 2^-8 back to the signal, in steps of 2^-24
+    std::vector<uint8_t> bright;          // the rest, in steps of 2^-16
+
+    uint8_t signal(uint32_t light) const
+    {
+        return light < 65536 ? dark[light] : bright[std::min(light, LIGHT_MAX) >> 8];
+    }
 };
 
 const light_tables& light()
@@ -29,11 +36,16 @@ const light_tables& light()
         light_tables l{};
         for (int c = 0; c < 256; ++c)
             l.of_signal[static_cast<size_t>(c)] =
-                static_cast<uint32_t>(std::lround(std::pow(c / 255.0, CRT_GAMMA) * (LIGHT_ONE - 1)));
-        l.to_signal.resize(65536);
-        for (int i = 0; i < 65536; ++i)
-            l.to_signal[static_cast<size_t>(i)] =
-                static_cast<uint8_t>(std::lround(std::pow(i / (LIGHT_ONE - 1), 1.0 / CRT_GAMMA) * 255.0));
+                static_cast<uint32_t>(std::lround(std::pow(c / 255.0, CRT_GAMMA) * LIGHT_MAX));
+        const auto to_signal = [](double light) {
+            return static_cast<uint8_t>(std::lround(std::pow(light, 1.0 / CRT_GAMMA) * 255.0));
+        };
+        l.dark.resize(65536);
+        l.bright.resize(65536);
+        for (int i = 0; i < 65536; ++i) {
+            l.dark[static_cast<size_t>(i)] = to_signal(i / static_cast<double>(LIGHT_MAX));
+            l.bright[static_cast<size_t>(i)] = to_signal((i * 256.0 + 128.0) / LIGHT_MAX);
+        }
         return l;
     }();
     return t;
@@ -44,12 +56,6 @@ double spot(double d, double reach, double sigma)
 {
     const double k = 1.0 / (sigma * std::sqrt(2.0));
     return (std::erf((d + reach) * k) - std::erf((d - reach) * k)) / (4.0 * reach);
-}
-
-// The same mean of a flat line one pitch tall.
-double flat_line(double d, double reach)
-{
-    return std::max(0.0, std::min(d + reach, 0.5) - std::max(d - reach, -0.5)) / (2.0 * reach);
 }
 
 // Across: where output column x samples its beam line, and the weight of
@@ -95,32 +101,42 @@ struct rows_light {
 rows_light make_rows(int dest_h)
 {
     rows_light rows;
-    const double pitch = static_cast<double>(CRT_BEAM_LINES) / dest_h;
-    const double reach = std::min(0.5 * pitch, 1.0);
+    const int64_t h = dest_h;
+    const double reach = std::min(0.5 * CRT_BEAM_LINES / dest_h, 1.0);
     const bool lines = crt_shows_lines(dest_h);
-    // The phase of a row, as an exact fraction of a line: (2y + 1) * lines
-    // modulo 2 * dest_h.
-    std::map<int64_t, size_t> by_phase;
+    // A row's centre, (2y + 1) * lines / (2h) lines from the top, as the
+    // line below it and the offset from that line's top, in 1/(2h); rows of
+    // the same offset share their tables.
+    std::map<int64_t, size_t> by_offset;
     std::vector<size_t> which(static_cast<size_t>(dest_h));
     for (int y = 0; y < dest_h; ++y) {
-        const int64_t scaled = (2 * static_cast<int64_t>(y) + 1) * CRT_BEAM_LINES;
-        const int64_t phase = scaled % (2 * static_cast<int64_t>(dest_h));
-        rows.nearest.push_back(static_cast<int>(scaled / (2 * static_cast<int64_t>(dest_h))));
-        const auto [at, added] = by_phase.try_emplace(phase, rows.distinct.size());
+        const int64_t centre = (2 * static_cast<int64_t>(y) + 1) * CRT_BEAM_LINES;
+        const int nearest = static_cast<int>(centre / (2 * h));
+        const int64_t offset = centre % (2 * h);
+        rows.nearest.push_back(nearest);
+        const auto [at, added] = by_offset.try_emplace(offset, rows.distinct.size());
         if (added) {
-            row_light r{};
-            const double v = (y + 0.5) * pitch;
-            const int nearest = rows.nearest.back();
+            // Flat lines: each one's share of the pixel, in 1/h of a line.
+            const int64_t start = static_cast<int64_t>(y) * CRT_BEAM_LINES;
+            int64_t overlap[3];
+            int64_t covered = 0;
             for (int j = 0; j < 3; ++j) {
-                const double d = v - (nearest - 1 + j + 0.5);
+                const int64_t k = nearest - 1 + j;
+                overlap[j] =
+                    std::max<int64_t>(0, std::min(start + CRT_BEAM_LINES, (k + 1) * h) - std::max(start, k * h));
+                covered += overlap[j];
+            }
+            row_light r{};
+            for (int j = 0; j < 3; ++j) {
+                const double d = static_cast<double>(offset) / (2 * h) + (1 - j) - 0.5;
                 for (int c = 0; c < 256; ++c) {
                     const double signal = c / 255.0;
                     const double sigma = CRT_SIGMA_DARK + (CRT_SIGMA_BRIGHT - CRT_SIGMA_DARK) * signal;
                     const double weight =
                         lines ? (1.0 - CRT_HALO) * spot(d, reach, sigma) + CRT_HALO * spot(d, reach, CRT_SIGMA_HALO)
-                              : flat_line(d, reach);
+                              : static_cast<double>(overlap[j]) / static_cast<double>(covered);
                     r.of_signal[static_cast<size_t>(j)][static_cast<size_t>(c)] =
-                        static_cast<uint32_t>(std::lround(std::pow(signal, CRT_GAMMA) * weight * (LIGHT_ONE - 1)));
+                        static_cast<uint32_t>(std::lround(std::pow(signal, CRT_GAMMA) * weight * LIGHT_MAX));
                 }
             }
             rows.distinct.push_back(r);
@@ -174,7 +190,7 @@ void beam_row(const uint32_t* row, const std::vector<column>& cols, uint32_t* ou
         for (int shift : {16, 8, 0}) {
             const uint32_t la = l.of_signal[a >> shift & 0xFF];
             const uint32_t lb = l.of_signal[b >> shift & 0xFF];
-            mixed |= static_cast<uint32_t>(l.to_signal[(la * (256 - c.weight) + lb * c.weight + 128) >> 8]) << shift;
+            mixed |= static_cast<uint32_t>(l.signal((la * (256 - c.weight) + lb * c.weight + 128) >> 8)) << shift;
         }
         out[x] = mixed;
     }
@@ -220,7 +236,7 @@ void draw_crt(const uint32_t* src, int src_w, int src_h, uint32_t* dest, int des
             for (int shift : {16, 8, 0}) {
                 const uint32_t sum = t.of_signal[0][a[x] >> shift & 0xFF] + t.of_signal[1][b[x] >> shift & 0xFF] +
                                      t.of_signal[2][c[x] >> shift & 0xFF];
-                pixel |= static_cast<uint32_t>(l.to_signal[std::min<uint32_t>(sum, 65535)]) << shift;
+                pixel |= static_cast<uint32_t>(l.signal(sum)) << shift;
             }
             out[x] = pixel;
         }

@@ -24,6 +24,7 @@ bool crt_shows_lines(int height);
 // a Gaussian of unit integral whose radius grows from CRT_SIGMA_DARK to
 // CRT_SIGMA_BRIGHT line pitches with the line's signal there, each channel
 // its own, and CRT_HALO of its light spreads as a Gaussian of radius
-// CRT_SIGMA_HALO; without, each line is flat across its pitch. The mean
-// over a pixel is taken over at most two line pitches.
+// CRT_SIGMA_HALO (the mean over at most two line pitches); without, each
+// line is flat across its pitch and a pixel takes each line's share of it
+// (of the three lines' part of it, where it is taller than two lines).
 void draw_crt(const uint32_t* src, int src_w, int src_h, uint32_t* dest, int dest_pitch, int dest_w, int dest_h);

@@ -117,30 +117,35 @@ vec3 spot(float d, float reach, vec3 sigma)
     return (erf3((d + reach) * k) - erf3((d - reach) * k)) / (4.0 * reach);
 }
 
-// The mean over the pixel of a flat line that fills its pitch.
-float flat_line(float d, float reach) { return max(0.0, min(d + reach, 0.5) - max(d - reach, -0.5)) / (2.0 * reach); }
-
 // The crt look: output row y sees the three beam lines nearest its centre.
+// Where the lines are flat, the share of the pixel each covers is counted
+// in integers (units of 1/h of a line), so that edges which meet a pixel's
+// edge exactly leave no stray light.
 vec3 crt(ivec2 p, ivec2 source)
 {
-    float pitch = float(CRT_BEAM_LINES) / float(u_rect.w);
-    float v = (float(p.y) + 0.5) * pitch;
-    float reach = min(0.5 * pitch, 1.0);
-    bool lines = u_rect.w >= CRT_MIN_PIXELS_PER_LINE * CRT_BEAM_LINES;
-    int nearest = int(floor(v));
+    int h = u_rect.w;
+    int centre = (2 * p.y + 1) * CRT_BEAM_LINES;
+    int nearest = centre / (2 * h);
+    float offset = float(centre % (2 * h)) / float(2 * h);  // of the centre from line `nearest`'s top
+    float reach = min(0.5 * float(CRT_BEAM_LINES) / float(h), 1.0);
+    bool lines = h >= CRT_MIN_PIXELS_PER_LINE * CRT_BEAM_LINES;
+    int start = p.y * CRT_BEAM_LINES;
+    int covered = 0;
     vec3 light = vec3(0.0);
     for (int k = nearest - 1; k <= nearest + 1; ++k) {
+        int overlap = max(0, min(start + CRT_BEAM_LINES, (k + 1) * h) - max(start, k * h));
+        covered += overlap;
         if (k < 0 || k >= CRT_BEAM_LINES) continue;
         vec3 beam = beam_row(p.x, k * source.y / CRT_BEAM_LINES, source);
-        float d = v - (float(k) + 0.5);
         if (lines) {
+            float d = offset + float(nearest - k) - 0.5;
             vec3 sigma = mix(vec3(CRT_SIGMA_DARK), vec3(CRT_SIGMA_BRIGHT), to_signal(beam));
             light += beam * ((1.0 - CRT_HALO) * spot(d, reach, sigma) + CRT_HALO * spot(d, reach, vec3(CRT_SIGMA_HALO)));
         } else {
-            light += beam * flat_line(d, reach);
+            light += beam * float(overlap);
         }
     }
-    return to_signal(light);
+    return to_signal(lines ? light : light / float(covered));
 }
 
 void main()
