@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/look/cpu_scale.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/render.h"
-#include "platform/window/cpu_scale.h"
 
 namespace {
 

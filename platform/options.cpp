@@ -149,6 +149,8 @@ static bool parse_scale(const std::string& v, platform_config& c)
         c.scale = scale_mode::nearest;
     else if (v == "square")
         c.scale = scale_mode::square;
+    else if (v == "crt")
+        c.scale = scale_mode::crt;
     else
         return false;
     return true;
@@ -221,8 +223,8 @@ static const option options[] = {
     {.name = "--fullscreen", .help = "start in full screen (Alt+Enter or F11 toggles)", .parse = parse_fullscreen},
     {.name = "--scale",
      .argument = "MODE",
-     .help = "sharp (default), nearest or square",
-     .expected = "sharp, nearest or square",
+     .help = "sharp (default), nearest, square or crt (a VGA\nmonitor's beam lines)",
+     .expected = "sharp, nearest, square or crt",
      .parse = parse_scale},
     {.name = "--help", .short_name = "-h", .help = "this text", .answer = usage_text},
     {.name = "--version", .help = "the version", .answer = version_text},

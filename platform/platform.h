@@ -7,7 +7,7 @@
 #include "platform/pc/keyscript.h"
 
 enum class clock_kind { real, virtual_clock };
-enum class scale_mode { sharp, nearest, square };
+enum class scale_mode { sharp, nearest, square, crt };
 
 struct snapshot_request {
     double seconds;

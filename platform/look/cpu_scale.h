@@ -1,6 +1,7 @@
-// The window's picture scaled on the CPU, for a window without a GPU (a
-// software OpenGL rasteriser would spend most of a core on it): the same
-// looks as the renderer path, into a 0x00RRGGBB window surface.
+// The sharp, nearest and square looks on the CPU, for a window without a
+// GPU (a software OpenGL rasteriser would spend most of a core on them) and
+// for the recordings: the same pixels as the GPU's (platform/look/look.frag),
+// into 0x00RRGGBB.
 #pragma once
 #include <cstdint>
 
