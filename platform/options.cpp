@@ -136,6 +136,20 @@ static bool parse_record_size_option(const std::string& v, platform_config& c)
 {
     return parse_record_size(v, c.record_width, c.record_height);
 }
+static bool parse_record_look(const std::string& v, platform_config& c)
+{
+    if (v == "plain")
+        c.record_look.reset();
+    else if (v == "sharp")
+        c.record_look = scale_mode::sharp;
+    else if (v == "nearest")
+        c.record_look = scale_mode::nearest;
+    else if (v == "crt")
+        c.record_look = scale_mode::crt;
+    else
+        return false;
+    return true;
+}
 static bool parse_fullscreen(const std::string&, platform_config& c)
 {
     c.fullscreen = true;
@@ -220,6 +234,11 @@ static const option options[] = {
      .help = "frame size of the video recordings (default\n640x400, shown at 4:3; even numbers)",
      .expected = "WxH, even numbers, 16x16 to 3840x2400",
      .parse = parse_record_size_option},
+    {.name = "--record-look",
+     .argument = "LOOK",
+     .help = "the video recordings' look: plain (default), sharp,\nnearest or crt (beam lines from 1200 rows up)",
+     .expected = "plain, sharp, nearest or crt",
+     .parse = parse_record_look},
     {.name = "--fullscreen", .help = "start in full screen (Alt+Enter or F11 toggles)", .parse = parse_fullscreen},
     {.name = "--scale",
      .argument = "MODE",
