@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -85,8 +86,8 @@ std::vector<column> columns(int src_w, int dest_w)
 // Down: the light of beam lines nearest - 1, nearest and nearest + 1 for
 // each signal value, for one output row.
 struct row_light {
-    int nearest;
     std::array<std::array<uint32_t, 256>, 3> of_signal;
+    int whole = -1;  // the one line that fills the pixel (flat lines only), else -1
 };
 
 // The tables of every output row of a dest_h tall picture. Rows at the same
@@ -127,6 +128,8 @@ rows_light make_rows(int dest_h)
                 covered += overlap[j];
             }
             row_light r{};
+            for (int j = 0; j < 3; ++j)
+                if (!lines && overlap[j] == covered) r.whole = j;
             for (int j = 0; j < 3; ++j) {
                 const double d = static_cast<double>(offset) / (2 * h) + (1 - j) - 0.5;
                 for (int c = 0; c < 256; ++c) {
@@ -227,10 +230,16 @@ void draw_crt(const uint32_t* src, int src_w, int src_h, uint32_t* dest, int des
     for (int y = 0; y < dest_h; ++y) {
         const int n = lay.rows.nearest[static_cast<size_t>(y)];
         const row_light& t = *lay.rows.tables[static_cast<size_t>(y)];
+        uint32_t* out = dest + static_cast<ptrdiff_t>(y) * dest_pitch;
+        // Most rows of the softened sharp look lie within one line: that
+        // line as it is.
+        if (t.whole >= 0) {
+            std::memcpy(out, line(n - 1 + t.whole), width * sizeof(uint32_t));
+            continue;
+        }
         const uint32_t* a = line(n - 1);
         const uint32_t* b = line(n);
         const uint32_t* c = line(n + 1);
-        uint32_t* out = dest + static_cast<ptrdiff_t>(y) * dest_pitch;
         for (size_t x = 0; x < width; ++x) {
             uint32_t pixel = 0;
             for (int shift : {16, 8, 0}) {
