@@ -1,18 +1,22 @@
 // The window's present path per frame: the publish copy on the program's
 // thread, the DAC conversion of 64000 indexed pixels (about 20 us: a
 // palette load and a store per pixel), the text-screen rendering, the
-// picture scaled on the CPU as a window without a GPU draws it, and
-// conversion + texture upload + present through an SDL renderer (the real
-// display under Xvfb or X; SDL's offscreen driver otherwise).
+// picture scaled on the CPU as a window without a GPU draws it (the crt
+// look too), conversion + texture upload + present through an SDL renderer
+// (the real display under Xvfb or X; SDL's offscreen driver otherwise), and
+// the window's OpenGL path in each look, its CPU time counted over all the
+// process's threads (a software rasteriser's as well).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/look/cpu_scale.h"
+#include "platform/look/crt.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/render.h"
-#include "platform/cpu_scale.h"
+#include "platform/window/sdl_gl.h"
 
 namespace {
 
@@ -89,6 +93,68 @@ BENCHMARK(BM_DrawScaled)
     ->Args({960, 720, 1, 0})
     ->Args({960, 720, 0, 1})
     ->Args({1440, 1080, 0, 0})
+    ->Unit(benchmark::kMicrosecond);
+
+// The crt look on the CPU: state.range(0) x range(1) pixels from the
+// 320x200 frame, or the text screen with range(2); from 1200 rows up with
+// its beam lines.
+void BM_DrawCrt(benchmark::State& state)
+{
+    const int dw = static_cast<int>(state.range(0));
+    const int dh = static_cast<int>(state.range(1));
+    const bool text = state.range(2) != 0;
+    const screen_view& view = sample_view(text ? 0x03 : 0x13);
+    std::vector<uint32_t> pixels(TEXT_WIDTH * TEXT_HEIGHT);
+    view_to_xrgb(view, {true, true}, pixels.data());
+    std::vector<uint32_t> surface(static_cast<size_t>(dw) * dh);
+    for (auto _ : state) {
+        draw_crt(pixels.data(), view_width(view), view_height(view), surface.data(), dw, dw, dh);
+        benchmark::DoNotOptimize(surface.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(std::string(text ? "text" : "graphics") + (crt_shows_lines(dh) ? " crt" : " crt, softened sharp"));
+}
+BENCHMARK(BM_DrawCrt)
+    ->Args({1600, 1200, 0})
+    ->Args({1600, 1200, 1})
+    ->Args({960, 720, 0})
+    ->Args({1440, 1080, 0})
+    ->Unit(benchmark::kMicrosecond);
+
+// The window's OpenGL path: upload, draw and swap a graphics frame in a
+// range(0) x range(1) window in look range(2) (scale_mode's order), the
+// CPU time of every thread of the process.
+void BM_GlPresent(benchmark::State& state)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    const int w = static_cast<int>(state.range(0));
+    const int h = static_cast<int>(state.range(1));
+    const auto look = static_cast<scale_mode>(state.range(2));
+    SDL_Window* window = SDL_CreateWindow("present bench", 0, 0, w, h, SDL_WINDOW_OPENGL);
+    bool software = false;
+    gl_picture* gl = window ? gl_open(window, true, software) : nullptr;
+    if (!gl) {
+        state.SkipWithError(SDL_GetError());
+    } else {
+        SDL_GL_SetSwapInterval(0);
+        const char* names[] = {"sharp", "nearest", "square", "crt"};
+        state.SetLabel(std::string(names[state.range(2)]) + (software ? ", software rasteriser" : ""));
+        const screen_view& view = sample_view(0x13);
+        for (auto _ : state) gl_present(gl, window, look, view, {true, true});
+    }
+    gl_close(gl);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_GlPresent)
+    ->Args({960, 720, 0})
+    ->Args({960, 720, 1})
+    ->Args({960, 720, 3})
+    ->Args({1600, 1200, 3})
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
 
 // Conversion and upload into a streaming texture, copied to a 960x720

@@ -141,6 +141,20 @@ static bool parse_record_size_option(const std::string& v, platform_config& c)
 {
     return parse_record_size(v, c.record_width, c.record_height);
 }
+static bool parse_record_look(const std::string& v, platform_config& c)
+{
+    if (v == "plain")
+        c.record_look.reset();
+    else if (v == "sharp")
+        c.record_look = scale_mode::sharp;
+    else if (v == "nearest")
+        c.record_look = scale_mode::nearest;
+    else if (v == "crt")
+        c.record_look = scale_mode::crt;
+    else
+        return false;
+    return true;
+}
 static bool parse_fullscreen(const std::string&, platform_config& c)
 {
     c.fullscreen = true;
@@ -154,6 +168,8 @@ static bool parse_scale(const std::string& v, platform_config& c)
         c.scale = scale_mode::nearest;
     else if (v == "square")
         c.scale = scale_mode::square;
+    else if (v == "crt")
+        c.scale = scale_mode::crt;
     else
         return false;
     return true;
@@ -260,11 +276,20 @@ static const option_row options[] = {
          return c.record_video.empty() && c.record.empty() ? "--record-size needs --record-video or --record" : nullptr;
      },
      .page_refusal = record_in_page},
+    {.name = "--record-look",
+     .argument = "LOOK",
+     .help = "the video recordings' look: plain (default), sharp,\nnearest or crt (beam lines from 1200 rows up)",
+     .expected = "plain, sharp, nearest or crt",
+     .parse = parse_record_look,
+     .unmet_need = [](const platform_config& c) -> const char* {
+         return c.record_video.empty() && c.record.empty() ? "--record-look needs --record-video or --record" : nullptr;
+     },
+     .page_refusal = record_in_page},
     {.name = "--fullscreen", .help = "start in full screen (Alt+Enter or F11 toggles)", .parse = parse_fullscreen},
     {.name = "--scale",
      .argument = "MODE",
-     .help = "sharp (default), nearest or square",
-     .expected = "sharp, nearest or square",
+     .help = "sharp (default), nearest, square or crt (a VGA\nmonitor's beam lines)",
+     .expected = "sharp, nearest, square or crt",
      .parse = parse_scale},
     {.name = "--help", .short_name = "-h", .help = "this text", .answer = usage_text},
     {.name = "--version", .help = "the version, and the version of libxmp as loaded", .answer = version_text},

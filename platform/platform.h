@@ -1,13 +1,14 @@
 // Starting and ending the emulated PC.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/pc/keyscript.h"
 
 enum class clock_kind { real, virtual_clock };
-enum class scale_mode { sharp, nearest, square };
+enum class scale_mode { sharp, nearest, square, crt };
 
 struct snapshot_request {
     double seconds;  // ignored at the end
@@ -31,8 +32,9 @@ struct platform_config {
     std::string record;                       // --record FILE.mkv or FILE.mp4, through ffmpeg
     int record_width = 640;                   // --record-size WxH of the video recordings
     int record_height = 400;
-    bool fullscreen = false;               // --fullscreen
-    scale_mode scale = scale_mode::sharp;  // --scale
+    std::optional<scale_mode> record_look;  // --record-look of the video recordings; none: plain
+    bool fullscreen = false;                // --fullscreen
+    scale_mode scale = scale_mode::sharp;   // --scale
 };
 
 // The DOS program's entry, run on the emulated PC: argv[1] is the start

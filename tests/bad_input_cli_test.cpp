@@ -252,6 +252,7 @@ TEST(BadOptions, RepeatedOptionsAreAUsageErrorButSnapshots)
         {"--record-video", "v.y4m"},
         {"--record", "r.mkv"},
         {"--record-size", "640x400"},
+        {"--record-look", "crt"},
         {"--fullscreen"},
         {"--scale", "nearest"},
     };

@@ -30,7 +30,7 @@ const std::vector<std::string>& leaf_folders()
 {
     static const std::vector<std::string> folders = [] {
         const fs::path platform = fs::path(VELMARIK_SOURCE_DIR) / "platform";
-        const std::set<std::string> shared_rooms = {"pc", "record", "host"};
+        const std::set<std::string> shared_rooms = {"pc", "look", "record", "host"};
         std::vector<std::string> found;
         for (const fs::directory_entry& entry : fs::directory_iterator(platform))
             if (entry.is_directory() && !shared_rooms.contains(entry.path().filename().string()))
@@ -75,6 +75,11 @@ std::string include_problem(const std::string& file, const std::string& header, 
     if (to->second > layer_rank.at(from)) return "a lower layer includes a higher one";
     for (const std::string& leaf : leaf_folders())
         if (starts_with(header, leaf) && !starts_with(file, leaf)) return "a backend's or host's headers are its own";
+    // The looks, shared by every backend and the recorders, draw from
+    // pixels alone.
+    if (starts_with(file, "platform/look/") && starts_with(header, "platform/") &&
+        !starts_with(header, "platform/look/") && header != "platform/platform.h")
+        return "platform/look includes no other room of the platform";
     return "";
 }
 
@@ -98,7 +103,7 @@ TEST(HouseIncludes, RulesTellAllowedFromForbidden)
         {"platform/platform.cpp", "platform/window/sdl_backend.h", false, false},
         {"platform/window/sdl_backend.cpp", "platform/window/sdl_keymap.h", false, true},
         {"platform/window/sdl_backend.cpp", "SDL.h", true, true},
-        {"platform/cpu_scale.cpp", "SDL.h", true, false},
+        {"platform/look/cpu_scale.cpp", "SDL.h", true, false},
         {"platform/web/web_backend.cpp", "emscripten/html5.h", true, true},
         {"platform/web/web_backend.cpp", "emscripten.h", true, true},
         {"platform/host/wasm/program_folder.cpp", "emscripten.h", true, false},
@@ -116,7 +121,13 @@ TEST(HouseIncludes, RulesTellAllowedFromForbidden)
         {"platform/window/sdl_events.cpp", "platform/web/web_keymap.h", false, false},
         {"platform/pc/vga.cpp", "SDL.h", true, false},
         {"platform/window/sdl_display.cpp", "X11/Xlib.h", true, true},
-        {"platform/cpu_scale.cpp", "X11/Xlib.h", true, false},
+        {"platform/look/cpu_scale.cpp", "X11/Xlib.h", true, false},
+        {"platform/record/recording.cpp", "platform/look/draw_look.h", false, true},
+        {"platform/window/sdl_picture.cpp", "platform/look/placement.h", false, true},
+        {"platform/look/placement.h", "platform/platform.h", false, true},
+        {"platform/look/crt.cpp", "look_params.h", false, true},
+        {"platform/look/draw_look.cpp", "platform/window/sdl_picture.h", false, false},
+        {"platform/look/crt.cpp", "platform/pc/render.h", false, false},
         {"platform/platform.cpp", "X11/Xlib.h", true, false},
         {"driver/main.cpp", "SDL2/SDL.h", true, false},
         {"platform/record/png_writer.cpp", "png.h", true, true},

@@ -140,6 +140,8 @@ TEST(Options, UsageErrorsNameTheProblemAndGiveStatus2)
         {{"--record-video", "v.y4m", "--record-size", "640x2402"}, "640x2402"},
         {{"--record-video", "v.y4m", "--record-size"}, "--record-size"},
         {{"--record-size", "640x400"}, "--record-size"},
+        {{"--record-look", "crt"}, "--record-look"},
+        {{"--record-video", "v.y4m", "--record-look", "wavy"}, "wavy"},
         {{"--record", "demo.avi"}, "demo.avi"},
         {{"--record", "mkv"}, "'mkv'"},
         {{"--record-video", ""}, "--record-video"},

@@ -1,6 +1,8 @@
 // Turning the machine's screen into pixels.
 #include "platform/pc/render.h"
 
+#include <vector>
+
 #include "platform/pc/clock_internal.h"
 #include "platform/pc/text_font.h"
 
@@ -35,10 +37,8 @@ blink_phase blink_phase_at(int64_t ns)
     return {(refresh / 8) % 2 == 0, (refresh / 16) % 2 == 0};
 }
 
-void text_to_xrgb(const screen_view& view, blink_phase blink, uint32_t* out)
+void text_to_indexes(const screen_view& view, blink_phase blink, uint8_t* out)
 {
-    uint32_t colours[256];
-    dac_to_xrgb(view.dac, colours);
     // The attribute controller's default map of the sixteen text colours.
     static const uint8_t palette_register[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
     for (int row = 0; row < TEXT_ROWS; ++row) {
@@ -46,8 +46,8 @@ void text_to_xrgb(const screen_view& view, blink_phase blink, uint32_t* out)
             const uint16_t cell = view.cells[row * TEXT_COLUMNS + col];
             const uint8_t ch = static_cast<uint8_t>(cell & 0xFF);
             const uint8_t attribute = static_cast<uint8_t>(cell >> 8);
-            const uint32_t fg = colours[palette_register[attribute & 0x0F]];
-            const uint32_t bg = colours[palette_register[(attribute >> 4) & 0x07]];
+            const uint8_t fg = palette_register[attribute & 0x0F];
+            const uint8_t bg = palette_register[(attribute >> 4) & 0x07];
             // Bit 7 makes the character blink (the VGA's default).
             const bool shown = !(attribute & 0x80) || blink.text_on;
             const bool cursor = blink.cursor_on && col + 1 == view.cursor_col && row + 1 == view.cursor_row;
@@ -55,7 +55,7 @@ void text_to_xrgb(const screen_view& view, blink_phase blink, uint32_t* out)
             // column; the others leave it blank.
             const bool line_graphic = ch >= 0xC0 && ch <= 0xDF;
             for (int y = 0; y < 16; ++y) {
-                uint32_t* px = out + (row * 16 + y) * TEXT_WIDTH + col * 9;
+                uint8_t* px = out + (row * 16 + y) * TEXT_WIDTH + col * 9;
                 unsigned bits = shown ? text_font_8x16[ch][y] : 0;
                 // The underline cursor covers scan lines 13 and 14.
                 const bool cursor_line = cursor && (y == 13 || y == 14);
@@ -65,6 +65,16 @@ void text_to_xrgb(const screen_view& view, blink_phase blink, uint32_t* out)
             }
         }
     }
+}
+
+void text_to_xrgb(const screen_view& view, blink_phase blink, uint32_t* out)
+{
+    // The window and the recorders convert on threads of their own.
+    std::vector<uint8_t> indexes(TEXT_WIDTH * TEXT_HEIGHT);
+    uint32_t colours[256];
+    dac_to_xrgb(view.dac, colours);
+    text_to_indexes(view, blink, indexes.data());
+    lookup_pixels(indexes.data(), colours, out, TEXT_WIDTH * TEXT_HEIGHT);
 }
 
 void view_to_xrgb(const screen_view& view, blink_phase blink, uint32_t* out)

@@ -31,7 +31,8 @@ struct blink_phase {
 blink_phase blink_phase_at(int64_t ns);
 
 // Text mode: 720x400 pixels of 9x16 cells through the attribute colours
-// and the DAC, with the cursor.
+// and the DAC, with the cursor; as DAC indexes, or as colours.
+void text_to_indexes(const screen_view& view, blink_phase blink, uint8_t* out);
 void text_to_xrgb(const screen_view& view, blink_phase blink, uint32_t* out);
 
 // The whole picture of `view`, view_width x view_height pixels.

@@ -4,21 +4,23 @@
 // Frames go out as they come; only ffmpeg may keep a few waiting.
 #include "platform/record/recording.h"
 
-
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/host/ffmpeg_encoder.h"
+#include "platform/look/draw_look.h"
 #include "platform/pc/clock_internal.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/render.h"
 #include "platform/record/picture_resize.h"
 #include "platform/record/y4m_writer.h"
 
-// Size of the recorded frames.
+// Size of the recorded frames, and their look (none: resized plainly).
 static int width = 640;
 static int height = 400;
+static std::optional<scale_mode> look;
 // The outputs, and whether --record's ffmpeg is still to be started (at the
 // first frame or sound of the run, so that a run that never starts leaves
 // no encoder behind).
@@ -57,6 +59,7 @@ bool recording_reset(const platform_config& config, std::string& error)
     recording_finish(ignored);
     width = config.record_width;
     height = config.record_height;
+    look = config.record_look;
     next_frame = 0;
     have_last = false;
     sound_on = !config.record_audio.empty() || !config.record.empty();
@@ -110,7 +113,11 @@ static void convert(const screen_view& view, blink_phase blink)
     static uint32_t pixels[TEXT_WIDTH * TEXT_HEIGHT];
     view_to_xrgb(view, blink, pixels);
     scaled.resize(static_cast<size_t>(width) * height);
-    resize_xrgb(pixels, view_width(view), view_height(view), scaled.data(), width, height);
+    // The frame is the whole 4:3 picture, its pixels shown wider or taller.
+    if (look)
+        draw_look(*look, pixels, view_width(view), view_height(view), scaled.data(), width, width, height);
+    else
+        resize_xrgb(pixels, view_width(view), view_height(view), scaled.data(), width, height);
     if (y4m.is_open()) {
         planes.resize(y4m_frame_bytes(width, height));
         xrgb_to_ycbcr420(scaled.data(), width, height, planes.data());

@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/cpu_scale.h"
+#include "platform/look/cpu_scale.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/clock_internal.h"
 #include "platform/pc/keyboard_internal.h"

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "platform/look/draw_look.h"
+#include "platform/look/placement.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/render.h"
-#include "platform/cpu_scale.h"
 #include "platform/window/sdl_backend.h"
 
 // Pictures presented since the window opened (tests look at it).
@@ -62,30 +64,14 @@ static SDL_Texture* prescale(window_state& w, SDL_Texture* source, int src_w, in
     return w.prescaled;
 }
 
-// Where the picture goes in an out_w x out_h window.
-static SDL_Rect picture_rect(scale_mode scale, int out_w, int out_h, int src_w, int src_h)
-{
-    if (scale == scale_mode::square) {
-        const int m = std::max(1, std::min(out_w / src_w, out_h / src_h));
-        return {(out_w - src_w * m) / 2, (out_h - src_h * m) / 2, src_w * m, src_h * m};
-    }
-    // Both screens fill a 4:3 frame, letterboxed.
-    int dw = out_w;
-    int dh = out_w * 3 / 4;
-    if (dh > out_h) {
-        dh = out_h;
-        dw = out_h * 4 / 3;
-    }
-    return {(out_w - dw) / 2, (out_h - dh) / 2, dw, dh};
-}
-
 static void present_rendered(window_state& w, const uint32_t* pixels, int src_w, int src_h, SDL_Texture* source)
 {
     SDL_UpdateTexture(source, nullptr, pixels, src_w * 4);
     int out_w = 0;
     int out_h = 0;
     SDL_GetRendererOutputSize(w.renderer, &out_w, &out_h);
-    const SDL_Rect dest = picture_rect(w.scale, out_w, out_h, src_w, src_h);
+    const picture_placement p = place_picture(w.scale, out_w, out_h, src_w, src_h);
+    const SDL_Rect dest{p.x, p.y, p.w, p.h};
     if (w.scale == scale_mode::sharp) source = prescale(w, source, src_w, src_h, dest.w, dest.h);
     SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
     SDL_RenderClear(w.renderer);
@@ -101,7 +87,8 @@ static void present_on_surface(window_state& w, const uint32_t* pixels, int src_
 {
     SDL_Surface* surface = SDL_GetWindowSurface(w.window);
     if (!surface) return;
-    const SDL_Rect dest = picture_rect(w.scale, surface->w, surface->h, src_w, src_h);
+    const picture_placement p = place_picture(w.scale, surface->w, surface->h, src_w, src_h);
+    const SDL_Rect dest{p.x, p.y, p.w, p.h};
     const SDL_Rect borders[4] = {
         {0, 0, surface->w, dest.y},
         {0, dest.y + dest.h, surface->w, surface->h - dest.y - dest.h},
@@ -112,18 +99,17 @@ static void present_on_surface(window_state& w, const uint32_t* pixels, int src_
     const SDL_Rect whole{0, 0, surface->w, surface->h};
     SDL_Rect visible{};
     if (SDL_IntersectRect(&dest, &whole, &visible) && (!SDL_MUSTLOCK(surface) || SDL_LockSurface(surface) == 0)) {
-        const bool sharp = w.scale == scale_mode::sharp;
         const Uint32 format = surface->format->format;
         uint8_t* target = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(visible.y) * surface->pitch +
                           static_cast<ptrdiff_t>(visible.x) * surface->format->BytesPerPixel;
         if ((format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) &&
             SDL_RectEquals(&visible, &dest)) {
-            draw_scaled(pixels, src_w, src_h, reinterpret_cast<uint32_t*>(target), surface->pitch / 4, dest.w, dest.h,
-                        sharp);
+            draw_look(w.scale, pixels, src_w, src_h, reinterpret_cast<uint32_t*>(target), surface->pitch / 4, dest.w,
+                      dest.h);
         } else {
             static std::vector<uint32_t> staging;
             staging.resize(static_cast<size_t>(dest.w) * static_cast<size_t>(dest.h));
-            draw_scaled(pixels, src_w, src_h, staging.data(), dest.w, dest.w, dest.h, sharp);
+            draw_look(w.scale, pixels, src_w, src_h, staging.data(), dest.w, dest.w, dest.h);
             const uint32_t* from =
                 staging.data() + static_cast<ptrdiff_t>(visible.y - dest.y) * dest.w + (visible.x - dest.x);
             SDL_ConvertPixels(visible.w, visible.h, SDL_PIXELFORMAT_RGB888, from, dest.w * 4, format, target,
@@ -139,7 +125,13 @@ void present(window_state& w, const screen_view& view)
     static uint32_t pixels[TEXT_WIDTH * TEXT_HEIGHT];
     const int src_w = view_width(view);
     const int src_h = view_height(view);
-    view_to_xrgb(view, blink_phase_at(clock_now_ns()), pixels);
+    const blink_phase blink = blink_phase_at(clock_now_ns());
+    if (w.gl) {
+        gl_present(w.gl, w.window, w.scale, view, blink);
+        ++presented;
+        return;
+    }
+    view_to_xrgb(view, blink, pixels);
     if (w.renderer)
         present_rendered(w, pixels, src_w, src_h, view.mode == 0x13 ? w.graphics : w.text);
     else
@@ -163,9 +155,7 @@ static bool draws_on_cpu(SDL_Renderer* renderer)
     constexpr unsigned int GL_RENDERER = 0x1F01;
     const auto get_string = reinterpret_cast<gl_get_string>(SDL_GL_GetProcAddress("glGetString"));
     const char* name = get_string ? reinterpret_cast<const char*>(get_string(GL_RENDERER)) : nullptr;
-    if (!name) return false;
-    return std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software Rasterizer") ||
-           std::strstr(name, "SWR");
+    return name && software_rasteriser(name);
 }
 
 // Hardware OpenGL needs a GPU's device node (DRM, or NVIDIA's own). Without
@@ -178,16 +168,34 @@ bool open_window(window_state& w, const platform_config& config)
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     presented = 0;
-    w.window = SDL_CreateWindow("Velmarik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720, flags);
-    if (!w.window) return false;
     w.scale = config.scale;
-    if (gpu_device_present())
+    const char* force = std::getenv("VELMARIK_FORCE_GL");
+    const bool force_gl = force && std::strcmp(force, "1") == 0;
+    const bool gpu = gpu_device_present();
+    bool software = false;
+    if (gpu || force_gl) {
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        w.window = SDL_CreateWindow("Velmarik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
+                                    flags | SDL_WINDOW_OPENGL);
+        if (w.window) w.gl = gl_open(w.window, force_gl, software);
+        // Without OpenGL, a window of its own for the other ways.
+        if (w.window && !w.gl) {
+            SDL_DestroyWindow(w.window);
+            w.window = nullptr;
+        }
+    }
+    if (!w.window)
+        w.window = SDL_CreateWindow("Velmarik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720, flags);
+    if (!w.window) return false;
+    // The renderer has no crt look, and on a software rasteriser it would
+    // cost what OpenGL did.
+    if (!w.gl && gpu && !software && w.scale != scale_mode::crt)
         w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (w.renderer && draws_on_cpu(w.renderer)) {
         SDL_DestroyRenderer(w.renderer);
         w.renderer = nullptr;
     }
-    if (!w.renderer) {
+    if (!w.gl && !w.renderer) {
         // The window's own surface, which SDL would otherwise draw through
         // the same OpenGL; the user's SDL_FRAMEBUFFER_ACCELERATION still wins.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -206,7 +214,30 @@ void close_window(window_state& w)
     if (w.graphics) SDL_DestroyTexture(w.graphics);
     if (w.text) SDL_DestroyTexture(w.text);
     if (w.renderer) SDL_DestroyRenderer(w.renderer);
+    gl_close(w.gl);
     if (w.window) SDL_DestroyWindow(w.window);
+}
+
+const char* window_drawing(const window_state& w)
+{
+    if (w.gl) return gl_is_es(w.gl) ? "opengl es" : "opengl";
+    return w.renderer ? "renderer" : "surface";
+}
+
+bool read_window(window_state& w, std::vector<uint32_t>& pixels, int& width, int& height)
+{
+    if (w.gl) {
+        gl_read_back(w.gl, w.window, pixels, width, height);
+        return true;
+    }
+    SDL_Surface* surface = w.renderer ? nullptr : SDL_GetWindowSurface(w.window);
+    if (!surface) return false;
+    width = surface->w;
+    height = surface->h;
+    pixels.resize(static_cast<size_t>(width) * height);
+    SDL_ConvertPixels(width, height, surface->format->format, surface->pixels, surface->pitch, SDL_PIXELFORMAT_RGB888,
+                      pixels.data(), width * 4);
+    return true;
 }
 
 uint64_t window_pictures_presented() { return presented.load(); }

@@ -1,15 +1,24 @@
-// The window and its picture: through SDL's renderer with vsync where a GPU
-// draws it, else scaled on the CPU into the window's own surface.
+// The window and its picture: through OpenGL with vsync where a GPU draws
+// it (the palette lookup and the look in a shader), else through SDL's
+// renderer, else (no GPU, a software rasteriser, or the crt look without
+// OpenGL) drawn on the CPU into the window's own surface. VELMARIK_FORCE_GL=1
+// in the environment takes OpenGL even where it is a software rasteriser,
+// for the tests that check its pixels.
 #pragma once
 #include <SDL.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/pc/machine.h"
 #include "platform/platform.h"
+#include "platform/window/sdl_gl.h"
 
-// The window, its renderer and textures (none where it draws on its own
-// surface).
+// The window, its OpenGL picture or its renderer and textures (neither
+// where it draws on its own surface).
 struct window_state {
     SDL_Window* window = nullptr;
+    gl_picture* gl = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* graphics = nullptr;   // 320x200, nearest
     SDL_Texture* text = nullptr;       // 720x400, nearest
@@ -28,3 +37,9 @@ void close_window(window_state& w);
 bool make_textures(window_state& w);
 // Shows `view` in the window, with the blinking as it stands on the clock.
 void present(window_state& w, const screen_view& view);
+
+// Tests: how the window draws ("opengl", "opengl es", "renderer" or
+// "surface"), and its
+// last picture read back as 0x00RRGGBB rows (false on the renderer path).
+const char* window_drawing(const window_state& w);
+bool read_window(window_state& w, std::vector<uint32_t>& pixels, int& width, int& height);

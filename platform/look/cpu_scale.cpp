@@ -1,7 +1,7 @@
 // Scaling the window's picture on the CPU. Along each axis every output
 // pixel takes one source pixel or blends two; most output rows repeat the
 // one above, so a frame costs little more than writing the surface.
-#include "platform/cpu_scale.h"
+#include "platform/look/cpu_scale.h"
 
 #include <algorithm>
 #include <cstddef>

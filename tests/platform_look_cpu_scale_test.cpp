@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cpu_scale.h"
+#include "platform/look/cpu_scale.h"
 
 namespace {
 

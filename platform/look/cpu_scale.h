@@ -1,8 +1,8 @@
-// The picture scaled on the CPU, for a window without a GPU (a software
-// OpenGL rasteriser would spend most of a core on it) and for the page (one
-// pass instead of the canvas's two for the sharp look): the same looks as
-// the window's renderer path. Works on 32-bit pixels byte by byte, so
-// 0x00RRGGBB and RGBA alike.
+// The sharp, nearest and square looks on the CPU, for a window without a
+// GPU (a software OpenGL rasteriser would spend most of a core on them), for
+// the page (one pass instead of the canvas's two for the sharp look) and for
+// the recordings: the same pixels as the GPU's (platform/look/look.frag).
+// Works on 32-bit pixels byte by byte, so 0x00RRGGBB and RGBA alike.
 #pragma once
 #include <cstdint>
 
