@@ -42,18 +42,29 @@ test('with a data file missing, START 8 warns once as natively and plays on to t
   const ended = async () => /^The demo has ended\./.test(status = await textOf(inspect, 'status'));
   await waitFor('the end of the demo', ended, 90000, () => status);
 
-  // The last screen goes onto the canvas at the page's next frame.
-  let screen = null;
-  const drawn = async () => !(screen = await squareLook(inspect, 720, 400)).wrong;
-  await waitFor('the statistics on a text screen', drawn, 5000, () => screen.wrong);
-
   // Where each row's figure begins, if it has one.
   const figures = reference.map((line) => {
     const found = FIGURES.find(([label]) => line.trimStart().startsWith(label));
     return found && { from: line.indexOf(found[0]) + found[0].length, format: found[1] };
   });
   assert.equal(figures.filter(Boolean).length, FIGURES.length, 'the native report has its figures');
-  const text = readTextScreen(screen, reference, (row) => figures[row]?.from ?? Infinity);
+
+  // The last screen goes onto the canvas at the page's next frame; until
+  // then the canvas may still hold the text screen before it.
+  let text = null;
+  let wrong = '';
+  const drawn = async () => {
+    const screen = await squareLook(inspect, 720, 400);
+    if ((wrong = screen.wrong)) return false;
+    try {
+      text = readTextScreen(screen, reference, (row) => figures[row]?.from ?? Infinity);
+    } catch (e) {
+      wrong = e.message;
+      return false;
+    }
+    return true;
+  };
+  await waitFor('the statistics on a text screen', drawn, 5000, () => wrong);
   figures.forEach((figure, row) => {
     if (figure) assert.match(text[row].slice(figure.from), figure.format, 'row ' + (row + 1) + ': ' + text[row]);
   });
