@@ -34,6 +34,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -351,15 +352,24 @@ void drain(run& r)
 
 // What reached the terminal, without the echo of a typed Ctrl+C and the
 // line ends.
+// The terminal's output without its colours (SGR sequences), which the
+// final text screen brings; any other escape sequence stays.
+std::string without_colours(const std::string& out)
+{
+    static const std::regex sgr("\x1b\\[[0-9;]*m");
+    return std::regex_replace(out, sgr, "");
+}
+
 std::string printed(const run& r)
 {
+    const std::string out = without_colours(r.out);
     std::string s;
-    for (size_t i = 0; i < r.out.size(); ++i) {
-        if (r.out.compare(i, 2, "^C") == 0) {
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out.compare(i, 2, "^C") == 0) {
             ++i;
             continue;
         }
-        if (r.out[i] != '\r' && r.out[i] != '\n') s += r.out[i];
+        if (out[i] != '\r' && out[i] != '\n') s += out[i];
     }
     return s;
 }
@@ -450,7 +460,11 @@ bool check_common(const run& r, const phase& p, int expected_status)
     EXPECT_EQ(WEXITSTATUS(r.status), expected_status) << r.err();
     EXPECT_LE(r.t_exit - r.t_signal, PROMPT_SECONDS) << "after " << ending_name(r.how);
     EXPECT_TRUE(same_termios(r.before, r.after)) << "the terminal's settings changed";
-    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << "escape sequences on the terminal";
+    // Colours only, and the terminal's own colours back at the end.
+    EXPECT_EQ(without_colours(r.out).find('\x1b'), std::string::npos) << "escape sequences on the terminal";
+    const size_t last_colour = r.out.rfind("\x1b[");
+    if (last_colour != std::string::npos)
+        EXPECT_EQ(r.out.compare(last_colour, 4, "\x1b[0m"), 0) << "the terminal left in the screen's colours";
     if (p.screen) {
         EXPECT_NE(printed(r).find(p.screen), std::string::npos) << r.out;
     } else {
