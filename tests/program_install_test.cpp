@@ -173,8 +173,8 @@ TEST_F(Install, WithoutDataItSaysWhereItLookedAndDataStillWins)
     std::string err;
     run_pass(program, here, {}, err);
     const std::string looked = "velmarik: no data files found; looked in the current directory, '" +
-                               (lonely / "data").string() + "', '" + (lonely / VELMARIK_DATADIR_FROM_BINDIR).string() + "', '" +
-                               installed_data.string() + "' (--data DIR names the folder)\n";
+                               (lonely / "data").string() + "', '" + (lonely / VELMARIK_DATADIR_FROM_BINDIR).string() +
+                               "', '" + installed_data.string() + "' (--data DIR names the folder)\n";
     EXPECT_NE(err.find(looked), std::string::npos) << err;
     EXPECT_EQ(err.find("looked in", err.find("looked in") + 1), std::string::npos) << "said once only";
     // A missing file names where it was looked for.
