@@ -110,7 +110,13 @@ test('full screen holds the picture and the keys, and a button leads out of it',
 test('Alt+Esc during a card says at once that the abort is coming, which it does between parts', async (t) => {
   const { page, inspect, errors, close } = await openSite(site, '?scale=square&seed=1&' + PASS_SETUP);
   t.after(close);
-  await waitFor('the first card', async () => !(await squareLook(inspect, 320, 200)).wrong, 20000);
+  // A blank text screen between the setup and the card reads as any
+  // screen enlarged: the card is there once something shows.
+  const card = async () => {
+    const shown = await squareLook(inspect, 320, 200);
+    return !shown.wrong && shown.rgb.some((byte) => byte !== 0);
+  };
+  await waitFor('the first card', card, 20000);
   await page.keyboard.down('Alt');
   await page.keyboard.press('Escape');
   await page.keyboard.up('Alt');
