@@ -436,10 +436,12 @@ bool sound_heard(run& r)
 bool seen_in_phase(run& r, const phase& p, double t)
 {
     read_new_frames(r);
-    // The recording is never longer than the run's clock: a starved test
-    // may have seen the run start late.
-    // (Its last frame began no later than two refreshes ago.)
-    if (r.frames_read > 2) r.t_zero = std::min(r.t_zero, t - static_cast<double>(r.frames_read - 2) * REFRESH_SECONDS);
+    // A starved test may have seen the run start late. When the frames have
+    // been read, the last of them began on the run's clock, two refreshes
+    // ago at the most.
+    const double read = now_s();
+    if (r.frames_read > 2)
+        r.t_zero = std::min(r.t_zero, read - static_cast<double>(r.frames_read - 2) * REFRESH_SECONDS);
     // Read as they grow, a little each time.
     const bool music = p.from > MUSIC_FROM && sound_heard(r);
     if (r.clock(t) < p.signal_at) return false;
@@ -662,6 +664,7 @@ void end_headless_run_in(const phase& p)
         EXPECT_EQ(wav.problem, "");
         // The sound of the whole run, as long as its picture.
         EXPECT_GE(wav.seconds, r.signal_clock) << "the sound's recording stops short of the end";
+        // Within the phase, as late as the run came to it.
         EXPECT_LE(wav.seconds, p.to + r.late);
         EXPECT_NEAR(static_cast<double>(recorded_frames(r.video).size()) * REFRESH_SECONDS, wav.seconds,
                     REFRESH_SECONDS);
