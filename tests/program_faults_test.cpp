@@ -819,8 +819,8 @@ TEST(HeadlessFaults, BlockedInAWrite)
 
 // --- window -----------------------------------------------------------------
 
-// The top-level window of process `pid`, or 0.
-Window window_of(Display* display, pid_t pid)
+// The top-level window of process `pid` among the root's children, or 0.
+Window window_in_tree(Display* display, pid_t pid)
 {
     const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", True);
     if (pid_atom == None) return 0;
@@ -846,6 +846,21 @@ Window window_of(Display* display, pid_t pid)
         }
     }
     if (children) XFree(children);
+    return found;
+}
+
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+// The top-level window of process `pid`, or 0.
+Window window_of(Display* display, pid_t pid)
+{
+    // Another run's window may go while the tree is read: asking about it
+    // then is no fault.
+    XSync(display, False);
+    const XErrorHandler before = XSetErrorHandler(ignore_x_error);
+    const Window found = window_in_tree(display, pid);
+    XSync(display, False);
+    XSetErrorHandler(before);
     return found;
 }
 
