@@ -12,11 +12,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "assets/pcx.h"
 #include "assets/sprite.h"
+#include "driver/pass_steps.h"
 #include "engine/trx_3d.h"
 #include "graphics/screenbuf.h"
 #include "parts/parts.h"
@@ -94,25 +97,46 @@ private:
 
 frame_clock timer;
 
-struct timed_part {
+// Each timed part of the pass: its pacing (0 unthrottled; the credits keep
+// the refresh pacing) and its traffic.
+struct part_load {
     const char* name;
-    int16_t (*run)();
-    const char* picture;  // loaded before the part, as the driver does; or null
-    int fps;              // 0 unthrottled; the credits keep the refresh pacing
+    int fps;
     frame_traffic traffic;
 };
 
-const timed_part parts[] = {
-    {"space_trip", space_trip, nullptr, 0, {FRAME_BYTES + 104 * 10, 0, 320 * 120 + 104 * 10}},
-    {"flying_carpet", flying_carpet, "VELMARIK.20", 0, {FRAME_BYTES, 0, 280 * 160}},
-    {"z_tunnel", z_tunnel, "VELMARIK.20", 0, {FRAME_BYTES, 0, 280 * 140}},
-    {"vector_balls", vector_balls, "VELMARIK.14", 0, {FRAME_BYTES, 0, 280 * 160}},
-    {"vball_tarnex", vball_tarnex, "VELMARIK.14", 0, {FRAME_BYTES, 0, 320 * 120}},
-    {"light_cube", light_cube, nullptr, 0, {0, FRAME_BYTES, FRAME_BYTES}},
-    {"wire_cube", wire_cube, "VELMARIK.03", 0, {0, 57920, 320 * 120}},
-    {"wire_pyramid", wire_pyramid, "VELMARIK.05", 0, {0, 57920, 320 * 120}},
-    {"credits", credits, nullptr, 70, {FRAME_BYTES, 0, 280 * 15 + 320 * 140}},
+const part_load loads[] = {
+    {"space_trip", 0, {FRAME_BYTES + 104 * 10, 0, 320 * 120 + 104 * 10}},
+    {"flying_carpet", 0, {FRAME_BYTES, 0, 280 * 160}},
+    {"z_tunnel", 0, {FRAME_BYTES, 0, 280 * 140}},
+    {"vector_balls", 0, {FRAME_BYTES, 0, 280 * 160}},
+    {"vball_tarnex", 0, {FRAME_BYTES, 0, 320 * 120}},
+    {"light_cube", 0, {0, FRAME_BYTES, FRAME_BYTES}},
+    {"wire_cube", 0, {0, 57920, 320 * 120}},
+    {"wire_pyramid", 0, {0, 57920, 320 * 120}},
+    {"credits", 70, {FRAME_BYTES, 0, 280 * 15 + 320 * 140}},
 };
+
+// A timed part of the pass's table, with its load.
+struct timed_part {
+    const pass_step* step;
+    part_load load;
+};
+
+std::vector<timed_part> timed_parts()
+{
+    std::vector<timed_part> parts;
+    for (const pass_step& step : pass_steps) {
+        if (!step.part) continue;
+        const part_load* l = std::find_if(std::begin(loads), std::end(loads),
+                                          [&step](const part_load& l) { return l.name == std::string(step.part); });
+        // A part without its traffic here is measured against none.
+        parts.push_back({&step, l == std::end(loads) ? part_load{step.part, 0, {0, 0, 0}} : *l});
+    }
+    return parts;
+}
+
+const std::vector<timed_part> parts = timed_parts();
 
 // A fresh test machine as the parts' tests make it, the frame clock in place.
 void restart(const timed_part& part)
@@ -121,10 +145,9 @@ void restart(const timed_part& part)
     config.data_dir = VELMARIK_TEST_DATA_DIR;
     config.has_seed = true;
     config.seed = 1;
-    config.fps = part.fps;
+    config.fps = part.load.fps;
     start_parts_machine(config);
-    write_credits(1);
-    timer.reset(part.traffic);
+    timer.reset(part.load.traffic);
     active_backend = &timer;
 }
 
@@ -138,14 +161,15 @@ double median(std::vector<int64_t> v)
 // frames and of their traffic, which a busy machine disturbs less.
 void BM_part(benchmark::State& state)
 {
-    const timed_part& part = parts[state.range(0)];
-    state.SetLabel(part.name);
+    const timed_part& part = parts[static_cast<size_t>(state.range(0))];
+    state.SetLabel(part.step->part);
     std::vector<int64_t> frames;
     std::vector<int64_t> traffic;
     for (auto _ : state) {
         restart(part);
-        if (part.picture) load_pic(part.picture);
-        part.run();
+        if (part.step->first) part.step->first();
+        if (part.step->picture) load_pic(part.step->picture);
+        part.step->run();
         if (timer.frame_ns.empty()) {
             state.SkipWithError("the part drew fewer than two frames");
             break;
@@ -167,7 +191,11 @@ void BM_part(benchmark::State& state)
     state.counters["ratio"] = median(frames) / median(traffic);
 }
 // Each iteration is a whole course; the reported time is the mean frame.
-BENCHMARK(BM_part)->DenseRange(0, 8)->Iterations(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_part)
+    ->DenseRange(0, static_cast<int64_t>(parts.size()) - 1)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "assets/pcx.h"
 #include "assets/sprite.h"
+#include "driver/pass_steps.h"
 #include "graphics/screen.h"
 #include "graphics/screenbuf.h"
 #include "graphics/screenc.h"
@@ -90,64 +91,71 @@ struct music_setup {
     int16_t device = 0;
 };
 
-static void start_music(const char* name, const music_setup& music)
+// The setup screen's choices, for the steps of the pass.
+static music_setup chosen_music;
+
+static void start_music(const char* name)
 {
     int16_t status = 0;
     modstop();
-    modsetup(name, 4, 0, music.mixing_rate, music.device, &status);
+    modsetup(name, 4, 0, chosen_music.mixing_rate, chosen_music.device, &status);
 }
 
-// One pass; the start number skips the animated parts before it.
-static void run_pass(int argc, char** argv, const music_setup& music, int32_t& animation_seconds)
+static void restart_intro_scroll() { poll_intro_scroll(1); }
+static void restart_credits() { write_credits(1); }
+
+static int16_t music_credit()
+{
+    if (music_on == 1) {
+        start_music("VELMARIK.01");
+        mod_credit();
+    }
+    return 0;
+}
+
+static int16_t slide_show()
+{
+    pictures();
+    return 0;
+}
+
+// clang-format off
+static const pass_step steps[] = {
+//   part              run            last start   picture        put                  first                 abort check
+    {"space_trip",    space_trip,    1,           nullptr,       picture_put::none,   restart_intro_scroll, true},
+    {nullptr,         music_credit,  EVERY_START, nullptr,       picture_put::none,   nullptr,              false},
+    {"flying_carpet", flying_carpet, 2,           nullptr,       picture_put::none,   nullptr,              true},
+    {"z_tunnel",      z_tunnel,      2,           nullptr,       picture_put::none,   nullptr,              true},
+    {"vector_balls",  vector_balls,  3,           "VELMARIK.14", picture_put::shown,  nullptr,              true},
+    {"vball_tarnex",  vball_tarnex,  3,           "VELMARIK.14", picture_put::kept,   nullptr,              true},
+    {"light_cube",    light_cube,    5,           nullptr,       picture_put::none,   nullptr,              true},
+    {"wire_cube",     wire_cube,     6,           "VELMARIK.03", picture_put::loaded, nullptr,              true},
+    {"wire_pyramid",  wire_pyramid,  6,           "VELMARIK.05", picture_put::loaded, nullptr,              true},
+    {nullptr,         slide_show,    7,           nullptr,       picture_put::none,   nullptr,              true},
+    {"credits",       credits,       EVERY_START, nullptr,       picture_put::none,   restart_credits,      false},
+};
+// clang-format on
+constinit const std::span<const pass_step> pass_steps = steps;
+
+// One pass; the start number skips the steps it is past.
+static void run_pass(int argc, char** argv, int32_t& animation_seconds)
 {
     intro_part();
-    if (music_on == 1) start_music("VELMARIK.06", music);
+    if (music_on == 1) start_music("VELMARIK.06");
     show_pic("VELMARIK.10", 1);
     show_pic("VELMARIK.11", 3);
     show_pic("VELMARIK.12", 1);
     check_demo_abort();
 
     const int16_t start = argc >= 2 ? demo::atoi(argv[1]) : 1;
-    if (start <= 1) {
-        poll_intro_scroll(1);
-        animation_seconds += space_trip();
-        check_demo_abort();
+    for (const pass_step& step : pass_steps) {
+        if (start > step.last_start) continue;
+        if (step.first) step.first();
+        if (step.put == picture_put::shown) show_pic(step.picture, SLIDE_SECONDS);
+        if (step.put == picture_put::loaded) load_pic(step.picture);
+        animation_seconds += step.run();
+        if (step.abort_check) check_demo_abort();
     }
-    if (music_on == 1) {
-        start_music("VELMARIK.01", music);
-        mod_credit();
-    }
-    if (start <= 2) {
-        animation_seconds += flying_carpet();
-        check_demo_abort();
-        animation_seconds += z_tunnel();
-        check_demo_abort();
-    }
-    if (start <= 3) {
-        show_pic("VELMARIK.14", 2);
-        animation_seconds += vector_balls();
-        check_demo_abort();
-        animation_seconds += vball_tarnex();
-        check_demo_abort();
-    }
-    if (start <= 5) {
-        animation_seconds += light_cube();
-        check_demo_abort();
-    }
-    if (start <= 6) {
-        load_pic("VELMARIK.03");
-        animation_seconds += wire_cube();
-        check_demo_abort();
-        load_pic("VELMARIK.05");
-        animation_seconds += wire_pyramid();
-        check_demo_abort();
-    }
-    if (start <= 7) {
-        pictures();
-        check_demo_abort();
-    }
-    write_credits(1);
-    animation_seconds += credits();
 
     cls(screenbuf);
     clrpalette(0, 256);
@@ -185,9 +193,8 @@ int demo_main(int argc, char** argv)
 
     say_hello();
     get_pcx_sprites();
-    music_setup music;
     int16_t loop_answer = 0;
-    get_setup_info(&music_on, &music.mixing_rate, &music.device, &loop_answer);
+    get_setup_info(&music_on, &chosen_music.mixing_rate, &chosen_music.device, &loop_answer);
     setgmode(0x13);
     const uint32_t start_ticks = bios_ticks();
     discard_waiting_keys();
@@ -195,7 +202,7 @@ int demo_main(int argc, char** argv)
     int32_t animation_seconds = 0;
     int16_t again = 1;
     while (again != 0) {
-        run_pass(argc, argv, music, animation_seconds);
+        run_pass(argc, argv, animation_seconds);
         again = loop_answer;
         while (kbhit()) {
             if (getch() == KEY_ESC) again = 0;

@@ -5,7 +5,9 @@
 // a pseudo-terminal of its own. The test watches the run reach the phase,
 // ends it there, and checks that it was gone within half a second with its
 // documented status, its sound stopped cleanly and its terminal left as it
-// found it.
+// found it. A run starved of processor time arrives late, since its fades
+// and parts move a step per drawn frame: the ending waits until the run is
+// seen in its phase, so that a slow machine makes the test slower, not red.
 //
 // The runs record their picture, small, and headless runs their sound too.
 // The recordings follow the run's clock whatever the program does, so they
@@ -72,31 +74,47 @@ constexpr size_t BLINK_PERIOD = 32;
 // Setup: the spacebar three times (Sound Blaster, normal quality), Enter,
 // and N to the loop question; the first card then fades in at 4.6 s.
 constexpr const char* SETUP_KEYS = "4.2:space 4.3:space 4.4:space 4.5:enter 4.6:n";
-// The same, and a key at 34 s that ends the credits.
-constexpr const char* SETUP_AND_END_CREDITS = "4.2:space 4.3:space 4.4:space 4.5:enter 4.6:n 34:x";
+// The same, and a key each second from 34 s: the credits drop the keys
+// waiting when they begin, so the first that comes after ends them, however
+// late a starved run gets there. The rest wait unread in the keyboard
+// buffer (it holds 15).
+constexpr const char* SETUP_AND_END_CREDITS =
+    "4.2:space 4.3:space 4.4:space 4.5:enter 4.6:n 34:x 35:x 36:x 37:x 38:x 39:x 40:x 41:x 42:x 43:x 44:x";
+// The music plays from 16.1 s until the program ends.
+constexpr double MUSIC_FROM = 16.1;
+// How much later than the table says a run may come to its phase before
+// the test gives up on it.
+constexpr double LATE_LIMIT = 60;
+// A still picture that stands this long is a wait (the blinking period not
+// counted: the first and third slides stand 0.6 s, every other wait longer).
+constexpr double WAIT_SECONDS = 1.2;
 
-// One phase of a run, on the run's own clock (seconds from its start). The
-// pass, with music: the greeting until 4 s; the setup screen until its keys;
-// three quote cards (each a 0.9 s fade in, 2 s, a fade out) until 16.1 s,
-// when the first module starts; the three opening slides, the second held
-// from 19.8 s to 22.8 s; then, from 26.6 s, the space trip (START 1) or the
-// music credit card and from 32.4 s the credits (START 8). A key at 34 s
-// ends the credits: picture 22 for 2 s, then the advertisement card held
-// from 36.9 s to 41.9 s, and the end of the program at 42.9 s.
+// One phase of a run, on the run's own clock (seconds from its start) as an
+// unhurried run lives it. The pass, with music: the greeting until 4 s; the
+// setup screen until its keys; three quote cards (each a 0.9 s fade in, 2 s,
+// a fade out) until 16.1 s, when the first module starts; the three opening
+// slides, the second held from 19.8 s to 22.8 s; then, from 26.6 s, the space
+// trip (START 1) or the music credit card and from 32.4 s the credits (START
+// 8). A key at 34 s ends the credits: picture 22 for 2 s, then the
+// advertisement card held from 36.9 s to 41.9 s, and the end of the program
+// at 42.9 s. The ending is sent once the run is seen in its phase: in a
+// wait, once the picture has stood still for signal_at - from (longer than
+// any wait before it that could be taken for it, once the music plays);
+// else once its picture moves; and in the part named, when one is.
 struct phase {
     const char* name;
     const char* start = "";  // the START argument, "" for none
     const char* keys = SETUP_KEYS;
-    double signal_at = 0;  // the ending is sent no earlier
+    double signal_at = 0;  // the ending is sent no earlier, nor sooner into the phase
     double from = 0;       // the phase's span
     double to = 0;
     bool wait = false;                  // the program sleeps through it, making no platform call
-    const char* part = nullptr;         // the timed part of the frame log's last frame
+    const char* part = nullptr;         // the timed part of the frame log's last frame (reached before it)
     int course = 0;                     // that part's frames when nothing cuts it short
-    bool in_part = false;               // the phase is that part's animation
     const char* screen = nullptr;       // text on the screen; none: graphics
     bool after_end = false;             // the program has ended; only the window stays
     const char* window_keys = nullptr;  // the window's keys, when they differ
+    int waits_before = 0;               // after the music has begun, the waits that come before it
 };
 
 const phase phases[] = {
@@ -117,6 +135,7 @@ const phase phases[] = {
      .screen = "Use the spacebar to change selection",
      .window_keys = ""},
     {.name = "fade", .signal_at = 5.05, .from = 4.6, .to = 5.5},
+    // Since the music began: the second slide.
     {.name = "slide_wait", .signal_at = 21.3, .from = 19.8, .to = 22.8, .wait = true},
     {.name = "timed_part",
      .start = "1",
@@ -124,16 +143,9 @@ const phase phases[] = {
      .from = 26.6,
      .to = 44.0,
      .part = "space_trip",
-     .course = 1226,
-     .in_part = true},
-    {.name = "credits",
-     .start = "8",
-     .signal_at = 35.0,
-     .from = 32.4,
-     .to = 130.0,
-     .part = "credits",
-     .course = 6990,
-     .in_part = true},
+     .course = 1226},
+    {.name = "credits", .start = "8", .signal_at = 35.0, .from = 32.4, .to = 130.0, .part = "credits", .course = 6990},
+    // After the second slide, the music credit card and picture 22.
     {.name = "last_card",
      .start = "8",
      .keys = SETUP_AND_END_CREDITS,
@@ -142,7 +154,8 @@ const phase phases[] = {
      .to = 41.9,
      .wait = true,
      .part = "credits",
-     .course = 6990},
+     .course = 6990,
+     .waits_before = 3},
     {.name = "end_screen",
      .start = "8",
      .keys = SETUP_AND_END_CREDITS,
@@ -214,9 +227,8 @@ wav_check check_wav(const std::string& path)
     return c;
 }
 
-// The last `count` whole frames of a video recording (all when 0), each
-// without its "FRAME\n".
-std::vector<std::string> last_frames(const std::string& path, size_t count = 0)
+// The whole frames of a video recording, each without its "FRAME\n".
+std::vector<std::string> recorded_frames(const std::string& path)
 {
     std::vector<std::string> frames;
     std::ifstream in(path, std::ios::binary);
@@ -225,10 +237,8 @@ std::vector<std::string> last_frames(const std::string& path, size_t count = 0)
     const long size = file_size(path);
     const size_t start = header.size() + 1;
     const size_t whole = size > static_cast<long>(start) ? (static_cast<size_t>(size) - start) / FRAME_BYTES : 0;
-    const size_t first = count == 0 || count > whole ? 0 : whole - count;
-    in.seekg(static_cast<std::streamoff>(start + first * FRAME_BYTES));
     std::string frame(FRAME_BYTES, '\0');
-    for (size_t i = first; i < whole && in.read(frame.data(), static_cast<std::streamsize>(FRAME_BYTES)); ++i)
+    for (size_t i = 0; i < whole && in.read(frame.data(), static_cast<std::streamsize>(FRAME_BYTES)); ++i)
         frames.push_back(frame.substr(6));
     return frames;
 }
@@ -294,6 +304,8 @@ struct run {
     std::string dir;
     std::string clock_file;  // created when the run's clock starts
     std::string video;       // the picture's recording
+    std::string sound;       // the sound's recording, or what the sound device played
+    long sound_start = 0;    // where its samples begin
     pid_t pid = -1;
     int master = -1;
     int slave = -1;  // kept open, so the terminal's settings can be read after the end
@@ -305,8 +317,17 @@ struct run {
     double t_signal = -1;
     double t_exit = -1;
     double signal_clock = -1;  // the run's clock when the ending was sent
+    double late = 0;           // how much later than the table the run was seen in its phase
     int status = -1;
     std::string failure;
+    // The recordings read as they grow, so that watching a run costs little
+    // however long it has run.
+    size_t frames_read = 0;
+    std::vector<std::string> period = std::vector<std::string>(BLINK_PERIOD);  // the last frames, by number
+    size_t still_frames = 0;    // the frames at the end that equal the one a blinking period before
+    std::vector<double> waits;  // when each still picture of WAIT_SECONDS or more began, on the run's clock
+    long sound_read = 0;
+    double music_from = -1;  // when the sound began, on the run's clock
 
     ~run()
     {
@@ -319,6 +340,13 @@ struct run {
     }
 
     double clock(double t) const { return t - t_zero; }
+    double still() const { return static_cast<double>(still_frames) * REFRESH_SECONDS; }
+    // When the picture last changed: before the blinking period the
+    // stillness is measured against.
+    double wait_from() const
+    {
+        return static_cast<double>(frames_read - still_frames - BLINK_PERIOD) * REFRESH_SECONDS;
+    }
     std::string err() const { return read_file(dir + "/stderr.txt"); }
 };
 
@@ -374,6 +402,74 @@ std::string printed(const run& r)
     return s;
 }
 
+// Reads the frames the picture's recording has gained since the last call,
+// and notes where each wait began.
+void read_new_frames(run& r)
+{
+    std::ifstream in(r.video, std::ios::binary);
+    std::string header;
+    if (!std::getline(in, header) || in.eof()) return;
+    in.seekg(static_cast<std::streamoff>(header.size() + 1 + r.frames_read * FRAME_BYTES));
+    std::string frame(FRAME_BYTES, '\0');
+    while (in.read(frame.data(), static_cast<std::streamsize>(FRAME_BYTES))) {
+        std::string& before = r.period[r.frames_read % BLINK_PERIOD];
+        r.still_frames = r.frames_read >= BLINK_PERIOD && before == frame ? r.still_frames + 1 : 0;
+        before = frame;
+        ++r.frames_read;
+        if (r.still_frames == static_cast<size_t>(WAIT_SECONDS / REFRESH_SECONDS)) r.waits.push_back(r.wait_from());
+    }
+}
+
+// Whether the sound has begun (a sample other than 0 so far), and when.
+bool sound_heard(run& r)
+{
+    if (r.music_from >= 0) return true;
+    r.sound_read = std::max(r.sound_read, r.sound_start);
+    std::ifstream in(r.sound, std::ios::binary);
+    in.seekg(r.sound_read);
+    std::vector<char> block(65536);
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+        const auto end = block.begin() + in.gcount();
+        const auto first = std::find_if(block.begin(), end, [](char c) { return c != 0; });
+        if (first != end) {
+            r.music_from =
+                static_cast<double>(r.sound_read - r.sound_start + (first - block.begin())) / SOUND_BYTES_PER_SECOND;
+            return true;
+        }
+        r.sound_read += in.gcount();
+    }
+    return false;
+}
+
+// Whether the run is seen in phase `p` at time `t`, and so to be ended;
+// then also how late it came there.
+bool seen_in_phase(run& r, const phase& p, double t)
+{
+    read_new_frames(r);
+    // A starved test may have seen the run start late. When the frames have
+    // been read, the last of them began on the run's clock, two refreshes
+    // ago at the most.
+    const double read = now_s();
+    if (r.frames_read > 2)
+        r.t_zero = std::min(r.t_zero, read - static_cast<double>(r.frames_read - 2) * REFRESH_SECONDS);
+    // Read as they grow, a little each time.
+    const bool music = p.from > MUSIC_FROM && sound_heard(r);
+    if (r.clock(t) < p.signal_at) return false;
+    if (p.wait ? r.still() < p.signal_at - p.from : r.still_frames > 0) return false;
+    if (p.from > MUSIC_FROM) {
+        if (!music) return false;
+        // The waits since the music began tell which one this is.
+        if (p.wait && std::count_if(r.waits.begin(), r.waits.end(), [&r](double w) { return w > r.music_from; }) !=
+                          p.waits_before + 1)
+            return false;
+    }
+    // The frame log is written in blocks: it shows a part once it has run
+    // a while, and tells nothing in a wait.
+    if (p.part && !p.wait && read_last_frame(r.dir + "/frames.txt").part != p.part) return false;
+    r.late = std::max(0.0, p.wait ? r.wait_from() - p.from : r.clock(t) - p.signal_at);
+    return true;
+}
+
 // Watches the runs side by side: sends each its ending once `ready` says
 // its phase has come, and collects its end. Runs that never get there, or do
 // not end, are killed and marked failed.
@@ -422,7 +518,7 @@ void watch(std::vector<run*>& runs, const phase& p, const std::function<bool(run
                     r.failure = "could not send " + std::string(ending_name(r.how));
                     ::kill(r.pid, SIGKILL);
                 }
-            } else if (r.clock(t) > p.to + 15) {
+            } else if (r.clock(t) > p.to + LATE_LIMIT) {
                 r.failure = "the phase was never reached";
                 ::kill(r.pid, SIGKILL);
             }
@@ -495,7 +591,7 @@ bool check_common(const run& r, const phase& p, int expected_status)
     // the picture had stood still, else it was moving up to the end. Once
     // the program has ended, the recording ended with it.
     if (!p.after_end) {
-        const std::vector<std::string> frames = last_frames(r.video);
+        const std::vector<std::string> frames = recorded_frames(r.video);
         const double recorded = static_cast<double>(frames.size()) * REFRESH_SECONDS;
         EXPECT_GE(recorded, r.signal_clock) << "the picture's recording stops short of the end";
         EXPECT_LE(recorded, r.clock(r.t_exit) + 0.05);
@@ -561,6 +657,8 @@ void end_headless_run_in(const phase& p)
         std::filesystem::create_directory(r.dir);
         r.clock_file = r.dir + "/sound.wav";
         r.video = r.dir + "/video.y4m";
+        r.sound = r.clock_file;
+        r.sound_start = WAV_HEADER;
         ASSERT_TRUE(start(r,
                           run_args(p, p.keys,
                                    {"--headless", "--clock", "real", "--record-audio", r.clock_file, "--record-video",
@@ -570,13 +668,8 @@ void end_headless_run_in(const phase& p)
         runs.push_back(&r);
     }
 
-    // A wait has come once the picture has stood still for a moment.
-    auto ready = [&p](run& r, double t) {
-        if (r.clock(t) < p.signal_at) return false;
-        if (p.wait && still_seconds(last_frames(r.video, BLINK_PERIOD + 11)) < 0.15) return false;
-        return !p.in_part || read_last_frame(r.dir + "/frames.txt").part == p.part;
-    };
-    watch(runs, p, ready, send_signal);
+    watch(
+        runs, p, [&p](run& r, double t) { return seen_in_phase(r, p, t); }, send_signal);
 
     for (const run& r : storage) {
         if (!check_common(r, p, INTERRUPTED)) continue;
@@ -585,10 +678,12 @@ void end_headless_run_in(const phase& p)
         EXPECT_EQ(wav.problem, "");
         // The sound of the whole run, as long as its picture.
         EXPECT_GE(wav.seconds, r.signal_clock) << "the sound's recording stops short of the end";
-        EXPECT_LE(wav.seconds, p.to);
-        EXPECT_NEAR(static_cast<double>(last_frames(r.video).size()) * REFRESH_SECONDS, wav.seconds, REFRESH_SECONDS);
+        // Within the phase, as late as the run came to it.
+        EXPECT_LE(wav.seconds, p.to + r.late);
+        EXPECT_NEAR(static_cast<double>(recorded_frames(r.video).size()) * REFRESH_SECONDS, wav.seconds,
+                    REFRESH_SECONDS);
         // The music plays from 16.1 s: it was sounding up to the end.
-        if (p.from > 17) {
+        if (p.from > MUSIC_FROM) {
             EXPECT_TRUE(wav.sound_at_end);
         }
     }
@@ -738,8 +833,8 @@ TEST(HeadlessFaults, BlockedInAWrite)
 
 // --- window -----------------------------------------------------------------
 
-// The top-level window of process `pid`, or 0.
-Window window_of(Display* display, pid_t pid)
+// The top-level window of process `pid` among the root's children, or 0.
+Window window_in_tree(Display* display, pid_t pid)
 {
     const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", True);
     if (pid_atom == None) return 0;
@@ -765,6 +860,21 @@ Window window_of(Display* display, pid_t pid)
         }
     }
     if (children) XFree(children);
+    return found;
+}
+
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+// The top-level window of process `pid`, or 0.
+Window window_of(Display* display, pid_t pid)
+{
+    // Another run's window may go while the tree is read: asking about it
+    // then is no fault.
+    XSync(display, False);
+    const XErrorHandler before = XSetErrorHandler(ignore_x_error);
+    const Window found = window_in_tree(display, pid);
+    XSync(display, False);
+    XSetErrorHandler(before);
     return found;
 }
 
@@ -808,6 +918,7 @@ void end_window_run_in(const phase& p)
         std::filesystem::create_directory(r.dir);
         r.clock_file = r.dir + "/frames.txt";
         r.video = r.dir + "/video.y4m";
+        r.sound = r.dir + "/device.raw";
         // The disk driver plays into a file at the device's pace. Leaks are
         // not looked for: the software OpenGL driver keeps allocations past
         // exit in libraries that suppressions cannot name.
@@ -827,8 +938,7 @@ void end_window_run_in(const phase& p)
             if (r.t_ready < 0 && r.out.find(PROGRAM_ENDED) != std::string::npos) r.t_ready = t;
             return r.t_ready >= 0 && t - r.t_ready >= 0.5;
         }
-        if (r.clock(t) < p.signal_at) return false;
-        return !p.in_part || read_last_frame(r.dir + "/frames.txt").part == p.part;
+        return seen_in_phase(r, p, t);
     };
     auto send = [display](run& r) {
         if (r.how != ending::close_button) return send_signal(r);
@@ -845,8 +955,7 @@ void end_window_run_in(const phase& p)
         SCOPED_TRACE(r.label);
         const std::string device = read_file(r.dir + "/device.raw");
         EXPECT_GT(device.size(), 0u) << "no sound device was open";
-        // The music plays from 16.1 s until the program ends.
-        if (p.from > 17 && !p.after_end) {
+        if (p.from > MUSIC_FROM && !p.after_end) {
             const size_t quarter = static_cast<size_t>(SOUND_BYTES_PER_SECOND / 4);
             EXPECT_TRUE(any_sound(device, device.size() > quarter ? device.size() - quarter : 0));
         }
@@ -873,6 +982,8 @@ TEST(WindowFaults, DisplayLost)
         r.clock_file = r.dir + "/frames.txt";
         r.video = r.dir + "/video.y4m";
         const std::string sound = r.dir + "/sound.wav";
+        r.sound = sound;
+        r.sound_start = WAV_HEADER;
         ASSERT_TRUE(start(r,
                           run_args(p, p.keys,
                                    {"--frame-log", r.clock_file, "--record-video", r.video, "--record-size", VIDEO_SIZE,
@@ -882,10 +993,7 @@ TEST(WindowFaults, DisplayLost)
                            asan_options_with("detect_leaks=0")}))
             << std::strerror(errno);
         std::vector<run*> runs{&r};
-        auto ready = [&p](run& r, double t) {
-            if (r.clock(t) < p.signal_at) return false;
-            return !p.wait || still_seconds(last_frames(r.video, BLINK_PERIOD + 11)) >= 0.15;
-        };
+        auto ready = [&p](run& r, double t) { return seen_in_phase(r, p, t); };
         watch(runs, p, ready, [&server](run&) {
             server.reset();
             return true;
@@ -895,7 +1003,8 @@ TEST(WindowFaults, DisplayLost)
         const wav_check wav = check_wav(sound);
         EXPECT_EQ(wav.problem, "");
         EXPECT_GE(wav.seconds, r.signal_clock) << "the sound's recording stops short of the end";
-        EXPECT_NEAR(static_cast<double>(last_frames(r.video).size()) * REFRESH_SECONDS, wav.seconds, REFRESH_SECONDS);
+        EXPECT_NEAR(static_cast<double>(recorded_frames(r.video).size()) * REFRESH_SECONDS, wav.seconds,
+                    REFRESH_SECONDS);
     }
 }
 

@@ -2,11 +2,14 @@
 // limit: every combination of --clock and --fps ends its pass by itself. The
 // credits end when their page timer, which runs on the clock, reaches 99
 // seconds; unpaced on the virtual clock, the clock once stood still there and
-// the run never ended. The real-clock cases take minutes (label "slow").
+// the run never ended. The real-clock passes take minutes each, so one test
+// runs the four side by side (label "slow").
 #include <gtest/gtest.h>
 
+#include <future>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "support/files.h"
 #include "support/program_run.h"
@@ -46,15 +49,15 @@ pass play(const pacing& p, int time_limit_s, bool log)
 
 class PassEnds : public ::testing::TestWithParam<pacing> {};
 
-TEST_P(PassEnds, ByItselfWithTheStatistics)
+void expect_ended_with_the_statistics(const pass& p)
 {
-    const bool real = std::string(GetParam().clock) == "real";
-    const pass p = play(GetParam(), real ? 420 : 120, false);
     ASSERT_EQ(p.run.status, 0) << p.run.err;
     const statistics_report stats = read_statistics(p.run.out);
     EXPECT_GT(stats.frames, 0) << p.run.out;
     EXPECT_GT(stats.demo_seconds, 0) << p.run.out;
 }
+
+TEST_P(PassEnds, ByItselfWithTheStatistics) { expect_ended_with_the_statistics(play(GetParam(), 120, false)); }
 
 std::string case_name(const ::testing::TestParamInfo<pacing>& info) { return std::string("Fps") + info.param.fps; }
 
@@ -62,10 +65,18 @@ INSTANTIATE_TEST_SUITE_P(VirtualClock, PassEnds,
                          ::testing::Values(pacing{"virtual", "0", "1"}, pacing{"virtual", "1", "1"},
                                            pacing{"virtual", "70", "1"}, pacing{"virtual", "1000", "1"}),
                          case_name);
-INSTANTIATE_TEST_SUITE_P(RealClock, PassEnds,
-                         ::testing::Values(pacing{"real", "0", "8"}, pacing{"real", "1", "8"},
-                                           pacing{"real", "70", "8"}, pacing{"real", "1000", "8"}),
-                         case_name);
+
+// The four run at once: their length is the clock's, whatever they share.
+TEST(RealClock, EveryPassEndsByItselfWithTheStatistics)
+{
+    const pacing pacings[] = {{"real", "0", "8"}, {"real", "1", "8"}, {"real", "70", "8"}, {"real", "1000", "8"}};
+    std::vector<std::future<pass>> passes;
+    for (const pacing& p : pacings) passes.push_back(std::async(std::launch::async, play, p, 420, false));
+    for (size_t i = 0; i < passes.size(); ++i) {
+        SCOPED_TRACE(::testing::PrintToString(pacings[i]));
+        expect_ended_with_the_statistics(passes[i].get());
+    }
+}
 
 // Drawing takes no time on the virtual clock, so unpaced there is one frame
 // a refresh: the default's frames and screens.

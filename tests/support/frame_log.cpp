@@ -2,9 +2,14 @@
 
 #include <sstream>
 
-const std::vector<std::string> PASS_PARTS = {"space_trip",   "flying_carpet", "z_tunnel",
-                                             "vector_balls", "vball_tarnex",  "light_cube",
-                                             "wire_cube",    "wire_pyramid",  "credits"};
+#include "driver/pass_steps.h"
+
+const std::vector<std::string> PASS_PARTS = [] {
+    std::vector<std::string> parts;
+    for (const pass_step& step : pass_steps)
+        if (step.part) parts.push_back(step.part);
+    return parts;
+}();
 
 std::vector<std::string> parts_in_frame_log(const std::string& log)
 {

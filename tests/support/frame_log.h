@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-// The timed parts of a whole pass, in the order it runs them.
+// The timed parts of a whole pass, in the order it runs them (from the
+// pass's table).
 extern const std::vector<std::string> PASS_PARTS;
 
 // The parts of a frame log in the order they ran, one entry for each run of
