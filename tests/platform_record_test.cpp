@@ -34,9 +34,11 @@
 #include "platform/record/y4m_writer.h"
 #include "support/display_refresh.h"
 #include "support/files.h"
+#include "support/headless_run.h"
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
 #include "support/test_machine.h"
+#include "support/wav.h"
 #include "support/xvfb.h"
 #include "support/y4m.h"
 
@@ -45,10 +47,6 @@ namespace fs = std::filesystem;
 namespace {
 
 size_t line_count(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
-
-// Samples of the WAV recording of a run that ended at t_ns (sample n lies
-// at n / 48000 s and is due before the end).
-int64_t samples_until(int64_t t_ns) { return (t_ns * 48000 + 999999999) / 1000000000; }
 
 // The run's end on its clock, as the program saw it last.
 int64_t end_ns = 0;
@@ -137,7 +135,7 @@ TEST(Recording, SoundAndVideoLastTheSameOverLongAndShortRuns)
         const run_result r = run_captured(config, c.entry);
         ASSERT_EQ(r.status, 0) << r.err;
         const int64_t frames = static_cast<int64_t>(parse_y4m(read_file(config.record_video)).frames.size());
-        const int64_t samples = (static_cast<int64_t>(fs::file_size(config.record_audio)) - 44) / 4;
+        const int64_t samples = (static_cast<int64_t>(fs::file_size(config.record_audio)) - WAV_HEADER_BYTES) / 4;
         EXPECT_EQ(frames, refreshes_until(end_ns)) << c.name;
         EXPECT_EQ(samples, samples_until(end_ns)) << c.name;
         // So the two lengths differ by one frame at most.
@@ -200,7 +198,7 @@ TEST(Recording, AnInterruptedRunIsRecordedToItsEnd)
     });
     EXPECT_EQ(r.status, 130) << r.err;
     const int64_t frames = static_cast<int64_t>(parse_y4m(read_file(config.record_video)).frames.size());
-    const int64_t samples = (static_cast<int64_t>(fs::file_size(config.record_audio)) - 44) / 4;
+    const int64_t samples = (static_cast<int64_t>(fs::file_size(config.record_audio)) - WAV_HEADER_BYTES) / 4;
     EXPECT_GE(frames, refreshes_until(end_ns));
     EXPECT_GE(samples, samples_until(end_ns));
     EXPECT_LE(std::abs(static_cast<double>(frames) * REFRESH_SECONDS - static_cast<double>(samples) / 48000),
@@ -472,25 +470,6 @@ int run_binary(const std::string& dir, const std::vector<std::string>& args, std
     return r.status;
 }
 
-const std::vector<std::string> whole_pass = {
-    "--headless", "--clock", "virtual", "--seed", "1", "--keys", "5:enter 6:n", "--data", VELMARIK_TEST_DATA_DIR};
-
-// The sizes in a WAV file's header, and its data bytes.
-struct wav_sizes {
-    uint32_t riff, data;
-    size_t bytes;
-};
-
-wav_sizes wav_sizes_of(const std::string& wav)
-{
-    auto le32 = [&](size_t at) {
-        uint32_t v = 0;
-        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(wav[at + static_cast<size_t>(i)]);
-        return v;
-    };
-    return {le32(4), le32(40), wav.size() - 44};
-}
-
 TEST(Recording, AFullDiskLeavesTheFilesWithWholeFramesOnly)
 {
     const struct {
@@ -500,8 +479,7 @@ TEST(Recording, AFullDiskLeavesTheFilesWithWholeFramesOnly)
     for (const auto& c : cases) {
         const scratch_folder scratch("record");
         const std::string& dir = scratch.path;
-        std::vector<std::string> args = whole_pass;
-        args.insert(args.end(), {c.option, c.file, "--record-size", "320x200"});
+        std::vector<std::string> args = headless_run({c.option, c.file, "--record-size", "320x200"});
         if (std::string(c.option) == "--record-audio") args.resize(args.size() - 2);
         std::string err;
         EXPECT_EQ(run_binary(dir, args, err, 3000003), 1) << c.file;
@@ -514,11 +492,12 @@ TEST(Recording, AFullDiskLeavesTheFilesWithWholeFramesOnly)
             EXPECT_EQ((data.size() - header) % (6 + 96000), 0u) << data.size();
             EXPECT_EQ(parse_y4m(data).frames.size(), (data.size() - header) / (6 + 96000));
         } else {
-            const wav_sizes w = wav_sizes_of(data);
-            EXPECT_GT(w.bytes, 2000000u);
-            EXPECT_EQ(w.bytes % 4, 0u);
-            EXPECT_EQ(w.data, w.bytes);
-            EXPECT_EQ(w.riff, w.bytes + 36);
+            const wav_file w = parse_wav(data);
+            EXPECT_EQ(w.problem, "");
+            EXPECT_GT(w.data_bytes, 2000000u);
+            EXPECT_EQ(w.data_bytes % 4, 0u);
+            EXPECT_EQ(w.data_size, w.data_bytes);
+            EXPECT_EQ(w.riff_size, w.data_bytes + 36);
         }
     }
 }
@@ -528,17 +507,17 @@ TEST(Recording, AWholePassStaysInSyncAndARunWithoutRecordingWritesNothing)
     const scratch_folder scratch("record");
     const std::string& dir = scratch.path;
     std::string err;
-    ASSERT_EQ(run_binary(dir, whole_pass, err), 0) << err;
+    ASSERT_EQ(run_binary(dir, headless_run(), err), 0) << err;
     EXPECT_TRUE(fs::is_empty(dir));
-    std::vector<std::string> args = whole_pass;
-    args.insert(args.end(), {"--record-video", "v.y4m", "--record-audio", "a.wav", "--record-size", "16x16"});
+    const std::vector<std::string> args =
+        headless_run({"--record-video", "v.y4m", "--record-audio", "a.wav", "--record-size", "16x16"});
     ASSERT_EQ(run_binary(dir, args, err), 0) << err;
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"a.wav", "v.y4m"}));
     const double frames = static_cast<double>(parse_y4m(read_file(dir + "/v.y4m")).frames.size());
-    const double samples = static_cast<double>((fs::file_size(dir + "/a.wav") - 44) / 4);
+    const double samples = static_cast<double>((fs::file_size(dir + "/a.wav") - WAV_HEADER_BYTES) / 4);
     // A pass lasts over four minutes.
     EXPECT_GT(samples / 48000, 240);
     EXPECT_LE(std::abs(frames * REFRESH_SECONDS - samples / 48000), REFRESH_SECONDS);
@@ -579,17 +558,17 @@ TEST(Recording, AWavIntoAPipeHasAStreamingHeader)
     reader.join();
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    ASSERT_GE(piped.size(), 44u);
-    const wav_sizes w = wav_sizes_of(piped);
-    EXPECT_EQ(w.riff, 0xFFFFFFFFu);
-    EXPECT_EQ(w.data, 0xFFFFFFFFu);
+    const wav_file w = parse_wav(piped);
+    ASSERT_EQ(w.problem, "");
+    EXPECT_EQ(w.riff_size, 0xFFFFFFFFu);
+    EXPECT_EQ(w.data_size, 0xFFFFFFFFu);
     // The same sound as in a file, whose header has the sizes.
     config.record_audio = scratch / "file.wav";
     ASSERT_EQ(run_captured(config, two_seconds).status, 0);
     const std::string file = read_file(config.record_audio);
-    EXPECT_EQ(wav_sizes_of(file).data, file.size() - 44);
-    EXPECT_TRUE(piped.substr(44) == file.substr(44));
-    EXPECT_EQ(static_cast<int64_t>(piped.size() - 44) / 4, samples_until(end_ns));
+    EXPECT_EQ(parse_wav(file).data_size, file.size() - WAV_HEADER_BYTES);
+    EXPECT_TRUE(piped.substr(WAV_HEADER_BYTES) == file.substr(WAV_HEADER_BYTES));
+    EXPECT_EQ(static_cast<int64_t>(w.data_bytes) / 4, samples_until(end_ns));
 }
 
 // A run killed at any moment leaves a WAV file whose header counts all but
@@ -600,8 +579,7 @@ TEST(Recording, AKilledRunLeavesAWavThatPlaysToAboutItsLastSecond)
     const std::string wav = scratch / "a.wav";
     program_call call;
     // The greeting waits a day for its key, recording silence all along.
-    call.args = {"--headless",          "--clock", "virtual", "--keys", "86400:enter", "--record-audio", wav, "--data",
-                 VELMARIK_TEST_DATA_DIR};
+    call.args = headless_run({"--record-audio", wav}, {.keys = "86400:enter"});
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     const pid_t pid = start_program(call, null, null);
     ::close(null);
@@ -618,11 +596,13 @@ TEST(Recording, AKilledRunLeavesAWavThatPlaysToAboutItsLastSecond)
     EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGKILL);
     const std::string data = read_file(wav);
     ASSERT_GE(data.size(), 4000000u);
-    const wav_sizes w = wav_sizes_of(data);
-    EXPECT_EQ(w.data % 4, 0u);
-    EXPECT_EQ(w.riff, w.data + 36);
-    EXPECT_LE(w.data, w.bytes);
-    EXPECT_LT(w.bytes - w.data, 48000u * 4 + 4096 * 4) << w.bytes << " bytes, " << w.data << " counted";
+    const wav_file w = parse_wav(data);
+    EXPECT_EQ(w.problem, "");
+    EXPECT_EQ(w.data_size % 4, 0u);
+    EXPECT_EQ(w.riff_size, w.data_size + 36);
+    EXPECT_LE(w.data_size, w.data_bytes);
+    EXPECT_LT(w.data_bytes - w.data_size, 48000u * 4 + 4096 * 4)
+        << w.data_bytes << " bytes, " << w.data_size << " counted";
 }
 
 // What a killed run leaves is what reached the file: its header counts the
@@ -637,10 +617,11 @@ TEST(Recording, AWavCountsItsSoundFromTheFirstWrite)
     const std::vector<int16_t> chunk(2 * 480, 1000);
     for (int written = 1; written <= 300; ++written) {
         ASSERT_TRUE(wav.write(chunk.data(), 480, error)) << error;
-        const wav_sizes w = wav_sizes_of(read_file(path));
-        EXPECT_GT(w.data, 0u) << "after " << written * 10 << " ms";
-        EXPECT_LE(w.data, w.bytes);
-        EXPECT_LE(written * 480u * 4 - w.data, 48000u * 4) << "after " << written * 10 << " ms";
+        const wav_file w = parse_wav(read_file(path));
+        EXPECT_EQ(w.problem, "") << "after " << written * 10 << " ms";
+        EXPECT_GT(w.data_size, 0u) << "after " << written * 10 << " ms";
+        EXPECT_LE(w.data_size, w.data_bytes);
+        EXPECT_LE(written * 480u * 4 - w.data_size, 48000u * 4) << "after " << written * 10 << " ms";
     }
     ASSERT_TRUE(wav.close(error)) << error;
 }
@@ -652,8 +633,7 @@ TEST(Recording, AnOutputOnStandardOutputKeepsTheTextScreenOffIt)
     const scratch_folder scratch("record");
     for (const char* option : {"--frame-log", "--text-log", "--record-audio", "--record-video"}) {
         program_call call;
-        call.args = whole_pass;
-        call.args.insert(call.args.end(), {"--record-size", "16x16", option, scratch / "file"});
+        call.args = headless_run({"--record-size", "16x16", option, scratch / "file"});
         if (std::string(option) != "--record-video") call.args.erase(call.args.end() - 4, call.args.end() - 2);
         const program_result to_file = run_program(call);
         ASSERT_EQ(to_file.status, 0) << to_file.err;
@@ -701,7 +681,7 @@ TEST(Ffmpeg, MkvIsLosslessAndAsLongAsTheRun)
     EXPECT_EQ(std::stoll(frames), refreshes_until(end_ns));
     // The sound is the WAV recording's, sample for sample.
     const std::string sound = output_of("ffmpeg", {"-v", "error", "-i", file, "-map", "0:a", "-f", "s16le", "-"});
-    EXPECT_TRUE(sound == read_file(config.record_audio).substr(44));
+    EXPECT_TRUE(sound == read_file(config.record_audio).substr(WAV_HEADER_BYTES));
     EXPECT_EQ(static_cast<int64_t>(sound.size() / 4), samples_until(end_ns));
     // Frame 50 is the snapshot of its time, scaled, in exact colours.
     const std::string rgb = output_of("ffmpeg", {"-v", "error", "-i", file, "-map", "0:v", "-vf", "select=eq(n\\,50)",
@@ -887,8 +867,7 @@ TEST(Ffmpeg, AFileItCannotMakeIsOneLineAndStatus1)
     for (const auto& c : cases) {
         const scratch_folder scratch("record");
         write_file(scratch / "a-file", "");
-        std::vector<std::string> args = whole_pass;
-        args.insert(args.end(), {"--record", c.file, "--record-size", "32x20"});
+        const std::vector<std::string> args = headless_run({"--record", c.file, "--record-size", "32x20"});
         std::string err;
         EXPECT_EQ(run_binary(scratch.path, args, err, c.size_limit), 1) << c.file;
         EXPECT_EQ(line_count(err), 1u) << err;
@@ -1036,12 +1015,12 @@ TEST(WindowRecordingChild, RecordsInSyncAndF12TakesAScreenshot)
     EXPECT_EQ(h, 480);
     // About 1.5 s of real time, sound and video of the same length.
     const double frames = static_cast<double>(parse_y4m(read_file("v.y4m")).frames.size());
-    const double samples = static_cast<double>((fs::file_size("a.wav") - 44) / 4);
+    const double samples = static_cast<double>((fs::file_size("a.wav") - WAV_HEADER_BYTES) / 4);
     EXPECT_GT(frames, 90);
     EXPECT_LE(std::abs(frames * REFRESH_SECONDS - samples / 48000), REFRESH_SECONDS);
     // The sound was rendered along the clock: the source's samples are there.
     const std::string wav = read_file("a.wav");
-    EXPECT_NE(wav.substr(44, 400), std::string(400, '\0'));
+    EXPECT_NE(wav.substr(WAV_HEADER_BYTES, 400), std::string(400, '\0'));
     fs::current_path(before);
 }
 

@@ -18,6 +18,7 @@
 #include "support/files.h"
 #include "support/scratch_folder.h"
 #include "support/test_machine.h"
+#include "support/wav.h"
 
 namespace {
 
@@ -167,26 +168,16 @@ TEST(Run, RecordedSoundLastsAsLongAsTheRun)
         return 0;
     });
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::string wav = read_file(c.record_audio);
+    const wav_file wav = parse_wav(read_file(c.record_audio));
+    ASSERT_EQ(wav.problem, "");
     // The run lasted refresh 71 plus 1 s; samples n/48000 s before its end.
-    const int64_t end_ns = refresh_start_ns(71) + 1000000000;
-    const int64_t frames = (end_ns * 48000 + 999999999) / 1000000000;
-    ASSERT_EQ(wav.size(), 44 + 4 * static_cast<size_t>(frames));
-    auto le32 = [&](size_t at) {
-        return static_cast<uint32_t>(static_cast<uint8_t>(wav[at]) | static_cast<uint8_t>(wav[at + 1]) << 8 |
-                                     static_cast<uint8_t>(wav[at + 2]) << 16 |
-                                     static_cast<uint32_t>(static_cast<uint8_t>(wav[at + 3])) << 24);
-    };
-    EXPECT_EQ(wav.substr(0, 4), "RIFF");
-    EXPECT_EQ(le32(4), wav.size() - 8);
-    EXPECT_EQ(wav.substr(36, 4), "data");
-    EXPECT_EQ(le32(40), wav.size() - 44);
-    EXPECT_EQ(le32(24), 48000u);
+    const int64_t frames = samples_until(refresh_start_ns(71) + 1000000000);
+    ASSERT_EQ(wav.data_bytes, 4 * static_cast<size_t>(frames));
+    EXPECT_EQ(wav.riff_size, wav.data_bytes + 36);
+    EXPECT_EQ(wav.data_size, wav.data_bytes);
+    EXPECT_EQ(wav.rate, 48000u);
     // Silence for the first second, then the source's samples in order.
-    auto sample = [&](int64_t frame, int channel) {
-        const size_t at = 44 + 4 * static_cast<size_t>(frame) + 2 * channel;
-        return static_cast<int16_t>(static_cast<uint8_t>(wav[at]) | static_cast<uint8_t>(wav[at + 1]) << 8);
-    };
+    auto sample = [&](int64_t frame, int channel) { return wav.samples[2 * static_cast<size_t>(frame) + channel]; };
     EXPECT_EQ(sample(47999, 0), 0);
     EXPECT_EQ(sample(48000, 0), 0);
     EXPECT_EQ(sample(48001, 0), 1);
