@@ -1,7 +1,6 @@
 // Whole headless runs of small DOS programs: exit statuses, the final text
 // screen on standard output, the frame log, snapshots and the WAV recording.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <regex>
@@ -16,6 +15,7 @@
 #include "platform/platform.h"
 #include "support/display_refresh.h"
 #include "support/files.h"
+#include "support/png_pixels.h"
 #include "support/scratch_folder.h"
 #include "support/test_machine.h"
 #include "support/wav.h"
@@ -114,16 +114,12 @@ TEST(Run, FrameLogCrcsAreZlibCrc32)
     EXPECT_EQ(read_file(c.frame_log), "p 0 1 7dc291ab f5a0f415\n");
 }
 
-// Width and height from a PNG file's header, -1 when it is no PNG.
+// Width and height of a PNG file, -1 when it is no PNG.
 std::pair<int, int> png_size(const std::string& path)
 {
-    const std::string data = read_file(path);
-    if (data.size() < 24 || png_sig_cmp(reinterpret_cast<png_const_bytep>(data.data()), 0, 8) != 0) return {-1, -1};
-    auto be32 = [&](size_t at) {
-        return static_cast<int>(static_cast<uint8_t>(data[at]) << 24 | static_cast<uint8_t>(data[at + 1]) << 16 |
-                                static_cast<uint8_t>(data[at + 2]) << 8 | static_cast<uint8_t>(data[at + 3]));
-    };
-    return {be32(16), be32(20)};
+    int w = -1, h = -1;
+    read_png(path, w, h);
+    return {w, h};
 }
 
 TEST(Run, SnapshotsShowTheScreenAtTheirTime)
