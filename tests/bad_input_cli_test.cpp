@@ -24,6 +24,7 @@
 #include "platform/platform.h"
 #include "support/files.h"
 #include "support/frame_log.h"
+#include "support/headless_run.h"
 #include "support/param_names.h"
 #include "support/parsed_arguments.h"
 #include "support/program_run.h"
@@ -35,7 +36,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const silent_keys = "5:enter 6:n";
 const char* const music_keys = "5:space 5.5:enter 6:n";
 
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
@@ -55,11 +55,6 @@ program_result run_velmarik(const std::vector<std::string>& args, output_reader 
     call.ignore_sigpipe = ignore_sigpipe;
     call.time_limit_s = TIME_LIMIT_S;
     return run_program(call);
-}
-
-std::vector<std::string> pass_args(const std::string& keys, const std::string& data = VELMARIK_TEST_DATA_DIR)
-{
-    return {"--headless", "--clock", "virtual", "--seed", "1", "--keys", keys, "--data", data};
 }
 
 // A usage error: status 2, one line naming `named`, then the usage; nothing
@@ -89,7 +84,7 @@ TEST(DataOption, NothingOrAFileIsAUsageError)
         {"", "bad value for --data: '' (a folder)"},
     };
     for (const auto& c : cases) {
-        const program_result run = run_velmarik(pass_args(silent_keys, c.value));
+        const program_result run = run_velmarik(headless_run({"--data", c.value}, {.data = ""}));
         expect_usage_error(run.status, run.out, run.err, c.named);
         EXPECT_EQ(first_line(run.err), "velmarik: " + c.named);
     }
@@ -100,8 +95,8 @@ TEST(DataOption, NothingOrAFileIsAUsageError)
 TEST(DataOption, AnEmptyFolderRunsWithOneLinePerMissingFile)
 {
     const scratch_folder dir("cli");
-    const program_result intact = run_velmarik(pass_args(music_keys));
-    const program_result run = run_velmarik(pass_args(music_keys, dir.path));
+    const program_result intact = run_velmarik(headless_run({}, {.keys = music_keys}));
+    const program_result run = run_velmarik(headless_run({}, {.keys = music_keys, .data = dir.path}));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, intact.out);
 
@@ -138,9 +133,7 @@ TEST_P(StartNumber, GatesTheTimedPartsByItsValue)
     EXPECT_EQ(demo::atoi(c.text), c.value);
 
     const scratch_folder dir("cli");
-    std::vector<std::string> args = pass_args(silent_keys);
-    args.insert(args.end(), {"--frame-log", dir / "frames", "--", c.text});
-    const program_result run = run_velmarik(args);
+    const program_result run = run_velmarik(headless_run({"--frame-log", dir / "frames", "--", c.text}));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const auto first = std::find(PASS_PARTS.begin(), PASS_PARTS.end(), c.first);
@@ -335,9 +328,7 @@ TEST(OutputsOnOneFile, AreAUsageErrorNamingBoth)
          "--record-video '" + d + "nowhere/./a'"},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> args = pass_args(silent_keys);
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const program_result run = run_velmarik(args);
+        const program_result run = run_velmarik(headless_run(c.args));
         expect_usage_error(run.status, run.out, run.err, c.named);
         EXPECT_NE(first_line(run.err).find(" name the same file"), std::string::npos) << first_line(run.err);
         EXPECT_EQ(listing(), before) << c.named;
@@ -354,8 +345,7 @@ TEST(OutputsOnOneFile, ADeviceOrNeighbouringFilesAreNoClash)
         {"--record-audio", dir / "a.wav", "--record-video", dir / "a.y4m", "--frame-log", dir / "a"},
     };
     for (const auto& outputs : cases) {
-        std::vector<std::string> args = pass_args(silent_keys);
-        args.insert(args.end(), outputs.begin(), outputs.end());
+        std::vector<std::string> args = headless_run(outputs);
         args.insert(args.end(), {"--record-size", "16x16"});
         const program_result run = run_velmarik(args);
         EXPECT_EQ(run.status, 0) << run.err;
@@ -413,14 +403,8 @@ TEST(OutputsOnFilesTheRunReads, AreAUsageErrorAndTouchNothing)
         }
         for (const spelling& s : spellings) {
             program_call call;
-            call.args = {"--headless",
-                         "--clock",
-                         "virtual",
-                         "--keys",
-                         silent_keys,
-                         o.option,
-                         std::string(ending == ".png" ? "1:" : "") + s.output};
-            if (!s.data.empty()) call.args.insert(call.args.end(), {"--data", s.data});
+            call.args =
+                headless_run({o.option, std::string(ending == ".png" ? "1:" : "") + s.output}, {.data = s.data});
             call.dir = s.dir;
             call.time_limit_s = TIME_LIMIT_S;
             const program_result run = run_program(call);
@@ -455,7 +439,7 @@ TEST(KeyScripts, BadTimesAndUnknownKeysAreUsageErrors)
         {"5 6:n", "bad key script item '5' (expected TIME:KEY"},
     };
     for (const auto& c : cases) {
-        const program_result run = run_velmarik(pass_args(c.script));
+        const program_result run = run_velmarik(headless_run({}, {.keys = c.script}));
         expect_usage_error(run.status, run.out, run.err, c.named);
     }
 }
@@ -479,8 +463,8 @@ TEST(KeyScripts, ABadScriptIsRefusedBeforeTheRun)
 // keystrokes at times, not a sequence of steps.
 TEST(KeyScripts, ItemsOutOfOrderAreSortedByTime)
 {
-    const program_result in_order = run_velmarik(pass_args("5:enter 6:n"));
-    const program_result out_of_order = run_velmarik(pass_args("6:n 5:enter"));
+    const program_result in_order = run_velmarik(headless_run({}, {.keys = "5:enter 6:n"}));
+    const program_result out_of_order = run_velmarik(headless_run({}, {.keys = "6:n 5:enter"}));
     EXPECT_EQ(out_of_order.status, 0) << out_of_order.err;
     EXPECT_EQ(out_of_order.err, "");
     EXPECT_EQ(out_of_order.out, in_order.out);
@@ -491,7 +475,7 @@ TEST(KeyScripts, ItemsOutOfOrderAreSortedByTime)
 // it took hours).
 TEST(KeyScripts, KeysFarAheadAreWaitedForWithoutRenderingSilence)
 {
-    const program_result run = run_velmarik(pass_args("999999998:enter 999999999:n"));
+    const program_result run = run_velmarik(headless_run({}, {.keys = "999999998:enter 999999999:n"}));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("statistics"), std::string::npos) << run.out;
 }
@@ -514,9 +498,7 @@ class ClosedOutput : public ::testing::TestWithParam<closed_output_case> {};
 TEST_P(ClosedOutput, EndsPromptlyAndQuietly)
 {
     const closed_output_case& c = GetParam();
-    std::vector<std::string> args = pass_args(music_keys);
-    args.insert(args.end(), c.extra.begin(), c.extra.end());
-    const program_result run = run_velmarik(args, c.how, c.ignore_sigpipe);
+    const program_result run = run_velmarik(headless_run(c.extra, {.keys = music_keys}), c.how, c.ignore_sigpipe);
     ASSERT_NE(run.status, TIMED_OUT) << "still running after two minutes";
     EXPECT_NE(std::find(c.statuses.begin(), c.statuses.end(), run.status), c.statuses.end()) << run.status;
     EXPECT_EQ(run.err, c.err);

@@ -26,10 +26,12 @@
 #include "platform/platform.h"
 #include "support/demo_globals.h"
 #include "support/files.h"
+#include "support/headless_run.h"
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
 #include "support/statistics.h"
 #include "support/test_machine.h"
+#include "support/wav.h"
 
 namespace {
 
@@ -48,8 +50,7 @@ program_result run_pass(const fs::path& data, const std::string& keys, const std
                         const std::vector<std::string>& extra = {})
 {
     program_call call;
-    call.args = {"--headless", "--clock", "virtual", "--seed", "1", "--keys", keys, "--data", data.string()};
-    call.args.insert(call.args.end(), extra.begin(), extra.end());
+    call.args = headless_run(extra, {.keys = keys, .data = data.string()});
     if (!as_user.empty()) {
         call.args.insert(call.args.begin(), VELMARIK_BINARY);
         call.args.insert(call.args.begin(), as_user.begin() + 1, as_user.end());
@@ -369,9 +370,10 @@ TEST(EightChannelModule, IsValidButRefused)
     EXPECT_EQ(run.err, "velmarik: '" + (dir / "EIGHT.MOD").string() +
                            "' has 8 channels; the music player plays four-channel modules only; going on without "
                            "this music\n");
-    const bytes wav = read_bytes(config.record_audio);
-    ASSERT_GT(wav.size(), 44u + 48000u);
-    EXPECT_EQ(std::count(wav.begin() + 44, wav.end(), 0), long(wav.size() - 44)) << "not silent";
+    const wav_file wav = parse_wav(read_file(config.record_audio));
+    ASSERT_EQ(wav.problem, "");
+    ASSERT_GT(wav.data_bytes, 48000u);
+    EXPECT_EQ(std::count(wav.samples.begin(), wav.samples.end(), 0), long(wav.samples.size())) << "not silent";
 }
 
 // Pictures are loaded again on every pass (and the first one twice in one):

@@ -9,6 +9,7 @@
 
 #include "support/files.h"
 #include "support/frame_log.h"
+#include "support/headless_run.h"
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
 #include "support/statistics.h"
@@ -27,8 +28,7 @@ run_result run_demo(const std::string& keys, const std::string& start)
 {
     const scratch_folder scratch("pass");
     program_call call;
-    call.args = {"--headless", "--clock", "virtual",     "--seed",          "1", "--data", VELMARIK_TEST_DATA_DIR,
-                 "--keys",     keys,      "--frame-log", scratch / "frames"};
+    call.args = headless_run({"--frame-log", scratch / "frames"}, {.keys = keys});
     if (!start.empty()) call.args.push_back(start);
     const program_result r = run_program(call);
 

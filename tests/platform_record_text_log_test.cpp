@@ -17,6 +17,7 @@
 #include "platform/pc/textcon.h"
 #include "platform/pc/vga.h"
 #include "support/files.h"
+#include "support/headless_run.h"
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
 #include "support/test_machine.h"
@@ -109,9 +110,7 @@ TEST(EndSnapshot, TheLastScreenInGraphicsMode)
 }
 
 // The setup screen changed twice by the spacebar, with music chosen.
-const std::vector<std::string> pass_8 = {
-    "--headless",           "--clock", "virtual", "--seed", "1", "--keys", "5:space 5.25:space 5.5:enter 6:n", "--data",
-    VELMARIK_TEST_DATA_DIR, "8"};
+const std::vector<std::string> pass_8 = headless_run({"8"}, {.keys = "5:space 5.25:space 5.5:enter 6:n"});
 
 // The rows of the last record before "end", trimmed as the plain text
 // screen is.

@@ -1,7 +1,6 @@
 // Whole headless runs of small DOS programs: exit statuses, the final text
 // screen on standard output, the frame log, snapshots and the WAV recording.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <regex>
@@ -16,8 +15,10 @@
 #include "platform/platform.h"
 #include "support/display_refresh.h"
 #include "support/files.h"
+#include "support/png_pixels.h"
 #include "support/scratch_folder.h"
 #include "support/test_machine.h"
+#include "support/wav.h"
 
 namespace {
 
@@ -113,16 +114,12 @@ TEST(Run, FrameLogCrcsAreZlibCrc32)
     EXPECT_EQ(read_file(c.frame_log), "p 0 1 7dc291ab f5a0f415\n");
 }
 
-// Width and height from a PNG file's header, -1 when it is no PNG.
+// Width and height of a PNG file, -1 when it is no PNG.
 std::pair<int, int> png_size(const std::string& path)
 {
-    const std::string data = read_file(path);
-    if (data.size() < 24 || png_sig_cmp(reinterpret_cast<png_const_bytep>(data.data()), 0, 8) != 0) return {-1, -1};
-    auto be32 = [&](size_t at) {
-        return static_cast<int>(static_cast<uint8_t>(data[at]) << 24 | static_cast<uint8_t>(data[at + 1]) << 16 |
-                                static_cast<uint8_t>(data[at + 2]) << 8 | static_cast<uint8_t>(data[at + 3]));
-    };
-    return {be32(16), be32(20)};
+    int w = -1, h = -1;
+    read_png(path, w, h);
+    return {w, h};
 }
 
 TEST(Run, SnapshotsShowTheScreenAtTheirTime)
@@ -167,26 +164,16 @@ TEST(Run, RecordedSoundLastsAsLongAsTheRun)
         return 0;
     });
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::string wav = read_file(c.record_audio);
+    const wav_file wav = parse_wav(read_file(c.record_audio));
+    ASSERT_EQ(wav.problem, "");
     // The run lasted refresh 71 plus 1 s; samples n/48000 s before its end.
-    const int64_t end_ns = refresh_start_ns(71) + 1000000000;
-    const int64_t frames = (end_ns * 48000 + 999999999) / 1000000000;
-    ASSERT_EQ(wav.size(), 44 + 4 * static_cast<size_t>(frames));
-    auto le32 = [&](size_t at) {
-        return static_cast<uint32_t>(static_cast<uint8_t>(wav[at]) | static_cast<uint8_t>(wav[at + 1]) << 8 |
-                                     static_cast<uint8_t>(wav[at + 2]) << 16 |
-                                     static_cast<uint32_t>(static_cast<uint8_t>(wav[at + 3])) << 24);
-    };
-    EXPECT_EQ(wav.substr(0, 4), "RIFF");
-    EXPECT_EQ(le32(4), wav.size() - 8);
-    EXPECT_EQ(wav.substr(36, 4), "data");
-    EXPECT_EQ(le32(40), wav.size() - 44);
-    EXPECT_EQ(le32(24), 48000u);
+    const int64_t frames = samples_until(refresh_start_ns(71) + 1000000000);
+    ASSERT_EQ(wav.data_bytes, 4 * static_cast<size_t>(frames));
+    EXPECT_EQ(wav.riff_size, wav.data_bytes + 36);
+    EXPECT_EQ(wav.data_size, wav.data_bytes);
+    EXPECT_EQ(wav.rate, 48000u);
     // Silence for the first second, then the source's samples in order.
-    auto sample = [&](int64_t frame, int channel) {
-        const size_t at = 44 + 4 * static_cast<size_t>(frame) + 2 * channel;
-        return static_cast<int16_t>(static_cast<uint8_t>(wav[at]) | static_cast<uint8_t>(wav[at + 1]) << 8);
-    };
+    auto sample = [&](int64_t frame, int channel) { return wav.samples[2 * static_cast<size_t>(frame) + channel]; };
     EXPECT_EQ(sample(47999, 0), 0);
     EXPECT_EQ(sample(48000, 0), 0);
     EXPECT_EQ(sample(48001, 0), 1);

@@ -12,6 +12,7 @@
 
 #include "assets/data_files.h"
 #include "support/files.h"
+#include "support/headless_run.h"
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
 
@@ -85,8 +86,8 @@ protected:
         program_call call;
         call.program = program;
         call.dir = dir;
-        call.args = {"--headless", "--clock", "virtual", "--seed", "1", "--keys", "5:enter 6:n"};
-        call.args.insert(call.args.end(), extra.begin(), extra.end());
+        // No --data: the installed program finds its own.
+        call.args = headless_run(extra, {.data = ""});
         const program_result r = run_program(call);
         err = r.err;
         return r.status;

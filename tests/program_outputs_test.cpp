@@ -23,14 +23,15 @@
 
 #include "platform/options.h"
 #include "support/files.h"
+#include "support/headless_run.h"
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
+#include "support/text_lines.h"
+#include "support/wav.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-size_t line_count(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
 
 // Runs the program headless on the virtual clock in `dir` with `extra`, by
 // default with the test data and the keys of a silent pass; past
@@ -38,11 +39,11 @@ size_t line_count(const std::string& text) { return static_cast<size_t>(std::cou
 program_result run_in(const std::string& dir, const std::vector<std::string>& extra, long size_limit = 0)
 {
     program_call call;
-    call.args = {"--headless", "--clock", "virtual", "--seed", "1"};
     const auto given = [&](const char* option) { return std::find(extra.begin(), extra.end(), option) != extra.end(); };
-    if (!given("--keys")) call.args.insert(call.args.end(), {"--keys", "5:enter 6:n"});
-    if (!given("--data")) call.args.insert(call.args.end(), {"--data", VELMARIK_TEST_DATA_DIR});
-    call.args.insert(call.args.end(), extra.begin(), extra.end());
+    run_choices choices;
+    if (given("--keys")) choices.keys.clear();
+    if (given("--data")) choices.data.clear();
+    call.args = headless_run(extra, choices);
     call.dir = dir;
     call.file_size_limit = size_limit;
     call.time_limit_s = 120;
@@ -207,8 +208,7 @@ TEST(StalledFfmpeg, DoesNotHoldUpAnInterruptedRun)
     if (!program_installed("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
     const scratch_folder scratch("outputs");
     program_call call;
-    call.args = {"--headless",           "--seed",   "1",     "--keys",         "5:enter 6:n", "--data",
-                 VELMARIK_TEST_DATA_DIR, "--record", "r.mkv", "--record-audio", "a.wav"};
+    call.args = headless_run({"--record", "r.mkv", "--record-audio", "a.wav"}, {.clock = "real"});
     call.dir = scratch.path;
     const std::string err_path = scratch / "err.txt";
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -243,12 +243,10 @@ TEST(StalledFfmpeg, DoesNotHoldUpAnInterruptedRun)
               "velmarik: the video file 'r.mkv' is incomplete: ffmpeg did not take the rest of the recording within "
               "250 ms of the interrupt\n");
     EXPECT_FALSE(fs::exists("/proc/" + std::to_string(ffmpeg))) << "ffmpeg left behind";
-    const std::string wav = read_file(scratch / "a.wav");
-    ASSERT_GT(wav.size(), 44u);
-    const uint32_t counted = static_cast<uint8_t>(wav[40]) | static_cast<uint8_t>(wav[41]) << 8 |
-                             static_cast<uint8_t>(wav[42]) << 16 |
-                             static_cast<uint32_t>(static_cast<uint8_t>(wav[43])) << 24;
-    EXPECT_EQ(counted, wav.size() - 44) << "the WAV was not finished";
+    const wav_file wav = parse_wav(read_file(scratch / "a.wav"));
+    ASSERT_EQ(wav.problem, "");
+    ASSERT_GT(wav.data_bytes, 0u);
+    EXPECT_EQ(wav.data_size, wav.data_bytes) << "the WAV was not finished";
 }
 
 }  // namespace

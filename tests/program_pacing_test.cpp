@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/files.h"
+#include "support/headless_run.h"
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
 #include "support/statistics.h"
@@ -37,8 +38,7 @@ pass play(const pacing& p, int time_limit_s, bool log)
 {
     const scratch_folder scratch("pacing");
     program_call call;
-    call.args = {"--headless",           "--clock", p.clock,      "--fps", p.fps, "--seed", "1", "--data",
-                 VELMARIK_TEST_DATA_DIR, "--keys",  "5:enter 6:n"};
+    call.args = headless_run({"--fps", p.fps}, {.clock = p.clock});
     if (log) call.args.insert(call.args.end(), {"--frame-log", scratch / "frames"});
     call.args.push_back(p.start);
     call.time_limit_s = time_limit_s;

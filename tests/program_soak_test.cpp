@@ -28,9 +28,11 @@
 #include "parts/timed_part.h"
 #include "platform/pc/clock.h"
 #include "support/files.h"
+#include "support/headless_run.h"
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
 #include "support/statistics.h"
+#include "support/wav.h"
 
 namespace {
 
@@ -116,19 +118,17 @@ TEST(Soak, TwentyPassesCountPast16BitsAndKeepTheirMemory)
 {
     scratch_folder tmp("soak");
     ASSERT_FALSE(tmp.path.empty());
-    const std::vector<std::string> common = {"--headless",          "--clock", "virtual", "--seed", "1", "--data",
-                                             VELMARIK_TEST_DATA_DIR};
-
     // One pass alone gives the pass's length (its recorded sound runs to the
     // end of the run) and its animation seconds.
-    std::vector<std::string> one = common;
-    one.insert(one.end(), {"--keys", std::string(MUSIC_KEYS) + " 6:n", "--record-audio", tmp.path + "/one.wav"});
+    const std::vector<std::string> one =
+        headless_run({"--record-audio", tmp.path + "/one.wav"}, {.keys = std::string(MUSIC_KEYS) + " 6:n"});
     const pid_t single = spawn_velmarik(one, tmp.path + "/one.out", tmp.path + "/one.err");
     ASSERT_GT(single, 0);
     ASSERT_EQ(wait_status(single), 0) << read_file(tmp.path + "/one.err");
     const statistics_report first = read_statistics(read_file(tmp.path + "/one.out"));
     ASSERT_GT(first.animation_seconds, 0);
-    const double pass_seconds = (std::filesystem::file_size(tmp.path + "/one.wav") - 44) / (48000.0 * 4) - ANSWER_AT;
+    const double pass_seconds =
+        (std::filesystem::file_size(tmp.path + "/one.wav") - WAV_HEADER_BYTES) / (48000.0 * 4) - ANSWER_AT;
     std::filesystem::remove(tmp.path + "/one.wav");
     const double esc_at = ANSWER_AT + PASSES * pass_seconds - ESC_BEFORE_END;
 
@@ -139,8 +139,7 @@ TEST(Soak, TwentyPassesCountPast16BitsAndKeepTheirMemory)
     ASSERT_GE(log, 0);
     char esc[64];
     std::snprintf(esc, sizeof esc, " 6:y %.3f:esc", esc_at);
-    std::vector<std::string> loop = common;
-    loop.insert(loop.end(), {"--keys", std::string(MUSIC_KEYS) + esc, "--frame-log", fifo});
+    const std::vector<std::string> loop = headless_run({"--frame-log", fifo}, {.keys = std::string(MUSIC_KEYS) + esc});
     const pid_t pid = spawn_velmarik(loop, tmp.path + "/loop.out", tmp.path + "/loop.err");
     ASSERT_GT(pid, 0);
 

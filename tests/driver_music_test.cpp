@@ -4,14 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "support/files.h"
+#include "support/headless_run.h"
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
 #include "support/statistics.h"
+#include "support/wav.h"
 
 namespace {
 
@@ -23,26 +24,16 @@ TEST(MusicDemoRun, RecordingLastsTheRunAndCarriesTheMusic)
 {
     const scratch_folder scratch("music");
     program_call call;
-    call.args = {"--headless",
-                 "--clock",
-                 "virtual",
-                 "--seed",
-                 "1",
-                 "--data",
-                 VELMARIK_TEST_DATA_DIR,
-                 "--keys",
-                 "4.5:space 4.6:space 4.7:space 4.8:enter 5:n",
-                 "--record-audio",
-                 scratch / "demo.wav",
-                 "8"};
+    call.args = headless_run({"--record-audio", scratch / "demo.wav", "8"},
+                             {.keys = "4.5:space 4.6:space 4.7:space 4.8:enter 5:n"});
     const std::string out = run_program(call).out;
     const long demo_seconds = read_statistics(out).demo_seconds;
     ASSERT_GE(demo_seconds, 0) << out;
 
-    const std::string wav = read_file(scratch / "demo.wav");
-    ASSERT_GT(wav.size(), 44u);
-    std::vector<int16_t> samples((wav.size() - 44) / 2);
-    std::memcpy(samples.data(), wav.data() + 44, samples.size() * 2);
+    const wav_file wav = parse_wav(read_file(scratch / "demo.wav"));
+    ASSERT_EQ(wav.problem, "");
+    ASSERT_GT(wav.data_bytes, 0u);
+    const std::vector<int16_t>& samples = wav.samples;
     const double seconds = double(samples.size()) / 2.0 / 48000.0;
 
     // The demo time counts whole seconds from the switch to graphics.

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "support/files.h"
 #include "support/scratch_folder.h"
 #include "support/test_machine.h"
+#include "support/wav.h"
 
 namespace {
 
@@ -72,10 +72,9 @@ protected:
         platform_config c = test_machine_config("", dir.string());
         c.record_audio = (dir / "out.wav").string();
         status = run_captured(c, entry).status;
-        const std::string wav = read_file(c.record_audio);
-        std::vector<int16_t> samples(wav.size() > 44 ? (wav.size() - 44) / 2 : 0);
-        if (!samples.empty()) std::memcpy(samples.data(), wav.data() + 44, samples.size() * 2);
-        return samples;
+        const wav_file wav = parse_wav(read_file(c.record_audio));
+        EXPECT_EQ(wav.problem, "");
+        return wav.samples;
     }
 
     static double rms(const std::vector<int16_t>& s, size_t from = 0)
