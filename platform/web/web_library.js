@@ -120,17 +120,21 @@ mergeInto(LibraryManager.library, {
       return t;
     },
 
-    // Whether WebGL's renderer is a software one (SwiftShader, Mesa's
-    // llvmpipe), on which the program's own drawing costs a fraction of a
-    // core where WebGL takes more than one. Chromium and WebKit name only
-    // themselves in RENDERER.
-    softwareWebGL: function (gl) {
+    // Whether WebGL's renderer is known to be a GPU: not a software one
+    // (SwiftShader, Mesa's llvmpipe), on which the program's own drawing
+    // costs a fraction of a core where WebGL takes more than one, nor one
+    // that hides its name. Chromium and WebKit name only themselves in
+    // RENDERER; WebKit names the renderer "Apple GPU" whatever it is, which
+    // holds on Apple's systems (their WebGL is always Metal's) but not on
+    // others (WebKitGTK says so over llvmpipe too).
+    gpuWebGL: function (gl) {
       var renderer = String(gl.getParameter(gl.RENDERER));
       if (renderer === 'WebKit WebGL') {
         var info = gl.getExtension('WEBGL_debug_renderer_info');
         if (info) renderer = String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL));
       }
-      return /SwiftShader|llvmpipe|softpipe|Software/i.test(renderer);
+      if (renderer === 'Apple GPU') return /Macintosh|iPhone|iPad/.test(navigator.userAgent);
+      return !/SwiftShader|llvmpipe|softpipe|Software|^WebKit WebGL$/i.test(renderer);
     },
 
     // WebGL2 on the visible canvas with the looks' shaders, where the
@@ -144,7 +148,7 @@ mergeInto(LibraryManager.library, {
         alpha: false, antialias: false, depth: false, stencil: false, preserveDrawingBuffer: true });
       if (!gl) return false;
       var why = '';
-      if (VM.softwareWebGL(gl) && !window.velmarikForceWebGL) return VM.closeWebGL(gl, '');
+      if (!VM.gpuWebGL(gl) && !window.velmarikForceWebGL) return VM.closeWebGL(gl, '');
       var shader = function (kind, text) {
         var made = gl.createShader(kind);
         gl.shaderSource(made, text);

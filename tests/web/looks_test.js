@@ -137,6 +137,35 @@ describe('the page draws each look as the program does', { skip: ENGINE !== 'chr
     assert.ok(Math.abs(sharp - 1) < 0.02, 'the sharp look shows lines: ' + sharp);
   });
 
+  // WebGL's renderer as the browser names it (RENDERER, or where that is
+  // "WebKit WebGL" the debug extension's), and the drawing the page takes.
+  const RENDERERS = [
+    { renderer: 'ANGLE (NVIDIA, NVIDIA GeForce GTX 1650 Direct3D11 vs_5_0 ps_5_0, D3D11)', drawing: 'webgl2' },
+    { renderer: 'Mesa Intel(R) UHD Graphics 620 (KBL GT2)', drawing: 'webgl2' },
+    { renderer: 'llvmpipe (LLVM 15.0.6, 256 bits)', drawing: '2d' },
+    { renderer: 'ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero)), SwiftShader driver)', drawing: '2d' },
+    // WebKit's name for any renderer: a GPU only on Apple's systems.
+    { renderer: 'Apple GPU', drawing: '2d' },
+    { renderer: 'Apple GPU', agent: 'Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15', drawing: 'webgl2' },
+  ];
+  for (const { renderer, agent, drawing } of RENDERERS) {
+    test('renderer ' + renderer + (agent ? ' on a Mac' : '') + ': ' + drawing, async (t) => {
+      const name = (given, userAgent) => {
+        if (userAgent) Object.defineProperty(navigator, 'userAgent', { get: () => userAgent });
+        const getParameter = WebGL2RenderingContext.prototype.getParameter;
+        WebGL2RenderingContext.prototype.getParameter = function (what) {
+          return what === this.RENDERER || what === 0x9246 ? given : getParameter.call(this, what);
+        };
+      };
+      const onNewDocument = '(' + name + ')(' + JSON.stringify(renderer) + ', ' + JSON.stringify(agent) + ')';
+      const { errors, inspect, close } = await openSite(site, '?seed=1', { ...VIEW, onNewDocument });
+      t.after(close);
+      const chosen = await waitFor('the program', () => inspect(() => window.Module?.velmarikDrawing), 20000);
+      assert.equal(chosen, drawing);
+      assert.deepEqual(errors, []);
+    });
+  }
+
   test('WebGL2 refused: the 2D canvas', async (t) => {
     const got = await heldPicture(t, '&scale=crt', TEXT, refuseWebGL);
     assert.equal(got.drawing, '2d');
