@@ -6,7 +6,8 @@
 // keys come from the page's key events (web_library.js, web_keymap).
 //
 // Needs: a browser with WebAssembly; for sound, Web Audio; for full screen,
-// the Fullscreen API. A page served from any static host: no threads, so
+// the Fullscreen API; for the looks drawn by the GPU, WebGL2 on one (else
+// the program draws them on a 2D canvas). A page served from any static host: no threads, so
 // no cross-origin isolation.
 // Cannot: run on the virtual clock (a wait that does not wait would never
 // let the page draw), write files (frame logs, snapshots, recordings; the

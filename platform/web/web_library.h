@@ -38,17 +38,16 @@ void web_screenshot();
 // Tells the page the program ended with `status`.
 void web_program_ended(int status);
 
-// Where the screen goes in an output of out_w x out_h device pixels
-// (place_picture), the fragment shader's number of the look (shader_look)
-// and, when `draw` is set, the picture drawn there in the look on the CPU:
-// w x h RGBA bytes, valid until the next call.
+// What web_place_picture answers.
 struct web_placed {
-    int32_t x, y, w, h;
-    int32_t look;
-    const uint8_t* pixels;
+    int32_t x, y, w, h;     // the picture's rectangle in the output (place_picture)
+    int32_t look;           // the look as the fragment shader numbers it (shader_look)
+    const uint8_t* pixels;  // the picture drawn in it on the CPU, w x h RGBA bytes; null unless asked for
 };
 
-// What web_library.js calls back: the screen last shown placed in an
-// out_w x out_h canvas.
+// What web_library.js calls back: where the screen last shown goes in an
+// output of out_w x out_h device pixels, and, when `draw` is set, the
+// picture drawn there in the chosen look (draw_look), valid until the next
+// call.
 EMSCRIPTEN_KEEPALIVE const web_placed* web_place_picture(int out_w, int out_h, int draw);
 }

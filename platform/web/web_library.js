@@ -147,8 +147,8 @@ mergeInto(LibraryManager.library, {
       var gl = window.WebGL2RenderingContext && VM.canvas.getContext('webgl2', {
         alpha: false, antialias: false, depth: false, stencil: false, preserveDrawingBuffer: true });
       if (!gl) return false;
-      var why = '';
       if (!VM.gpuWebGL(gl) && !window.velmarikForceWebGL) return VM.closeWebGL(gl, '');
+      var why = '';
       var shader = function (kind, text) {
         var made = gl.createShader(kind);
         gl.shaderSource(made, text);
@@ -161,8 +161,8 @@ mergeInto(LibraryManager.library, {
       gl.attachShader(program, shader(gl.FRAGMENT_SHADER, @LOOK_FRAGMENT_SHADER@));
       gl.linkProgram(program);
       if (!gl.getProgramParameter(program, gl.LINK_STATUS)) why = why || gl.getProgramInfoLog(program);
-      // A context lost before this (gl.isContextLost()) fails here too.
-      if (why || gl.isContextLost()) return VM.closeWebGL(gl, 'the look\'s shader: ' + (why || 'the context was lost'));
+      if (gl.isContextLost()) why = why || 'the context was lost';
+      if (why) return VM.closeWebGL(gl, 'WebGL cannot draw the looks: ' + why.trim());
       gl.useProgram(program);
       gl.uniform1i(gl.getUniformLocation(program, 'u_indexes'), 0);
       gl.uniform1i(gl.getUniformLocation(program, 'u_palette'), 1);
