@@ -8,7 +8,7 @@
 // headless Chromium, median of 5 first visits; share: the share of a core
 // of all of Chromium's processes over 20 s of the demo (30-50 s, music on,
 // paced at 70 fps) in each look, beside the minimal player's (bench/minimal)
-// in the same run.
+// in the same run, and the crt look and WebGL2 (forced) alone.
 
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -119,10 +119,10 @@ function treeTicks(root) {
 // SHARE_FROM_MS after navigation.
 const SHARE_FROM_MS = 30000;
 const SHARE_SPAN_MS = 20000;
-async function browserShare(url) {
+async function browserShare(url, { view = VIEW, onNewDocument } = {}) {
   const browser = await launchBrowser();
   try {
-    const { page, inspect } = await openPage(browser, url, VIEW);
+    const { page, inspect } = await openPage(browser, url, { ...view, onNewDocument });
     const start = Date.now();
     // A canvas of other than its default width has been drawn on.
     await waitFor('the page running', () => inspect(() => document.getElementById('screen').width !== 300), 10000);
@@ -161,6 +161,24 @@ async function share(site, browser, server) {
                  floor.toFixed(1) + '%', '-', '-', '-'].join('\t'));
       rows.push(row('share of a core in headless Chromium, the page, ' + look + ', with music, ' + span, ours,
                     ours.toFixed(1) + '%', 1.25 * floor, '1.25 x ' + floor.toFixed(1) + '%'));
+    }
+    // The crt look on the 2D canvas (the program draws it), and through
+    // WebGL2 (SwiftShader here, forced) with the default look; the crt
+    // look's beam lines from 1200 rows on, so also in a taller view.
+    const forced = () => { window.velmarikForceWebGL = true; };
+    const TALL = { width: 1600, height: 1270 };
+    const CASES = [
+      ['crt, 2D canvas', 'crt', {}],
+      ['crt, 2D canvas, picture 1600x1200', 'crt', { view: TALL }],
+      ['sharp, WebGL2 (SwiftShader)', 'sharp', { onNewDocument: forced }],
+      ['crt, WebGL2 (SwiftShader)', 'crt', { onNewDocument: forced }],
+      ['crt, WebGL2 (SwiftShader), picture 1600x1200', 'crt', { view: TALL, onNewDocument: forced }],
+    ];
+    for (const [what, look, options] of CASES) {
+      const ours = await browserShare(server.url + '?seed=1&scale=' + look + '&keys=' + encodeURIComponent(MUSIC_KEYS),
+                                      options);
+      rows.push(['share of a core in headless Chromium, the page, ' + what + ', with music',
+                 ours.toFixed(1) + '%', '-', '-', '-'].join('\t'));
     }
   } finally {
     await minimal.close();

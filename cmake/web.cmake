@@ -7,7 +7,18 @@
 # service worker; a target that puts files there is one of velmarik_site's
 # dependencies.
 set(SITE_DIR ${CMAKE_BINARY_DIR}/site-files)
-set(WEB_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/web_library.js)
+# web_library.js draws the looks with their shaders (look.cmake read them),
+# put into it as strings.
+function(js_string text out)
+  string(REPLACE "\\" "\\\\" text "${text}")
+  string(REPLACE "\"" "\\\"" text "${text}")
+  string(REPLACE "\n" "\\n" text "${text}")
+  set(${out} "\"${text}\"" PARENT_SCOPE)
+endfunction()
+js_string("${look_vertex_shader_text}" LOOK_VERTEX_SHADER)
+js_string("${look_shader_text}" LOOK_FRAGMENT_SHADER)
+set(WEB_LIBRARY ${CMAKE_BINARY_DIR}/generated/web_library.js)
+configure_file(platform/web/web_library.js ${WEB_LIBRARY} @ONLY)
 set_target_properties(velmarik PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SITE_DIR} LINK_DEPENDS ${WEB_LIBRARY})
 # The program's waits are the page's (ASYNCIFY at web_library.js's two waits,
 # with room for the demo's deepest stack); the page starts it once the data

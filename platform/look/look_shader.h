@@ -1,6 +1,13 @@
-// The looks' fragment shader, platform/look/look.frag as the build embeds it:
-// GLSL ES 3.00, its first line "#version 300 es"; desktop OpenGL 3.3 takes
-// the rest under "#version 330 core".
+// The looks' shaders, platform/look/look.frag and look.vert as the build
+// embeds them: GLSL ES 3.00, their first line "#version 300 es"; desktop
+// OpenGL 3.3 takes the rest under "#version 330 core".
 #pragma once
 
+#include "platform/platform.h"
+
 extern const char look_fragment_shader[];
+extern const char look_vertex_shader[];
+
+// The fragment shader's u_look for `look` (its LOOK_ numbers): square is
+// nearest in a rectangle of whole multiples.
+inline int shader_look(scale_mode look) { return look == scale_mode::crt ? 2 : look == scale_mode::sharp ? 1 : 0; }

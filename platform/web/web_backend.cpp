@@ -6,7 +6,8 @@
 // keys come from the page's key events (web_library.js, web_keymap).
 //
 // Needs: a browser with WebAssembly; for sound, Web Audio; for full screen,
-// the Fullscreen API. A page served from any static host: no threads, so
+// the Fullscreen API; for the looks drawn by the GPU, WebGL2 on one (else
+// the program draws them on a 2D canvas). A page served from any static host: no threads, so
 // no cross-origin isolation.
 // Cannot: run on the virtual clock (a wait that does not wait would never
 // let the page draw), write files (frame logs, snapshots, recordings; the
@@ -35,7 +36,9 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/look/cpu_scale.h"
+#include "platform/look/draw_look.h"
+#include "platform/look/look_shader.h"
+#include "platform/look/placement.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/clock_internal.h"
 #include "platform/pc/keyboard_internal.h"
@@ -48,6 +51,41 @@ namespace {
 
 // The program lets the page run at least this often, whatever it does.
 constexpr int64_t YIELD_INTERVAL_NS = 25000000;
+
+struct page_screen {
+    uint8_t indexes[TEXT_WIDTH * TEXT_HEIGHT];
+    uint32_t palette[256];                      // R, G, B, A bytes
+    uint32_t pixels[TEXT_WIDTH * TEXT_HEIGHT];  // R, G, B, A bytes
+    int width = 0;
+    int height = 0;
+};
+
+// The screen last shown, for the page: its palette indexes and the DAC's
+// colours (the GPU's looks do the lookup), and its pixels (the CPU's looks,
+// screenshots and recordings).
+page_screen screen;
+
+// Hands `view` to the page.
+void show_screen(const screen_view& view, blink_phase blink)
+{
+    screen.width = view_width(view);
+    screen.height = view_height(view);
+    const int count = screen.width * screen.height;
+    if (view.mode == 0x13)
+        std::memcpy(screen.indexes, view.memory, static_cast<size_t>(count));
+    else
+        text_to_indexes(view, blink, screen.indexes);
+    uint32_t colours[256];
+    dac_to_xrgb(view.dac, colours);
+    // 0x00RRGGBB to the canvas's R, G, B, A bytes.
+    for (int i = 0; i < 256; ++i) {
+        const uint32_t c = colours[i];
+        screen.palette[i] = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+    }
+    for (int i = 0; i < count; ++i) screen.pixels[i] = screen.palette[screen.indexes[i]];
+    web_show(reinterpret_cast<const uint8_t*>(screen.pixels), screen.indexes,
+             reinterpret_cast<const uint8_t*>(screen.palette), screen.width, screen.height);
+}
 
 class web_machine final : public platform_backend {
 public:
@@ -157,16 +195,7 @@ private:
         shown = now;
         shown_blink = blink;
         has_shown = true;
-        static uint32_t pixels[TEXT_WIDTH * TEXT_HEIGHT];
-        view_to_xrgb(shown, blink, pixels);
-        const int w = view_width(shown);
-        const int h = view_height(shown);
-        // 0x00RRGGBB to the canvas's R, G, B, A bytes.
-        for (int i = 0; i < w * h; ++i) {
-            const uint32_t p = pixels[i];
-            pixels[i] = 0xFF000000u | (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
-        }
-        web_show(reinterpret_cast<const uint8_t*>(pixels), w, h);
+        show_screen(shown, blink);
     }
 
     int64_t last_publish = 0;
@@ -229,13 +258,23 @@ EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void*)
 
 }  // namespace
 
-const uint8_t* web_scale(const uint8_t* pixels, int w, int h, int dest_w, int dest_h, int sharp)
+const web_placed* web_place_picture(int out_w, int out_h, int draw)
 {
-    // The canvas's picture, kept from one frame to the next.
-    static std::vector<uint32_t> scaled;
-    scaled.resize(static_cast<size_t>(dest_w) * static_cast<size_t>(dest_h));
-    draw_scaled(reinterpret_cast<const uint32_t*>(pixels), w, h, scaled.data(), dest_w, dest_w, dest_h, sharp != 0);
-    return reinterpret_cast<const uint8_t*>(scaled.data());
+    static web_placed placed;
+    // The CPU's picture, kept from one frame to the next.
+    static std::vector<uint32_t> drawn;
+    const scale_mode look = platform_settings().scale;
+    const picture_placement p = place_picture(look, out_w, out_h, screen.width, screen.height);
+    placed = {p.x, p.y, p.w, p.h, shader_look(look), nullptr};
+    if (draw) {
+        drawn.resize(static_cast<size_t>(p.w) * static_cast<size_t>(p.h));
+        draw_look(look, screen.pixels, screen.width, screen.height, drawn.data(), p.w, p.w, p.h);
+        // The crt look writes no alpha; the canvas would show none of it.
+        if (look == scale_mode::crt)
+            for (uint32_t& pixel : drawn) pixel |= 0xFF000000u;
+        placed.pixels = reinterpret_cast<const uint8_t*>(drawn.data());
+    }
+    return &placed;
 }
 
 // A press of one of the page's own keys (page.js): `code` and `key` as a
@@ -248,7 +287,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int velmarik_page_key(const char* code, const ch
 int run_viewer(dos_entry entry, int argc, char** argv)
 {
     const platform_config& config = platform_settings();
-    web_start(static_cast<int>(config.scale));
+    web_start();
     fullscreen_pending = config.fullscreen;
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_key_down);
     active_backend = &web_instance;

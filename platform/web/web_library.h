@@ -6,10 +6,13 @@
 #include <cstdint>
 
 extern "C" {
-// Takes the page's canvas; `scale` is a scale_mode (sharp, nearest, square).
-void web_start(int scale);
-// Shows `pixels`, w x h RGBA bytes, from the page's next frame on.
-void web_show(const uint8_t* pixels, int w, int h);
+// Takes the page's canvas: drawn by WebGL2 where the browser has it on a
+// GPU, else as a 2D canvas.
+void web_start();
+// Shows the screen from the page's next frame on: w x h `pixels` (RGBA
+// bytes), the same as palette `indexes` (bytes) into `palette` (256 RGBA).
+// They stay until the next call.
+void web_show(const uint8_t* pixels, const uint8_t* indexes, const uint8_t* palette, int w, int h);
 // Hands the thread to the page for `ms` milliseconds (0: only what is
 // queued), less when web_wake is called or the page is hidden or shown
 // meanwhile.
@@ -35,8 +38,16 @@ void web_screenshot();
 // Tells the page the program ended with `status`.
 void web_program_ended(int status);
 
-// What web_library.js calls back: the screen's w x h RGBA `pixels` scaled to
-// dest_w x dest_h in the window's looks (draw_scaled), valid until the next
+// What web_place_picture answers.
+struct web_placed {
+    int32_t x, y, w, h;     // the picture's rectangle in the output (place_picture)
+    int32_t look;           // the look as the fragment shader numbers it (shader_look)
+    const uint8_t* pixels;  // the picture drawn in it on the CPU, w x h RGBA bytes; null unless asked for
+};
+
+// What web_library.js calls back: where the screen last shown goes in an
+// output of out_w x out_h device pixels, and, when `draw` is set, the
+// picture drawn there in the chosen look (draw_look), valid until the next
 // call.
-EMSCRIPTEN_KEEPALIVE const uint8_t* web_scale(const uint8_t* pixels, int w, int h, int dest_w, int dest_h, int sharp);
+EMSCRIPTEN_KEEPALIVE const web_placed* web_place_picture(int out_w, int out_h, int draw);
 }

@@ -1,24 +1,29 @@
 // The browser's side of the web backend (web_backend.cpp): the canvas and
-// its three looks, Web Audio, the waits that hand the thread to the page,
-// pause, volume, full screen and screenshots. The page (page.js,
-// controls.js) gives it the canvas and takes its controls from `Module`
-// (velmarikPause, velmarikVolume, ...); it hears of the program through
-// Module's velmarikStarted, velmarikHeld, velmarikAbortComing and
-// velmarikEnded.
+// its looks, Web Audio, the waits that hand the thread to the page, pause,
+// volume, full screen and screenshots. The page (page.js, controls.js)
+// gives it the canvas and takes its controls from `Module` (velmarikPause,
+// velmarikVolume, ...); it hears of the program through Module's
+// velmarikStarted, velmarikHeld, velmarikAbortComing and velmarikEnded.
 //
 // The C side calls these as plain functions (web_library.h); web_wait and
 // web_wait_visible return only after the page has run its events (ASYNCIFY).
+//
+// The build puts the looks' shaders (platform/look/look.vert, look.frag)
+// in place of their names in at signs, as strings (cmake/web.cmake).
 
 mergeInto(LibraryManager.library, {
-  $VM__deps: ['$Asyncify'],
+  $VM__deps: ['$Asyncify', 'web_place_picture'],
   $VM: {
     canvas: null,        // the visible canvas
     source: null,        // the screen's own pixels as last drawn (320x200 or 720x400), a canvas
     pixels: 0,           // the screen's own RGBA pixels in the program's memory (web_show)
-    width: 0,            // and their size (320x200 or 720x400)
+    indexes: 0,          // the same as palette indexes
+    palette: 0,          // and their 256 RGBA colours
+    width: 0,            // the screen's size (320x200 or 720x400)
     height: 0,
-    scale: 'sharp',      // sharp, nearest or square
-    place: '',           // where the picture went on the canvas last time
+    fresh: false,        // a screen the GPU has not been given yet
+    gl: null,            // the WebGL2 drawing ({ gl, program, its uniforms and textures }); null: a 2D canvas
+    place: '',           // where the picture went on the 2D canvas last time
     dirty: true,         // the visible canvas needs drawing
     ratio: 0,            // the device pixel ratio it was drawn for
     wake: null,          // ends the wait in progress early (a key came, the page was hidden or shown)
@@ -34,11 +39,10 @@ mergeInto(LibraryManager.library, {
     shots: 0,            // screenshots taken, for their names
 
     // Draws the screen onto the visible canvas in the chosen look, at the
-    // canvas's own device pixels: the browser then only copies it to the
-    // screen, which costs little even where it composes the page without a
-    // GPU (scaling there cost more than all the rest). The program scales
-    // it in one pass, as the window does without a GPU (web_scale), where
-    // the canvas would need two drawImage passes for the sharp look.
+    // canvas's own device pixels, so that the browser only copies it to the
+    // screen. The program places it (web_place_picture); the GPU draws the
+    // look where the page has WebGL2 on one, the program otherwise, in one
+    // pass as the window does without a GPU.
     draw: function () {
       var c = VM.canvas;
       var ratio = window.devicePixelRatio || 1;
@@ -49,36 +53,10 @@ mergeInto(LibraryManager.library, {
         c.width = w;
         c.height = h;
       }
-      // Opaque: the page need not blend it with what lies behind.
-      var g = c.getContext('2d', { alpha: false });
-      var sw = VM.width, sh = VM.height, dw, dh;
-      if (VM.scale === 'square') {
-        var m = Math.max(1, Math.min(Math.floor(w / sw), Math.floor(h / sh)));
-        dw = sw * m;
-        dh = sh * m;
-      } else {
-        // Both screens fill a 4:3 frame, letterboxed.
-        dw = w;
-        dh = Math.floor(w * 3 / 4);
-        if (dh > h) {
-          dh = h;
-          dw = Math.floor(h * 4 / 3);
-        }
-      }
-      dw = Math.min(dw, w);
-      dh = Math.min(dh, h);
-      var x = Math.floor((w - dw) / 2), y = Math.floor((h - dh) / 2);
-      // The borders stay black until the picture's place changes.
-      var place = [w, h, x, y, dw, dh].join();
-      if (resized || place !== VM.place) {
-        g.fillStyle = '#000';
-        g.fillRect(0, 0, w, h);
-        VM.place = place;
-      }
-      var scaled = _web_scale(VM.pixels, sw, sh, dw, dh, VM.scale === 'sharp' ? 1 : 0);
-      g.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, scaled, dw * dh * 4), dw, dh), x, y);
+      if (VM.gl) VM.drawWebGL(w, h);
+      else VM.draw2D(w, h, resized);
       // The screen's own pixels too, for screenshots and recordings.
-      var s = VM.source;
+      var s = VM.source, sw = VM.width, sh = VM.height;
       if (s.width !== sw || s.height !== sh) {
         s.width = sw;
         s.height = sh;
@@ -86,6 +64,143 @@ mergeInto(LibraryManager.library, {
       var own = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, VM.pixels, sw * sh * 4), sw, sh);
       s.getContext('2d', { alpha: false }).putImageData(own, 0, 0);
       VM.dirty = false;
+    },
+
+    // The look drawn by the program into the picture's rectangle, put onto
+    // the canvas in one call.
+    draw2D: function (w, h, resized) {
+      // Opaque: the page need not blend it with what lies behind.
+      var g = VM.canvas.getContext('2d', { alpha: false });
+      var p = _web_place_picture(w, h, 1) >> 2;
+      var x = HEAP32[p], y = HEAP32[p + 1], dw = HEAP32[p + 2], dh = HEAP32[p + 3];
+      // The borders stay black until the picture's place changes.
+      var place = [w, h, x, y, dw, dh].join();
+      if (resized || place !== VM.place) {
+        g.fillStyle = '#000';
+        g.fillRect(0, 0, w, h);
+        VM.place = place;
+      }
+      var drawn = new Uint8ClampedArray(HEAPU8.buffer, HEAPU32[p + 5], dw * dh * 4);
+      g.putImageData(new ImageData(drawn, dw, dh), x, y);
+    },
+
+    // The same look from the looks' fragment shader: the screen's indexes
+    // and palette go up as textures, the GPU looks them up and scales.
+    drawWebGL: function (w, h) {
+      var s = VM.gl, gl = s.gl;
+      var p = _web_place_picture(w, h, 0) >> 2;
+      var key = VM.width + 'x' + VM.height;
+      gl.activeTexture(gl.TEXTURE0);
+      if (!s.indexes[key]) s.indexes[key] = VM.texture(gl, gl.R8, gl.RED, VM.width, VM.height);
+      gl.bindTexture(gl.TEXTURE_2D, s.indexes[key]);
+      if (VM.fresh) {
+        gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, VM.width, VM.height, gl.RED, gl.UNSIGNED_BYTE,
+                         HEAPU8.subarray(VM.indexes, VM.indexes + VM.width * VM.height));
+        gl.activeTexture(gl.TEXTURE1);
+        gl.bindTexture(gl.TEXTURE_2D, s.palette);
+        gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, 256, 1, gl.RGBA, gl.UNSIGNED_BYTE,
+                         HEAPU8.subarray(VM.palette, VM.palette + 1024));
+        VM.fresh = false;
+      }
+      gl.viewport(0, 0, w, h);
+      gl.uniform4i(s.rect, HEAP32[p], HEAP32[p + 1], HEAP32[p + 2], HEAP32[p + 3]);
+      gl.uniform1i(s.outputHeight, h);
+      gl.uniform1i(s.look, HEAP32[p + 4]);
+      gl.drawArrays(gl.TRIANGLES, 0, 3);
+    },
+
+    texture: function (gl, format, layout, w, h) {
+      var t = gl.createTexture();
+      gl.bindTexture(gl.TEXTURE_2D, t);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+      gl.texImage2D(gl.TEXTURE_2D, 0, format, w, h, 0, layout, gl.UNSIGNED_BYTE, null);
+      return t;
+    },
+
+    // Whether WebGL's renderer is known to be a GPU: not a software one
+    // (SwiftShader, Mesa's llvmpipe), on which the program's own drawing
+    // costs a fraction of a core where WebGL takes more than one, nor one
+    // that hides its name. Chromium and WebKit name only themselves in
+    // RENDERER; WebKit names the renderer "Apple GPU" whatever it is, which
+    // holds on Apple's systems (their WebGL is always Metal's) but not on
+    // others (WebKitGTK says so over llvmpipe too).
+    gpuWebGL: function (gl) {
+      var renderer = String(gl.getParameter(gl.RENDERER));
+      if (renderer === 'WebKit WebGL') {
+        var info = gl.getExtension('WEBGL_debug_renderer_info');
+        if (info) renderer = String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL));
+      }
+      if (renderer === 'Apple GPU') return /Macintosh|iPhone|iPad/.test(navigator.userAgent);
+      return !/SwiftShader|llvmpipe|softpipe|Software|^WebKit WebGL$/i.test(renderer);
+    },
+
+    // WebGL2 on the visible canvas with the looks' shaders, where the
+    // browser has it on a GPU (or the page was told to take it anyway:
+    // window.velmarikForceWebGL, for tests); false otherwise, leaving the
+    // canvas to the 2D drawing.
+    openWebGL: function () {
+      // Kept drawn (preserveDrawingBuffer): a canvas saved or copied from
+      // the browser's menu shows the picture, not black.
+      var gl = window.WebGL2RenderingContext && VM.canvas.getContext('webgl2', {
+        alpha: false, antialias: false, depth: false, stencil: false, preserveDrawingBuffer: true });
+      if (!gl) return false;
+      if (!VM.gpuWebGL(gl) && !window.velmarikForceWebGL) return VM.closeWebGL(gl, '');
+      var why = '';
+      var shader = function (kind, text) {
+        var made = gl.createShader(kind);
+        gl.shaderSource(made, text);
+        gl.compileShader(made);
+        if (!gl.getShaderParameter(made, gl.COMPILE_STATUS)) why = why || gl.getShaderInfoLog(made);
+        return made;
+      };
+      var program = gl.createProgram();
+      gl.attachShader(program, shader(gl.VERTEX_SHADER, @LOOK_VERTEX_SHADER@));
+      gl.attachShader(program, shader(gl.FRAGMENT_SHADER, @LOOK_FRAGMENT_SHADER@));
+      gl.linkProgram(program);
+      if (!gl.getProgramParameter(program, gl.LINK_STATUS)) why = why || gl.getProgramInfoLog(program);
+      if (gl.isContextLost()) why = why || 'the context was lost';
+      if (why) return VM.closeWebGL(gl, 'WebGL cannot draw the looks: ' + why.trim());
+      gl.useProgram(program);
+      gl.uniform1i(gl.getUniformLocation(program, 'u_indexes'), 0);
+      gl.uniform1i(gl.getUniformLocation(program, 'u_palette'), 1);
+      gl.bindVertexArray(gl.createVertexArray());
+      gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
+      gl.activeTexture(gl.TEXTURE1);
+      VM.gl = {
+        gl: gl,
+        rect: gl.getUniformLocation(program, 'u_rect'),
+        outputHeight: gl.getUniformLocation(program, 'u_output_height'),
+        look: gl.getUniformLocation(program, 'u_look'),
+        palette: VM.texture(gl, gl.RGBA8, gl.RGBA, 256, 1),
+        indexes: {},   // a texture for each screen size
+      };
+      // A GPU reset or a driver's refusal takes WebGL away for good.
+      VM.canvas.addEventListener('webglcontextlost', function () {
+        if (VM.gl && VM.gl.gl === gl) VM.closeWebGL(gl, 'WebGL was lost');
+      });
+      VM.fresh = true;
+      return true;
+    },
+
+    // Leaves WebGL for the 2D drawing: a canvas that had a WebGL context
+    // takes no other, so a fresh one takes its place. Says `why`, if any,
+    // in the console; returns false.
+    closeWebGL: function (gl, why) {
+      if (why) console.warn(why + '; the page draws without the GPU');
+      var lose = gl.getExtension('WEBGL_lose_context');
+      var old = VM.canvas;
+      VM.canvas = old.cloneNode(false);
+      old.replaceWith(VM.canvas);
+      Module.canvas = VM.canvas;
+      if (lose && !gl.isContextLost()) lose.loseContext();
+      VM.gl = null;
+      VM.place = '';
+      VM.dirty = true;
+      Module.velmarikDrawing = '2d';
+      return false;
     },
 
     frame: function () {
@@ -139,10 +254,11 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  web_start__deps: ['$VM', 'web_screenshot', 'web_toggle_fullscreen', 'web_audio_start', 'web_scale'],
-  web_start: function (scale) {
+  web_start__deps: ['$VM', 'web_screenshot', 'web_toggle_fullscreen', 'web_audio_start'],
+  web_start: function () {
     VM.canvas = Module.canvas;
-    VM.scale = ['sharp', 'nearest', 'square'][scale];
+    // How the picture is drawn, for tests and the curious: 'webgl2' or '2d'.
+    Module.velmarikDrawing = VM.openWebGL() ? 'webgl2' : '2d';
     VM.source = document.createElement('canvas');
     VM.source.width = 320;
     VM.source.height = 200;
@@ -169,11 +285,15 @@ mergeInto(LibraryManager.library, {
     if (Module.velmarikStarted) Module.velmarikStarted();
   },
 
-  // `pixels`: w x h RGBA bytes, the whole screen as the viewer sees it; they
-  // stay there until the next call.
+  // `pixels`: w x h RGBA bytes, the whole screen as the viewer sees it, and
+  // the same as `indexes` into `palette`; they stay there until the next
+  // call.
   web_show__deps: ['$VM'],
-  web_show: function (pixels, w, h) {
+  web_show: function (pixels, indexes, palette, w, h) {
     VM.pixels = pixels;
+    VM.indexes = indexes;
+    VM.palette = palette;
+    VM.fresh = true;
     VM.width = w;
     VM.height = h;
     VM.dirty = true;

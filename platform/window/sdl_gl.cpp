@@ -56,15 +56,6 @@ struct gl_functions {
 #undef DECLARE
 };
 
-// A full-window triangle; the fragment shader places the picture.
-const char vertex_shader[] =
-    "\n"
-    "void main()\n"
-    "{\n"
-    "    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));\n"
-    "    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);\n"
-    "}\n";
-
 }  // namespace
 
 struct gl_picture {
@@ -126,11 +117,13 @@ static GLuint make_texture(gl_functions& f, GLint format, GLenum layout, int w, 
 static bool build(gl_picture& gl, bool es)
 {
     gl_functions& f = gl.f;
-    // The shader's own first line is the ES one.
+    // The shaders' own first line is the ES one.
     const std::string version = es ? "#version 300 es\n" : "#version 330 core\n";
+    std::string vertex = look_vertex_shader;
+    vertex.replace(0, vertex.find('\n') + 1, version);
     std::string fragment = look_fragment_shader;
     fragment.replace(0, fragment.find('\n') + 1, version);
-    const GLuint vs = compile(f, GL_VERTEX_SHADER, version + vertex_shader);
+    const GLuint vs = compile(f, GL_VERTEX_SHADER, vertex);
     const GLuint fs = vs ? compile(f, GL_FRAGMENT_SHADER, fragment) : 0;
     if (!fs) {
         if (vs) f.glDeleteShader(vs);
@@ -245,9 +238,7 @@ static void draw(gl_picture* gl, SDL_Window* window)
     f.glBindTexture(GL_TEXTURE_2D, gl->graphics_shown ? gl->graphics : gl->text);
     f.glUniform4i(gl->rect, p.x, p.y, p.w, p.h);
     f.glUniform1i(gl->output_height, out_h);
-    // The shader's LOOK_ numbers.
-    const int look = gl->last_look == scale_mode::crt ? 2 : gl->last_look == scale_mode::sharp ? 1 : 0;
-    f.glUniform1i(gl->look, look);
+    f.glUniform1i(gl->look, shader_look(gl->last_look));
     f.glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 

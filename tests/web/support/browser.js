@@ -54,8 +54,9 @@ async function launchBrowser() {
     });
   }
   // No calls home: on a closed network they only fail, many at a time.
+  // WebGL is SwiftShader's, taken without a warning.
   const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                '--no-first-run', '--disable-quic'];
+                '--no-first-run', '--disable-quic', '--enable-unsafe-swiftshader'];
   // Chromium refuses to run as root inside its sandbox.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: program('CHROMIUM', ['chromium'], 'chromium'), headless: true, args });

@@ -19,7 +19,13 @@ function readSquareLook(width, height) {
   }
   const m = Math.max(1, Math.min(Math.floor(w / width), Math.floor(h / height)));
   const left = Math.floor((w - width * m) / 2), top = Math.floor((h - height * m) / 2);
-  const all = canvas.getContext('2d').getImageData(left, top, width * m, height * m).data;
+  // Read through a canvas of its own: the page's may be WebGL's.
+  const copy = document.createElement('canvas');
+  copy.width = width * m;
+  copy.height = height * m;
+  const g = copy.getContext('2d');
+  g.drawImage(canvas, -left, -top);
+  const all = g.getImageData(0, 0, width * m, height * m).data;
   const stride = width * m * 4;
   const rgb = new Uint8Array(width * height * 3);
   for (let y = 0; y < height; y++) {
