@@ -18,6 +18,7 @@
 #include "support/display_refresh.h"
 #include "support/files.h"
 #include "support/png_pixels.h"
+#include "support/recorded_program.h"
 #include "support/scratch_folder.h"
 #include "support/test_machine.h"
 #include "support/y4m.h"
@@ -73,19 +74,7 @@ TEST(Recording, AFrameIsTheSnapshotOfItsTimeScaled)
     for (int64_t k : wanted)
         config.snapshots.push_back(
             {static_cast<double>(refresh_start_ns(k)) / 1e9, dir + "/s" + std::to_string(k) + ".png"});
-    const run_result r = run_captured(config, [](int, char**) {
-        con_printf("Recorded text\n  second line");
-        for (int i = 0; i < 30; ++i) vga_wait_retrace();
-        vga_set_mode(0x13);
-        uint8_t palette[768];
-        for (int i = 0; i < 768; ++i) palette[i] = static_cast<uint8_t>((i * 7) % 64);
-        vga_set_dac_block(0, 256, palette);
-        for (int f = 0; f < 40; ++f) {
-            for (int i = 0; i < 64000; ++i) vga_memory()[i] = static_cast<uint8_t>(i % 320 + i / 320 * 3 + f * 11);
-            end_of_frame("pattern", f, f);
-        }
-        return 0;
-    });
+    const run_result r = run_captured(config, text_then_pattern<30, 40>);
     ASSERT_EQ(r.status, 0) << r.err;
     const y4m_file video = parse_y4m(read_file(config.record_video));
     for (int64_t k : wanted) {
