@@ -190,7 +190,7 @@ static std::string version_text()
 static const char record_in_page[] = "a page writes no files; the Record button records picture and sound";
 
 // The options, in the usage's order.
-static const option_row options[] = {
+static constexpr option_row options[] = {
     {.name = "--data",
      .argument = "DIR",
      .help = "folder of the data files (VELMARIK.01 ...)",
@@ -225,6 +225,7 @@ static const option_row options[] = {
     {.name = "--keys",
      .argument = "SCRIPT",
      .help = "scripted keys, TIME:KEY items separated by blanks,\ne.g. \"5:enter 6.5:n 30:alt+esc\"",
+     .expected = "TIME:KEY items",
      .parse = parse_keys},
     {.name = "--frame-log",
      .argument = "FILE",
@@ -294,6 +295,15 @@ static const option_row options[] = {
     {.name = "--help", .short_name = "-h", .help = "this text", .answer = usage_text},
     {.name = "--version", .help = "the version, and the version of libxmp as loaded", .answer = version_text},
 };
+
+// A bad value's usage error says what was expected instead.
+static constexpr bool every_argument_says_what_it_expects()
+{
+    for (const option_row& o : options)
+        if (o.argument && !o.expected) return false;
+    return true;
+}
+static_assert(every_argument_says_what_it_expects(), "an option with an argument needs its `expected`");
 
 std::span<const option_row> option_table() { return options; }
 
