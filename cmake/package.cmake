@@ -4,32 +4,11 @@
 set(VELMARIK_MAINTAINER "The Velmarik contributors <maintainers@velmarik.org>")
 
 # The release date as the changelog writes it (RFC 5322, at midnight UTC).
-string(REGEX MATCH "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$" date_ok "${VELMARIK_RELEASE_DATE}")
-if(NOT date_ok)
+execute_process(COMMAND date -u -R -d "${VELMARIK_RELEASE_DATE}" OUTPUT_VARIABLE VELMARIK_CHANGELOG_DATE
+  OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE date_status)
+if(NOT date_status EQUAL 0 OR NOT VELMARIK_RELEASE_DATE MATCHES "^[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]$")
   message(FATAL_ERROR "VELMARIK_RELEASE_DATE: ${VELMARIK_RELEASE_DATE} is not YYYY-MM-DD")
 endif()
-math(EXPR year "${CMAKE_MATCH_1}")
-math(EXPR month "1${CMAKE_MATCH_2} - 100")
-math(EXPR day "1${CMAKE_MATCH_3} - 100")
-set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-math(EXPR month_index "${month} - 1")
-list(GET months ${month_index} month_name)
-# Zeller's congruence: 0 is a Saturday.
-if(month LESS 3)
-  math(EXPR zm "${month} + 12")
-  math(EXPR zy "${year} - 1")
-else()
-  set(zm ${month})
-  set(zy ${year})
-endif()
-math(EXPR weekday "(${day} + (13 * (${zm} + 1)) / 5 + ${zy} + ${zy} / 4 - ${zy} / 100 + ${zy} / 400) % 7")
-set(weekdays Sat Sun Mon Tue Wed Thu Fri)
-list(GET weekdays ${weekday} weekday_name)
-string(LENGTH "${day}" day_digits)
-if(day_digits EQUAL 1)
-  set(day "0${day}")
-endif()
-set(VELMARIK_CHANGELOG_DATE "${weekday_name}, ${day} ${month_name} ${year} 00:00:00 +0000")
 
 # A licence text as a DEP-5 field's continuation lines.
 function(dep5_text out text)
