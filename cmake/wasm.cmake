@@ -1,8 +1,8 @@
 # The WebAssembly builds (emcmake cmake): the headless program, run by node,
 # or with VELMARIK_WEB the page (cmake/web.cmake).
-# Its libraries come from tools/wasm_deps.sh, built once into the build
-# folder; the text font and the data files (and for the page what it must
-# know of the options) from a native build of this tree
+# Its libraries come from tools/wasm_deps.sh, run before it is configured
+# (VELMARIK_WASM_DEPS); the text font and the data files (and for the page
+# what it must know of the options) from a native build of this tree
 # (VELMARIK_NATIVE_BUILD), since the generator and the font converter are
 # build-time tools that belong on the host.
 set(VELMARIK_NATIVE_BUILD "" CACHE PATH "A native build folder of this tree: its text font and data files")
@@ -12,12 +12,14 @@ if(NOT EXISTS ${VELMARIK_NATIVE_BUILD}/generated/text_font.cpp OR NOT EXISTS ${V
                       "'${VELMARIK_NATIVE_BUILD}' holds no generated/text_font.cpp and data/")
 endif()
 
-set(VELMARIK_WASM_DEPS ${CMAKE_BINARY_DIR}/deps CACHE PATH "Where tools/wasm_deps.sh builds the libraries (shared by the builds)")
+set(VELMARIK_WASM_DEPS "" CACHE PATH "The libraries tools/wasm_deps.sh built (shared by the builds)")
 get_filename_component(WASM_DEPS "${VELMARIK_WASM_DEPS}" ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})
-execute_process(COMMAND ${CMAKE_SOURCE_DIR}/tools/wasm_deps.sh ${WASM_DEPS} RESULT_VARIABLE deps_status)
-if(NOT deps_status EQUAL 0)
-  message(FATAL_ERROR "tools/wasm_deps.sh ${WASM_DEPS} failed")
-endif()
+foreach(lib xmp png z)
+  if(NOT EXISTS ${WASM_DEPS}/lib/lib${lib}.a)
+    message(FATAL_ERROR "-DVELMARIK_WASM_DEPS=<the folder tools/wasm_deps.sh built> is needed; "
+                        "'${VELMARIK_WASM_DEPS}' holds no lib/lib${lib}.a (run tools/wasm_deps.sh DIR first)")
+  endif()
+endforeach()
 list(APPEND CMAKE_FIND_ROOT_PATH ${WASM_DEPS})
 set(ENV{PKG_CONFIG_LIBDIR} ${WASM_DEPS}/lib/pkgconfig)
 

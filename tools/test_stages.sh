@@ -13,7 +13,10 @@ build() {  # build DIR [cmake options...]
 wasm_options=(-DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
               -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node -DCMAKE_BUILD_TYPE=Release -DVELMARIK_TESTS=OFF
               -DVELMARIK_WASM_DEPS=build-wasm-deps)
+# The libraries of the WebAssembly builds, built once from Debian's sources.
+wasm_deps() { tools/wasm_deps.sh build-wasm-deps; }
 build_site() {  # build_site NATIVE_BUILD_DIR: the page, into build-web/site
+    wasm_deps
     build build-web "${wasm_options[@]}" -DVELMARIK_WEB=ON -DVELMARIK_NATIVE_BUILD="$1"
 }
 
@@ -37,6 +40,7 @@ stage_deb() {  # the Debian package: lintian, the metainfo, and the unpacked pro
 stage_wasm() {  # the WebAssembly program under node plays the same passes as the native one
     build_release
     install_missing "${wasm_packages[@]}"
+    wasm_deps
     build build-wasm "${wasm_options[@]}" -DVELMARIK_NATIVE_BUILD=build-test
     tools/same_passes.sh build-test/velmarik build-wasm/velmarik build-test/data >build-wasm/same_passes.txt ||
         { cat build-wasm/same_passes.txt; return 1; }
