@@ -5,11 +5,13 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <numeric>
 
 #include "platform/backend.h"
 #include "platform/pc/clock_internal.h"
 #include "platform/pc/keyboard_internal.h"
 #include "platform/pc/sound_internal.h"
+#include "platform/pc/vga.h"
 #include "platform/record/recording.h"
 #include "platform/record/snapshot.h"
 #include "platform/record/text_log.h"
@@ -44,13 +46,14 @@ static constexpr int64_t OWED_SLEEP_NS = 1000000;
 // wake-ups do not add up; further, the machine has idled meanwhile.
 static constexpr int64_t LATE_WAKE_NS = 5000000;
 
-// One refresh lasts 800 x 449 pixel clocks at 25.175 MHz: 14368000000/1007
-// ns (14368000/1007 us, about 14.268 ms).
-static constexpr int64_t REFRESH_NUM = 14368000000;
-static constexpr int64_t REFRESH_DEN = 1007;
-// The vertical retrace (the sync pulse, 2 of the 449 lines) opens each
-// refresh.
-static constexpr int64_t RETRACE_NS = 2 * REFRESH_NUM / (REFRESH_DEN * 449);
+// One refresh lasts REFRESH_NUM / REFRESH_DEN ns (14368000000/1007, about
+// 14.268 ms), the fraction reduced so that multiples of it stay in range.
+static constexpr int64_t REFRESH_CLOCKS_NS = VGA_CLOCKS_PER_LINE * VGA_LINES_PER_REFRESH * 1000000000;
+static constexpr int64_t REFRESH_NUM = REFRESH_CLOCKS_NS / std::gcd(REFRESH_CLOCKS_NS, VGA_PIXEL_CLOCK_HZ);
+static constexpr int64_t REFRESH_DEN = VGA_PIXEL_CLOCK_HZ / std::gcd(REFRESH_CLOCKS_NS, VGA_PIXEL_CLOCK_HZ);
+static_assert(REFRESH_NUM == 14368000000 && REFRESH_DEN == 1007);
+// The vertical retrace (the sync pulse) opens each refresh.
+static constexpr int64_t RETRACE_NS = VGA_RETRACE_LINES * REFRESH_NUM / (REFRESH_DEN * VGA_LINES_PER_REFRESH);
 
 void fail_run(const char* message)
 {

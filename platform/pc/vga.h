@@ -16,6 +16,14 @@ constexpr int SCREEN_WIDTH = 320;
 constexpr int SCREEN_HEIGHT = 200;
 constexpr int SCREEN_BYTES = SCREEN_WIDTH * SCREEN_HEIGHT;
 
+// The display's timing: a refresh is 800 x 449 pixel clocks at 25.175 MHz
+// (about 70.086 Hz), its vertical retrace the first 2 of the 449 lines. The
+// clock and the recordings' frame rate take it from here.
+constexpr int64_t VGA_PIXEL_CLOCK_HZ = 25175000;
+constexpr int64_t VGA_CLOCKS_PER_LINE = 800;
+constexpr int64_t VGA_LINES_PER_REFRESH = 449;
+constexpr int64_t VGA_RETRACE_LINES = 2;
+
 // Video BIOS int 10h, AH = 00h. 0x13 (320x200x256) or 0x03 (80x25 text);
 // a mode set clears display memory (the text screen with it) and
 // resets the DAC to the BIOS default colours. Called by setgmode and by the
@@ -52,7 +60,7 @@ void vga_read_dac_block(int first, int count, uint8_t* rgb);
 const uint8_t* vga_dac();
 
 // Sleeps until the next vertical retrace begins (one in progress is let
-// pass): refreshes come at 25.175 MHz / (800 x 449), about 70.086 Hz.
+// pass): about 70.086 times a second (the display's timing above).
 // Called by waitvbi and by every fade pass. Never busy-waits.
 void vga_wait_retrace();
 

@@ -9,12 +9,16 @@
 // the 320x200 screen, so graphics keep every pixel's own colour.
 #pragma once
 #include <cstdint>
+#include <numeric>
 #include <string>
 
-// Refreshes per second of the VGA display, 25.175 MHz / (800 x 449), as the
-// reduced ratio the header carries.
-constexpr int64_t Y4M_RATE_NUM = 125875;
-constexpr int64_t Y4M_RATE_DEN = 1796;
+#include "platform/pc/vga.h"
+
+// Refreshes per second of the VGA display, as the reduced ratio the header
+// carries (125875:1796).
+constexpr int64_t Y4M_CLOCKS_PER_REFRESH = VGA_CLOCKS_PER_LINE * VGA_LINES_PER_REFRESH;
+constexpr int64_t Y4M_RATE_NUM = VGA_PIXEL_CLOCK_HZ / std::gcd(VGA_PIXEL_CLOCK_HZ, Y4M_CLOCKS_PER_REFRESH);
+constexpr int64_t Y4M_RATE_DEN = Y4M_CLOCKS_PER_REFRESH / std::gcd(VGA_PIXEL_CLOCK_HZ, Y4M_CLOCKS_PER_REFRESH);
 
 // The header line (with its "\n") of a width x height stream shown at 4:3:
 // the pixel aspect is 4/3 / (width/height), reduced (5:6 for 640x400).
