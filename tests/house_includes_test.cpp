@@ -64,10 +64,10 @@ std::string include_problem(const std::string& file, const std::string& header, 
     }
     if (from == "tools")
         return header == "assets/data_files.h" || header == "platform/pc/cp437.h" ||
-                       header.find('/') == std::string::npos
+                       header == "platform/options.h" || header.find('/') == std::string::npos
                    ? ""
                    : "the generators are programs of their own; of the system they read only the facts they share "
-                     "with it, assets/data_files.h and platform/pc/cp437.h";
+                     "with it, assets/data_files.h, platform/pc/cp437.h and the options' table, platform/options.h";
     if (header.ends_with("_internal.h") && from != "platform")
         return "the platform's joints (*_internal.h) are not for the DOS program";
     const auto to = layer_rank.find(top_folder(header));

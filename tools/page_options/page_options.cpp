@@ -1,8 +1,7 @@
 // Writes what the web page must know of the program's options, from their
 // table, as JSON: those it refuses, by their name in the query, with its
 // reason, and those it takes but leaves out of its help. A native program,
-// run by the native build (the browser backend is platform/web/*.cpp, not
-// this folder); the web build puts what it writes into the page.
+// run by the native build; the web build puts what it writes into the page.
 #include <cstdio>
 #include <fstream>
 #include <string>
