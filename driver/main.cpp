@@ -10,9 +10,11 @@
 #include "modplayer/modplayer.h"
 #include "platform/options.h"
 #include "platform/platform.h"
+#include "platform/standard_descriptors.h"
 
 int main(int argc, char** argv)
 {
+    hold_standard_descriptors();
     add_version_line(std::string("libxmp ") + modplayer_version());
     command_line line;
     const int status = parse_command_line(argc, argv, line, std::cout, std::cerr);

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <set>
@@ -395,8 +397,11 @@ int parse_command_line(int argc, const char* const* argv, command_line& result, 
             value = argv[++i];
         }
         if (o->answer) {
-            out << o->answer();
-            return 0;
+            errno = 0;
+            out << o->answer() << std::flush;
+            if (out) return 0;
+            err << "velmarik: cannot write to standard output: " << std::strerror(errno ? errno : EIO) << "\n";
+            return 1;
         }
         try {
             if (!o->parse(value, c))

@@ -15,8 +15,9 @@ struct command_line {
 
 // Parses argv. Returns -1 when the program should run, else the exit
 // status to end with at once: 0 after --help or --version (printed to
-// `out`), 2 after a usage error (one line naming it and the usage, to
-// `err`). A negative number is START, not an option; "--" ends the options.
+// `out`, the program's standard output), 1 when `out` could not take them
+// (one line with the reason, to `err`), 2 after a usage error (one line
+// naming it and the usage, to `err`). A negative number is START, not an option; "--" ends the options.
 int parse_command_line(int argc, const char* const* argv, command_line& result, std::ostream& out, std::ostream& err);
 
 // What the parse leaves to the host: that --data names an existing folder,

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
@@ -23,6 +24,7 @@
 #include "platform/pc/sound_internal.h"
 #include "platform/pc/textcon.h"
 #include "platform/record/frame_log.h"
+#include "platform/record/output_creation.h"
 #include "platform/record/output_files.h"
 #include "platform/record/recording.h"
 #include "platform/record/snapshot.h"
@@ -61,13 +63,22 @@ static bool reset_machine(const platform_config& config, std::string& error)
     // Every output is checked before any is created or truncated, so that a
     // run refused for one of them leaves every file as it was; then the
     // recordings, so that a missing ffmpeg leaves no files behind either.
+    // Then the outputs of the run's start are opened, all or none (the
+    // snapshots are made at their time).
     for (const named_output& o : output_options(config))
         if (!output_creatable(o.path, error)) return false;
-    if (!recording_reset(config, error)) return false;
-    if (!frame_log_open(config.frame_log, error)) return false;
-    if (!text_log_open(config.text_log, error)) return false;
-    if (!config.record_audio.empty() && !sound_start_recording(config.record_audio, error)) return false;
-    return true;
+    if (!recording_possible(config, error)) return false;
+    std::vector<output_to_create> files = {
+        {config.frame_log}, {config.text_log}, {config.record_audio}, {config.record_video}, {config.record, false}};
+    if (!create_outputs(files, error)) return false;
+    // Recording first: a pipe's reader that has gone is an error from then on.
+    const bool started =
+        recording_reset(config, take_output(files[3]), error) &&
+        frame_log_open(config.frame_log, take_output(files[0]), error) &&
+        text_log_open(config.text_log, take_output(files[1]), error) &&
+        (config.record_audio.empty() || sound_start_recording(config.record_audio, take_output(files[2]), error));
+    close_outputs(files);
+    return started;
 }
 
 void platform_reset_for_tests(const platform_config& config)
@@ -123,11 +134,16 @@ int platform_run(const platform_config& config, dos_entry entry, int argc, char*
     return status;
 }
 
-// A terminal shows the final text screen in its colours. Where the C
-// library takes every standard stream for a terminal but cannot look at it
-// (fstat fails), it gets plain text, as a file or pipe would.
-static bool standard_output_is_terminal()
+// A terminal shows the final text screen in its colours, unless the user
+// asks for none (NO_COLOR set and not empty) or the terminal has none
+// (TERM=dumb). Where the C library takes every standard stream for a
+// terminal but cannot look at it (fstat fails), it gets plain text, as a
+// file or pipe would.
+static bool colours_on_standard_output()
 {
+    const char* no_color = std::getenv("NO_COLOR");
+    const char* term = std::getenv("TERM");
+    if ((no_color && *no_color) || (term && std::strcmp(term, "dumb") == 0)) return false;
     struct stat st {};
     return ::isatty(STDOUT_FILENO) == 1 && ::fstat(STDOUT_FILENO, &st) == 0 && S_ISCHR(st.st_mode);
 }
@@ -168,7 +184,7 @@ static int finish_run(int status)
     if (!text_screen_on_stdout) return status;
     // With SIGPIPE ignored, a reader that has gone shows here, as a failed
     // write; it fails a run that had not failed already.
-    const std::string dump = standard_output_is_terminal() ? text_dump_ansi() : text_dump();
+    const std::string dump = colours_on_standard_output() ? text_dump_ansi() : text_dump();
     const bool written = std::fwrite(dump.data(), 1, dump.size(), stdout) == dump.size();
     if ((std::fflush(stdout) != 0 || !written) && status == 0) {
         std::fprintf(stderr, "velmarik: cannot write the text screen to standard output: %s\n", std::strerror(errno));

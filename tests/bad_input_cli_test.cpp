@@ -1,14 +1,16 @@
 // Bad command lines and a bad environment: --data naming nothing, a file or
 // an empty folder; odd START numbers; options without their values, with
 // malformed ones, given twice; two outputs on one file, an output on a file
-// the run reads; bad key scripts; standard output closed early; no audio
-// device. Each ends as a usage error (one line naming the problem,
+// the run reads; bad key scripts; standard output closed early, closed or
+// full; no audio device; a bad video driver. Each ends as a usage error (one line naming the problem,
 // then the usage, status 2) or as the demo's own behaviour with one warning
 // line; never with a hang or a sanitizer report.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -30,6 +32,7 @@
 #include "support/program_run.h"
 #include "support/scratch_folder.h"
 #include "support/test_machine.h"
+#include "support/text_lines.h"
 #include "support/xvfb.h"
 
 namespace {
@@ -542,6 +545,41 @@ INSTANTIATE_TEST_SUITE_P(
                            {1, sigpipe_status},
                            "velmarik: cannot write '/dev/stdout': Broken pipe\n"}),
     [](const ::testing::TestParamInfo<closed_output_case>& info) { return std::string(info.param.name); });
+
+// --help and --version that cannot be written (a full disk, standard output
+// closed) end 1 with one line giving the reason, as GNU tools do.
+TEST(ClosedOutput, AnAnswerThatCannotBeWrittenIsStatus1AndOneLine)
+{
+    for (const char* option : {"--help", "--version"}) {
+        program_call call;
+        call.args = {option};
+        call.out = output_reader::full;
+        const program_result full = run_program(call);
+        EXPECT_EQ(full.status, 1) << option;
+        EXPECT_EQ(full.err, "velmarik: cannot write to standard output: " + std::string(std::strerror(ENOSPC)) + "\n");
+        call.out = output_reader::file;
+        call.closed = {1};
+        const program_result closed = run_program(call);
+        EXPECT_EQ(closed.status, 1) << option;
+        EXPECT_EQ(closed.err, "velmarik: cannot write to standard output: " + std::string(std::strerror(EBADF)) + "\n");
+    }
+}
+
+// --- a bad display ---
+
+// SDL_VIDEODRIVER's value comes from outside: in the one line it is quoted,
+// escape codes and all.
+TEST(BadDisplay, TheVideoDriverIsQuotedInItsLine)
+{
+    program_call call;
+    call.args = {"--data", VELMARIK_TEST_DATA_DIR};
+    call.env = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x\x1b[2J"};
+    const program_result run = run_program(call);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(line_count(run.err), 1u) << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("'x'$'\\033''[2J"), std::string::npos) << run.err;
+}
 
 // --- no audio device ---
 

@@ -1,6 +1,7 @@
 // --record through ffmpeg: lossless MKV and MP4 with every frame and the
 // run's sound, a file that plays after ffmpeg is killed, a file it cannot
-// make, and no ffmpeg at all.
+// make, ffmpeg's words quoted, no descriptor of ours for it, and no ffmpeg
+// at all.
 #include <gtest/gtest.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -270,6 +271,75 @@ TEST(Ffmpeg, AFileItCannotMakeIsOneLineAndStatus1)
         for (const auto& e : fs::directory_iterator(scratch.path)) names.push_back(e.path().filename().string());
         EXPECT_EQ(names, std::vector<std::string>{"a-file"}) << c.file;
     }
+}
+
+// A stand-in for ffmpeg: a shell script of `body` named ffmpeg in `dir`;
+// the PATH entry of the environment that runs it instead of any other.
+std::string fake_ffmpeg(const std::string& dir, const std::string& body)
+{
+    fs::create_directories(dir);
+    write_file(dir + "/ffmpeg", "#!/bin/sh\n" + body + "\n");
+    fs::permissions(dir + "/ffmpeg", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    return "PATH=" + dir + ":" + (path ? path : "/usr/bin:/bin");
+}
+
+// ffmpeg's words come from outside: its first line is passed on as it is
+// where it all prints, else quoted as a name is; a line that names the file
+// is whole, even when the name holds a newline.
+TEST(Ffmpeg, ItsFirstLineIsQuotedWhereItDoesNotPrint)
+{
+    const struct {
+        const char* says;
+        const char* file;
+        const char* line;
+    } cases[] = {
+        {R"(printf '\033[31mboom\033[0m\nmore\n' >&2)", "r.mkv",
+         "velmarik: ffmpeg could not make 'r.mkv': ''$'\\033''[31mboom'$'\\033''[0m'\n"},
+        {R"(for a; do last=$a; done; printf '%s: No space left on device\nError opening output files\n' "$last" >&2)",
+         "x\ny.mkv",
+         "velmarik: ffmpeg could not make 'x'$'\\n''y.mkv': 'file:x'$'\\n''y.mkv: No space left on device'\n"},
+        {"echo 'Conversion failed!' >&2", "r.mkv", "velmarik: ffmpeg could not make 'r.mkv': Conversion failed!\n"},
+    };
+    for (const auto& c : cases) {
+        const scratch_folder scratch("record");
+        program_call call;
+        call.args = headless_run({"--record", c.file, "--record-size", "32x20"});
+        call.dir = scratch.path;
+        call.env = {fake_ffmpeg(scratch / "bin", std::string(c.says) + "; exit 1")};
+        const program_result run = run_program(call);
+        EXPECT_EQ(run.status, 1) << c.says;
+        EXPECT_EQ(run.err, c.line);
+    }
+}
+
+// Every descriptor the program opens is closed on exec: ffmpeg (a stand-in
+// that lists its own) has its standard descriptors and its two pipes, and
+// none of the run's files.
+TEST(Ffmpeg, GetsNoDescriptorButItsOwn)
+{
+    const scratch_folder scratch("record");
+    program_call call;
+    call.args =
+        headless_run({"--frame-log", "f.txt", "--text-log", "t.txt", "--record-audio", "a.wav", "--record-video",
+                      "v.y4m", "--snapshot", "0:s.png", "--record", "r.mkv", "--record-size", "32x20"});
+    call.dir = scratch.path;
+    call.env = {fake_ffmpeg(scratch / "bin", "exec ls -l /proc/self/fd >\"$FDS\""), "FDS=" + (scratch / "fds.txt")};
+    run_program(call);
+    const std::string listing = read_file(scratch / "fds.txt");
+    ASSERT_NE(listing, "") << "the stand-in never ran";
+    std::istringstream lines(listing);
+    std::vector<int> fds;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t arrow = line.find(" -> ");
+        if (arrow == std::string::npos) continue;
+        const std::string target = line.substr(arrow + 4);
+        // ls's own look at the folder.
+        if (target.rfind("/proc/", 0) == 0) continue;
+        const size_t name = line.rfind(' ', arrow - 1) + 1;
+        fds.push_back(std::stoi(line.substr(name, arrow - name)));
+    }
+    EXPECT_EQ(fds, (std::vector<int>{0, 1, 2, 3, 4})) << listing;
 }
 
 TEST(Ffmpeg, WithoutFfmpegOneLineAndNoFiles)

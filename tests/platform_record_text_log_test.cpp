@@ -206,8 +206,9 @@ program_result run_on_terminal(const program_call& call)
     return result;
 }
 
-// On a terminal the final text screen shows in its colours; into a pipe
-// or file it stays plain text, the same text.
+// On a terminal the final text screen shows in its colours, unless the user
+// asks for none (NO_COLOR set and not empty) or the terminal shows none
+// (TERM=dumb); into a pipe or file it stays plain text, the same text.
 TEST(FinalTextScreen, InColoursOnATerminalPlainElsewhere)
 {
     program_call call;
@@ -217,16 +218,33 @@ TEST(FinalTextScreen, InColoursOnATerminalPlainElsewhere)
     EXPECT_EQ(plain.out.find('\x1b'), std::string::npos);
     EXPECT_NE(plain.out.find("\nOfficial Tarnex Distribution Sites:\n"), std::string::npos) << plain.out;
 
-    const program_result coloured = run_on_terminal(call);
-    ASSERT_EQ(coloured.status, 0) << coloured.out;
-    // Light cyan (PC 11), light blue (9), yellow (14) on black.
-    for (const char* seen :
-         {"\x1b[0;96;40mOfficial Tarnex Distribution Sites:\x1b[0m\r\n",
-          "\x1b[0;94;40m    The Midnight Forge BBS\x1b[0;93;40m   (312) 555-0142", "\x1b[0;97;40mSee ya in the future"})
-        EXPECT_NE(coloured.out.find(seen), std::string::npos) << seen << " not in:\n" << coloured.out;
-    // Without its colours and the terminal's line ends, the same text.
-    const std::string text = std::regex_replace(coloured.out, std::regex("\x1b\\[[0-9;]*m|\r"), "");
-    EXPECT_EQ(text, plain.out);
+    const struct {
+        std::vector<std::string> env;
+        bool colours;
+    } terminals[] = {
+        {{"NO_COLOR", "TERM=xterm-256color"}, true},
+        {{"NO_COLOR=", "TERM=xterm-256color"}, true},
+        {{"NO_COLOR=1", "TERM=xterm-256color"}, false},
+        {{"NO_COLOR", "TERM=dumb"}, false},
+    };
+    for (const auto& t : terminals) {
+        call.env = t.env;
+        const program_result shown = run_on_terminal(call);
+        ASSERT_EQ(shown.status, 0) << shown.out;
+        const std::string env = t.env[0] + " " + t.env[1];
+        if (t.colours) {
+            // Light cyan (PC 11), light blue (9), yellow (14) on black.
+            for (const char* seen : {"\x1b[0;96;40mOfficial Tarnex Distribution Sites:\x1b[0m\r\n",
+                                     "\x1b[0;94;40m    The Midnight Forge BBS\x1b[0;93;40m   (312) 555-0142",
+                                     "\x1b[0;97;40mSee ya in the future"})
+                EXPECT_NE(shown.out.find(seen), std::string::npos) << seen << " not in:\n" << shown.out;
+        } else {
+            EXPECT_EQ(shown.out.find('\x1b'), std::string::npos) << env << ":\n" << shown.out;
+        }
+        // Without its colours and the terminal's line ends, the same text.
+        const std::string text = std::regex_replace(shown.out, std::regex("\x1b\\[[0-9;]*m|\r"), "");
+        EXPECT_EQ(text, plain.out) << env;
+    }
 }
 
 }  // namespace

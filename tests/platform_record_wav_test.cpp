@@ -95,7 +95,7 @@ TEST(Recording, AWavCountsItsSoundFromTheFirstWrite)
     const std::string path = scratch / "a.wav";
     wav_writer wav;
     std::string error;
-    ASSERT_TRUE(wav.open(path, 48000, error)) << error;
+    ASSERT_TRUE(wav.open(path, ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644), 48000, error)) << error;
     const std::vector<int16_t> chunk(2 * 480, 1000);
     for (int written = 1; written <= 300; ++written) {
         ASSERT_TRUE(wav.write(chunk.data(), 480, error)) << error;

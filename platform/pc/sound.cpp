@@ -69,9 +69,9 @@ void sound_render_until(int64_t now_ns)
     }
 }
 
-bool sound_start_recording(const std::string& path, std::string& error)
+bool sound_start_recording(const std::string& path, int fd, std::string& error)
 {
-    return recording.open(path, SOUND_RATE, error);
+    return recording.open(path, fd, SOUND_RATE, error);
 }
 
 bool sound_finish_recording(std::string& error) { return recording.close(error); }

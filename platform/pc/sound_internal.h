@@ -16,7 +16,8 @@ bool sound_has_source();
 // (sample n lies at n / 48000 s), into the recording when there is one.
 // Throws platform_ended when the recording cannot be written.
 void sound_render_until(int64_t now_ns);
-// Starts recording the headless sound to a WAV file; false with a message.
-bool sound_start_recording(const std::string& path, std::string& error);
+// Starts recording the headless sound to the WAV file `path`, open on `fd`
+// (which the recording owns from then on); false with a message.
+bool sound_start_recording(const std::string& path, int fd, std::string& error);
 // Completes the recording (the header gets its sizes); false with a message.
 bool sound_finish_recording(std::string& error);

@@ -2,6 +2,7 @@
 // the DAC.
 #include "platform/record/frame_log.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -19,15 +20,16 @@ static std::FILE* frame_log = nullptr;
 // Its name, for messages.
 static std::string frame_log_path;
 
-bool frame_log_open(const std::string& path, std::string& error)
+bool frame_log_open(const std::string& path, int fd, std::string& error)
 {
     frame_log_close(error);
     error.clear();
     frame_log_path = path;
-    if (path.empty()) return true;
-    frame_log = std::fopen(path.c_str(), "w");
+    if (fd < 0) return true;
+    frame_log = ::fdopen(fd, "w");
     if (!frame_log) {
         error = "velmarik: cannot create " + quoted_name(path) + ": " + std::strerror(errno);
+        ::close(fd);
         return false;
     }
     return true;

@@ -35,6 +35,8 @@ static fs::path follow_dangling_links(fs::path path)
     return path;
 }
 
+std::string creation_name(const std::string& name) { return follow_dangling_links(name).string(); }
+
 std::string output_file_key(const std::string& name)
 {
     struct stat st {};

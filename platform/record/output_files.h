@@ -20,6 +20,10 @@ std::string standard_output_key();
 // The key of the running program's own file; empty when it is unknown.
 std::string program_file_key();
 
+// The name a new file for output `name` is created under: the target of a
+// symbolic link that leads to no file yet, else `name` itself.
+std::string creation_name(const std::string& name);
+
 // Whether `name` can be written without trying: an existing file that may
 // be written, or a new one in a folder that may take it. False with a
 // message naming the file and the reason.

@@ -50,7 +50,7 @@ bool write_png(const std::string& path, int width, int height, const uint32_t* p
     std::vector<png_bytep> rows(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) rows[y] = rgb.data() + static_cast<size_t>(y) * width * 3;
 
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = std::fopen(path.c_str(), "wbe");
     if (!file) {
         error = "velmarik: cannot create " + quoted_name(path) + ": " + std::strerror(errno);
         return false;

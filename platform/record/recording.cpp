@@ -53,7 +53,16 @@ static void restore_sigpipe()
     sigpipe_ignored = false;
 }
 
-bool recording_reset(const platform_config& config, std::string& error)
+bool recording_possible(const platform_config& config, std::string& error)
+{
+    if (config.record.empty() || ffmpeg_on_path()) return true;
+    error =
+        "velmarik: --record needs ffmpeg, and there is none on the PATH (--record-video FILE.y4m and "
+        "--record-audio FILE.wav need nothing)";
+    return false;
+}
+
+bool recording_reset(const platform_config& config, int video_fd, std::string& error)
 {
     std::string ignored;
     recording_finish(ignored);
@@ -64,13 +73,6 @@ bool recording_reset(const platform_config& config, std::string& error)
     have_last = false;
     sound_on = !config.record_audio.empty() || !config.record.empty();
     video_on = !config.record_video.empty() || !config.record.empty();
-    if (!config.record.empty() && !ffmpeg_on_path()) {
-        error =
-            "velmarik: --record needs ffmpeg, and there is none on the PATH (--record-video FILE.y4m and "
-            "--record-audio FILE.wav need nothing)";
-        video_on = sound_on = false;
-        return false;
-    }
     if (video_on || sound_on) {
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
@@ -78,7 +80,7 @@ bool recording_reset(const platform_config& config, std::string& error)
         sigaction(SIGPIPE, &ignore, &previous_sigpipe);
         sigpipe_ignored = true;
     }
-    if (!config.record_video.empty() && !y4m.open(config.record_video, width, height, error)) {
+    if (video_fd >= 0 && !y4m.open(config.record_video, video_fd, width, height, error)) {
         video_on = sound_on = false;
         restore_sigpipe();
         return false;

@@ -6,9 +6,12 @@
 
 #include "platform/platform.h"
 
-// Ends any earlier recording, then opens the --record-video file and checks
-// that --record's ffmpeg exists; false with a message.
-bool recording_reset(const platform_config& config, std::string& error);
+// Whether --record's ffmpeg exists; false with a message.
+bool recording_possible(const platform_config& config, std::string& error);
+// Ends any earlier recording, then starts the --record-video file on its
+// open descriptor `video_fd`, which it owns from then on (-1: none); false
+// with a message.
+bool recording_reset(const platform_config& config, int video_fd, std::string& error);
 // True when the sound is recorded (--record-audio or --record): it is then
 // rendered along the clock in both backends, and the window plays that.
 bool recording_sound();

@@ -2,6 +2,8 @@
 // in a line format that diffs well, the characters in UTF-8.
 #include "platform/record/text_log.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include "platform/pc/cp437.h"
 #include "platform/pc/machine.h"
 #include "platform/platform.h"
+#include "platform/quoted_name.h"
 
 // What a record shows: the text screen and its cursor, or graphics mode.
 struct text_screen {
@@ -84,7 +87,7 @@ static std::string record_lines(const text_screen& s, int64_t ns)
 static std::optional<std::string> write_lines(const std::string& text)
 {
     if (std::fwrite(text.data(), 1, text.size(), text_log) == text.size()) return std::nullopt;
-    const std::string error = "velmarik: cannot write " + text_log_path + ": " + std::strerror(errno);
+    const std::string error = "velmarik: cannot write " + quoted_name(text_log_path) + ": " + std::strerror(errno);
     std::fclose(text_log);
     text_log = nullptr;
     return error;
@@ -98,17 +101,18 @@ static std::optional<std::string> record_if_new(int64_t ns)
     return write_lines(record_lines(s, ns));
 }
 
-bool text_log_open(const std::string& path, std::string& error)
+bool text_log_open(const std::string& path, int fd, std::string& error)
 {
     if (text_log) std::fclose(text_log);
     text_log = nullptr;
     text_log_path = path;
     recorded.reset();
     seen_ns = 0;
-    if (path.empty()) return true;
-    text_log = std::fopen(path.c_str(), "w");
+    if (fd < 0) return true;
+    text_log = ::fdopen(fd, "w");
     if (!text_log) {
-        error = "velmarik: cannot create " + path + ": " + std::strerror(errno);
+        error = "velmarik: cannot create " + quoted_name(path) + ": " + std::strerror(errno);
+        ::close(fd);
         return false;
     }
     return true;
@@ -132,8 +136,16 @@ bool text_log_close(int64_t end_ns, std::string& error)
         error = *failed;
         return false;
     }
-    const bool ok = std::ferror(text_log) == 0 && std::fclose(text_log) == 0;
+    // The last lines go out in the flush, which is where a full disk shows.
+    errno = 0;
+    const bool flushed = std::fflush(text_log) == 0 && std::ferror(text_log) == 0;
+    const int cause = errno;
+    const bool closed = std::fclose(text_log) == 0;
     text_log = nullptr;
-    if (!ok) error = "velmarik: cannot write " + text_log_path;
-    return ok;
+    if (flushed && closed) return true;
+    error = "velmarik: cannot write " + quoted_name(text_log_path) + ": " +
+            std::strerror(!flushed && cause ? cause
+                          : errno           ? errno
+                                            : EIO);
+    return false;
 }

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <string>
 
-// Opens the log (an empty path: none), dropping an earlier one; false with
-// a message.
-bool text_log_open(const std::string& path, std::string& error);
+// Starts the log `path` on its open descriptor `fd`, which it owns from then
+// on (-1: no log), dropping an earlier one; false with a message.
+bool text_log_open(const std::string& path, int fd, std::string& error);
 // The clock has reached `now_ns`: when it has moved on since the last
 // call, the screen as it stands is the one shown since then, and is
 // recorded when it differs from the last record. A screen drawn and

@@ -86,7 +86,7 @@ bool wav_writer::write_sizes()
     return std::fflush(file) == 0 && ::pwrite(fileno(file), header, sizeof header, 0) == sizeof header;
 }
 
-bool wav_writer::open(const std::string& file_path, int sample_rate, std::string& error)
+bool wav_writer::open(const std::string& file_path, int fd, int sample_rate, std::string& error)
 {
     path = file_path;
     rate = sample_rate;
@@ -95,8 +95,11 @@ bool wav_writer::open(const std::string& file_path, int sample_rate, std::string
     // a second.
     next_sizes = 1;
     errno = 0;
-    file = std::fopen(path.c_str(), "wb");
-    if (!file) return fail("create", error);
+    file = ::fdopen(fd, "wb");
+    if (!file) {
+        ::close(fd);
+        return fail("create", error);
+    }
     struct stat st {};
     seekable = ::fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);
     uint8_t header[44];

@@ -12,9 +12,10 @@
 class wav_writer {
 public:
     ~wav_writer();
-    // Creates the file with a header for what it holds so far; false with
+    // Starts the file `path` on its open, empty descriptor `fd`, which it
+    // owns from then on, with a header for what it holds so far; false with
     // a message.
-    bool open(const std::string& path, int rate, std::string& error);
+    bool open(const std::string& path, int fd, int rate, std::string& error);
     bool is_open() const { return file != nullptr; }
     // Appends `frames` stereo frames; false with a message.
     bool write(const int16_t* samples, int frames, std::string& error);

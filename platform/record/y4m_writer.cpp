@@ -1,7 +1,6 @@
 // The Y4M recorder's file format and colour conversion.
 #include "platform/record/y4m_writer.h"
 
-#include <fcntl.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -113,18 +112,14 @@ static bool write_all(int fd, iovec* parts, int count)
     return true;
 }
 
-bool y4m_writer::open(const std::string& file_path, int width, int height, std::string& error)
+bool y4m_writer::open(const std::string& file_path, int file, int width, int height, std::string& error)
 {
     std::string ignored;
     close(ignored);
     path = file_path;
     frame_bytes = y4m_frame_bytes(width, height);
     complete = 0;
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error = "velmarik: cannot create " + quoted_name(path) + ": " + std::strerror(errno);
-        return false;
-    }
+    fd = file;
     std::string header = y4m_header(width, height);
     iovec part{header.data(), header.size()};
     errno = 0;

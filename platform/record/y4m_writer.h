@@ -41,9 +41,9 @@ void xrgb_to_ycbcr420(const uint32_t* pixels, int width, int height, uint8_t* pl
 class y4m_writer {
 public:
     ~y4m_writer();
-    // Creates (or empties) the file and writes the header; false with a
-    // message.
-    bool open(const std::string& path, int width, int height, std::string& error);
+    // Starts the file `path` on its open, empty descriptor `file`, which it
+    // owns from then on, and writes the header; false with a message.
+    bool open(const std::string& path, int file, int width, int height, std::string& error);
     bool is_open() const { return fd >= 0; }
     // Appends one frame (y4m_frame_bytes of planes). On a failure the file
     // is cut back to its last whole frame and closed; false with a message.

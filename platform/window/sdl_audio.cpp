@@ -13,6 +13,7 @@
 #include "platform/pc/clock_internal.h"
 #include "platform/pc/sound.h"
 #include "platform/pc/sound_internal.h"
+#include "platform/quoted_name.h"
 
 // While the sound is recorded: how far behind the clock the device plays
 // the rendered sound, and how far its position may drift from that before
@@ -62,7 +63,7 @@ void audio_open(bool from_clock)
     ring_end = 0;
     play_position = 0;
     std::fflush(stderr);
-    const int saved_stderr = ::dup(STDERR_FILENO);
+    const int saved_stderr = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
     const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (saved_stderr >= 0 && null_fd >= 0) ::dup2(null_fd, STDERR_FILENO);
     bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
@@ -83,7 +84,7 @@ void audio_open(bool from_clock)
     }
     if (null_fd >= 0) ::close(null_fd);
     if (!opened) {
-        std::fprintf(stderr, "velmarik: no audio device (%s); running silent\n", SDL_GetError());
+        std::fprintf(stderr, "velmarik: no audio device (%s); running silent\n", outside_text(SDL_GetError()).c_str());
         return;
     }
     SDL_PauseAudioDevice(audio_device, 0);

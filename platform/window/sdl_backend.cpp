@@ -48,6 +48,7 @@
 #include "platform/pc/clock_internal.h"
 #include "platform/pc/keyboard_internal.h"
 #include "platform/pc/machine.h"
+#include "platform/quoted_name.h"
 #include "platform/record/recording.h"
 #include "platform/window/sdl_audio.h"
 #include "platform/window/sdl_display.h"
@@ -112,8 +113,9 @@ int run_viewer(dos_entry entry, int argc, char** argv)
         return 1;
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        // SDL's words may hold SDL_VIDEODRIVER's value, which comes from outside.
         std::fprintf(stderr, "velmarik: no display available (%s); use --headless to run without a window\n",
-                     SDL_GetError());
+                     outside_text(SDL_GetError()).c_str());
         return 1;
     }
     // Without a display SDL quietly falls back to drawing into memory.

@@ -108,6 +108,7 @@ pid_t start_program(const program_call& call, int out, int err, bool on_terminal
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
     ::close_range(3, ~0U, 0);
+    for (const int fd : call.closed) ::close(fd);
     set_signal(SIGINT, SIG_DFL);
     set_signal(SIGTERM, SIG_DFL);
     set_signal(SIGPIPE, call.ignore_sigpipe ? SIG_IGN : SIG_DFL);
@@ -115,6 +116,10 @@ pid_t start_program(const program_call& call, int out, int err, bool on_terminal
         const rlimit limit{static_cast<rlim_t>(call.file_size_limit), static_cast<rlim_t>(call.file_size_limit)};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         set_signal(SIGXFSZ, SIG_IGN);
+    }
+    if (call.open_files_limit > 0) {
+        const rlimit limit{static_cast<rlim_t>(call.open_files_limit), static_cast<rlim_t>(call.open_files_limit)};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
     }
     sigset_t none;
     sigemptyset(&none);
@@ -142,6 +147,8 @@ program_result run_program(const program_call& call)
     int out = -1;
     if (call.out == output_reader::file) {
         out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    } else if (call.out == output_reader::full) {
+        out = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     } else if (::pipe2(pipe_ends, O_CLOEXEC) == 0) {
         out = pipe_ends[1];
         if (call.out == output_reader::gone) ::close(pipe_ends[0]);

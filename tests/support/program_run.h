@@ -11,6 +11,7 @@ enum class output_reader {
     file,        // all of it, through a file
     first_line,  // a pipe whose reader leaves after the first line, like `| head -1`
     gone,        // a pipe whose reader left before the program started
+    full,        // /dev/full: every write fails as on a full disk
 };
 
 // One child to run. Standard input is /dev/null unless it runs on a
@@ -23,6 +24,8 @@ struct program_call {
     std::vector<std::string> env;   // "NAME=value" set, "NAME" removed, over this process's environment
     bool ignore_sigpipe = false;    // as under some shells and services
     long file_size_limit = 0;       // bytes; a write past it fails as on a full disk (SIGXFSZ ignored); 0: none
+    long open_files_limit = 0;      // descriptors the child may hold at once (RLIMIT_NOFILE); 0: as this process
+    std::vector<int> closed;        // standard descriptors (0, 1, 2) the child starts with closed, as `2>&-` does
     // For run_program: how standard output is read, whether standard error
     // goes with it, and after how long the child is killed, with every
     // process it started.

@@ -142,8 +142,8 @@ void ffmpeg_encoder::close_errors()
 }
 
 // How ffmpeg ended, from its wait status: when it failed and said why, the
-// first line it said (the cause; what follows are its consequences), else
-// its exit status or signal.
+// first line it said (the cause; what follows are its consequences), quoted
+// where it does not print, else its exit status or signal.
 std::string ffmpeg_encoder::ending(int status) const
 {
     if (WIFSIGNALED(status)) return "it was killed by signal " + std::to_string(WTERMSIG(status));
@@ -153,11 +153,17 @@ std::string ffmpeg_encoder::ending(int status) const
     const std::string text(said, n > 0 ? static_cast<size_t>(n) : 0);
     const size_t from = text.find_first_not_of("\r\n");
     if (from == std::string::npos) return how;
-    std::string line = text.substr(from, text.find_first_of("\r\n", from) - from);
+    // The line ends at the first line break outside the file's name, which
+    // ffmpeg repeats as it was given ("file:a\nb.mkv: No space left on
+    // device").
+    size_t end = from;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+        end += !path.empty() && text.compare(end, path.size(), path) == 0 ? path.size() : 1;
+    std::string line = text.substr(from, std::min(end, text.size()) - from);
     // "[matroska @ 0x55d0c0a0] ..." names the part of ffmpeg and its address.
     const size_t tag_end = line.find("] ");
     if (line[0] == '[' && tag_end != std::string::npos && line.find(" @ 0x") < tag_end) line.erase(0, tag_end + 2);
-    return line;
+    return outside_text(line);
 }
 
 bool ffmpeg_encoder::start(const std::string& file_path, int width, int height, std::string& error)
