@@ -6,6 +6,11 @@
 
 #include <initializer_list>
 
+// Which of 0, 1 and 2 were closed at the start and are held.
+static bool held[3] = {false, false, false};
+
+bool standard_descriptor_held(int fd) { return fd >= 0 && fd < 3 && held[fd]; }
+
 void hold_standard_descriptors()
 {
     // In order, so that each open takes the lowest free number, the one
@@ -14,10 +19,11 @@ void hold_standard_descriptors()
         if (::fcntl(fd, F_GETFD) >= 0) continue;
         // Without O_CLOEXEC: a child started from here finds the number
         // taken as well.
-        const int held = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
-        if (held >= 0 && held != fd) {
-            ::dup2(held, fd);
-            ::close(held);
+        const int null = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
         }
+        held[fd] = null >= 0;
     }
 }

@@ -10,3 +10,8 @@
 // descriptor, so the program ends as it would have. Called first thing,
 // before anything opens a file.
 void hold_standard_descriptors();
+
+// Whether `fd` (0, 1 or 2) was closed when the program started and is only
+// held: an output named after it (/dev/stdout) is refused, as it was then,
+// rather than written into /dev/null.
+bool standard_descriptor_held(int fd);

@@ -303,6 +303,24 @@ TEST(ClosedStandardDescriptor, NoOutputTakesItsPlace)
     }
 }
 
+// An output named after the closed descriptor (/dev/stdout with standard
+// output closed) is refused, as it is without the descriptor, rather than
+// written where nothing keeps it.
+TEST(ClosedStandardDescriptor, AnOutputNamedAfterItIsRefused)
+{
+    const scratch_folder scratch("outputs");
+    fs::create_symlink("/dev/fd/1", scratch / "out");
+    for (const char* name : {"/dev/stdout", "/proc/self/fd/1", "out"}) {
+        program_call call;
+        call.args = headless_run({"--frame-log", name});
+        call.dir = scratch.path;
+        call.closed = {1};
+        const program_result run = run_program(call);
+        EXPECT_EQ(run.status, 1) << name;
+        EXPECT_EQ(run.err, "velmarik: cannot create '" + std::string(name) + "': " + std::strerror(EBADF) + "\n");
+    }
+}
+
 // What a refused run must leave: every file of the folder as it was before.
 void expect_as_before(const std::map<std::string, std::string>& before, const std::string& dir)
 {

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/quoted_name.h"
+#include "platform/standard_descriptors.h"
 
 namespace fs = std::filesystem;
 
@@ -64,13 +65,36 @@ std::string program_file_key()
     return key_of(st);
 }
 
+// The descriptor of this process that `name` reaches through the kernel's
+// links to it (/dev/stdout, /dev/fd/N, /proc/self/fd/N, a link to one of
+// them); -1 for any other name.
+static int descriptor_named(const std::string& name)
+{
+    std::error_code error;
+    const fs::path own = fs::path("/proc") / std::to_string(::getpid()) / "fd";
+    fs::path path = fs::absolute(name, error);
+    for (int hops = 0; hops < 40 && !error; ++hops) {
+        const fs::path folder = fs::weakly_canonical(path.parent_path(), error);
+        const std::string file = path.filename().string();
+        if (folder == own && !file.empty() && file.find_first_not_of("0123456789") == std::string::npos &&
+            file.size() < 10)
+            return std::stoi(file);
+        if (!fs::is_symlink(fs::symlink_status(path, error))) return -1;
+        const fs::path target = fs::read_symlink(path, error);
+        path = target.is_absolute() ? target : folder / target;
+    }
+    return -1;
+}
+
 // Asked of the file system rather than tried, so that nothing is created or
 // truncated before every output has passed.
 bool output_creatable(const std::string& name, std::string& error)
 {
     struct stat st {};
     int failure = 0;
-    if (::stat(name.c_str(), &st) == 0) {
+    if (standard_descriptor_held(descriptor_named(name))) {
+        failure = EBADF;
+    } else if (::stat(name.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
             failure = EISDIR;
         else if (::access(name.c_str(), W_OK) != 0)
