@@ -62,6 +62,6 @@ bool write_screenshot(const std::string& folder, const screen_view& view, blink_
         names = std::string(base) + ".png and " + base + "-view.png";
         return true;
     }
-    error = "velmarik: no free screenshot name left in " + folder;
+    error = "velmarik: no free screenshot name left in " + quoted_name(folder);
     return false;
 }

@@ -127,7 +127,7 @@ int run_viewer(dos_entry entry, int argc, char** argv)
     }
     window_state w;
     if (!open_window(w, platform_settings())) {
-        std::fprintf(stderr, "velmarik: cannot open the window: %s\n", SDL_GetError());
+        std::fprintf(stderr, "velmarik: cannot open the window: %s\n", outside_text(SDL_GetError()).c_str());
         close_window(w);
         SDL_Quit();
         return 1;

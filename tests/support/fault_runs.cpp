@@ -350,8 +350,12 @@ void watch(std::vector<run*>& runs, const phase& p, const std::function<bool(run
                 continue;
             }
             if (r.t_zero < 0) {
+                // Timed once the file is seen, not at the look's start: the
+                // run may have started its clock and made the file in
+                // between, and a zero before its own would put the signal
+                // later on its clock than it came.
                 if (file_size(r.clock_file) >= 0)
-                    r.t_zero = t;
+                    r.t_zero = now_s();
                 else if (t - started > 60) {
                     r.failure = "its clock never started";
                     ::kill(r.pid, SIGKILL);
