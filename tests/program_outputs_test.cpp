@@ -1,8 +1,11 @@
 // The program's outputs when something goes wrong: a run refused for one
-// output leaves every file as it was; a failed output ends the run with
-// status 1 and one line giving its reason, a snapshot it could not finish
-// removed; names with newlines and control bytes stay on that line; a
-// stalled ffmpeg does not hold up the end of an interrupted run.
+// output, at its checks or as the outputs open (no descriptor or inode left,
+// an interrupt at a FIFO), leaves every file as it was; a failed output ends
+// the run with status 1 and one line giving its reason, a snapshot it could
+// not finish removed; names with newlines, control bytes and bytes that do
+// not print in the locale stay on that line; a closed standard descriptor is
+// taken by no output; a stalled ffmpeg does not hold up the end of an
+// interrupted run.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
