@@ -15,49 +15,7 @@ src=$prefix/src
 export NODE_PATH=/usr/share/nodejs # emcc's optimiser needs acorn from there
 mkdir -p "$prefix/lib/pkgconfig" "$prefix/include" "$src"
 
-apt_options() {
-    local apt=$prefix/apt
-    if [ ! -d "$apt/lists" ]; then
-        mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d"
-        # The system's Debian archives, in either format, as sources.
-        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$apt/sources.list" 2>/dev/null || true
-        if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-            sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
-                >"$apt/sources.list.d/debian.sources"
-        fi
-    fi
-    echo "-o Dir::Etc::SourceList=$apt/sources.list -o Dir::Etc::SourceParts=$apt/sources.list.d" \
-        "-o Dir::State::Lists=$apt/lists -o Dir::Cache=$apt/cache"
-}
-
-# unpack SOURCE_PACKAGE BINARY_PACKAGE: the source of the installed binary's
-# version, unpacked once into $src/SOURCE_PACKAGE; prints that folder. When
-# the archive cannot give that revision (security updates replace theirs),
-# the newest it gives of the same upstream version.
-unpack() {
-    local dir=$src/$1
-    if [ ! -d "$dir" ]; then
-        local version options candidates v
-        version=$(dpkg-query -W -f='${source:Version}' "$2")
-        options=$(apt_options)
-        # shellcheck disable=SC2086
-        compgen -G "$prefix/apt/lists/*_Sources*" >/dev/null || apt-get $options update -qq >/dev/null
-        # shellcheck disable=SC2086
-        candidates=$(apt-cache $options showsrc "$1" | sed -n 's/^Version: //p' |
-            awk -v u="${version%-*}" 'index($0, u "-") == 1' | sort -Vr)
-        for v in "$version" $candidates; do
-            rm -rf "$src/download" && mkdir -p "$src/download"
-            # shellcheck disable=SC2086
-            if (cd "$src/download" && apt-get $options source --download-only -qq "$1=$v" >/dev/null 2>&1); then
-                dpkg-source -x --no-check "$src/download"/*.dsc "$dir" >/dev/null
-                rm -rf "$src/download" "$src"/*.orig.tar.*
-                break
-            fi
-        done
-        [ -d "$dir" ] || { echo "wasm_deps: no source of $1 $version" >&2; return 1; }
-    fi
-    echo "$dir"
-}
+source "$(dirname "$0")/debian_source.sh"
 
 # compile_static LIBRARY FLAGS FILES...: the C files, in the current
 # folder, into $prefix/lib/libLIBRARY.a.

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# tools/windows_deps.sh PREFIX
+#
+# Builds SDL2, libxmp, zlib and libpng for Windows (x86_64, MinGW-w64) into
+# PREFIX (bin/ the DLLs, lib/, include/, lib/pkgconfig/), from Debian's
+# source packages of the versions the native build uses, so that every
+# build plays the same music. SDL2 and libxmp are DLLs shipped beside the
+# program (libxmp's licence lets a user replace it); zlib and libpng are
+# linked in. A library already built is not built again.
+set -euo pipefail
+[ $# -eq 1 ] || { sed -n '2,2p' "$0" | sed 's/^# //'; exit 2; }
+mkdir -p "$1"
+prefix=$(cd "$1" && pwd)
+src=$prefix/src
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$prefix/bin" "$prefix/lib/pkgconfig" "$prefix/include" "$src"
+host=x86_64-w64-mingw32
+export CC=$host-gcc-posix AR=$host-ar RANLIB=$host-ranlib
+
+source "$here/debian_source.sh"
+
+# compile_static LIBRARY FLAGS FILES...: the C files, in the current
+# folder, into $prefix/lib/libLIBRARY.a.
+compile_static() {
+    local lib=$1 flags=$2 objects=() f
+    shift 2
+    mkdir -p objects
+    for f in "$@"; do
+        # shellcheck disable=SC2086
+        $CC -c -O2 -I. $flags "$f" -o "objects/$(basename "$f" .c).o" || return 1
+        objects+=("objects/$(basename "$f" .c).o")
+    done
+    $AR rcs "$prefix/lib/lib$lib.a" "${objects[@]}"
+}
+
+# Each library's output is shown only when its build fails.
+quietly() {  # quietly LOG COMMAND...
+    local log=$1
+    shift
+    "$@" >"$log" 2>&1 || { cat "$log" >&2; return 1; }
+}
+
+if [ ! -f "$prefix/lib/libz.a" ]; then
+    dir=$(unpack zlib zlib1g-dev)
+    (cd "$dir" &&
+        compile_static z "" adler32.c compress.c crc32.c deflate.c gzclose.c gzlib.c gzread.c gzwrite.c \
+            infback.c inffast.c inflate.c inftrees.c trees.c uncompr.c zutil.c &&
+        cp zlib.h zconf.h "$prefix/include/")
+fi
+
+if [ ! -f "$prefix/lib/libpng.a" ]; then
+    dir=$(unpack libpng1.6 libpng-dev)
+    (cd "$dir" &&
+        cp scripts/pnglibconf.h.prebuilt pnglibconf.h &&
+        compile_static png "-I$prefix/include" png.c pngerror.c pngget.c pngmem.c pngpread.c pngread.c pngrio.c pngrtran.c \
+            pngrutil.c pngset.c pngtrans.c pngwio.c pngwrite.c pngwtran.c pngwutil.c &&
+        cp png.h pngconf.h pnglibconf.h "$prefix/include/")
+fi
+
+if [ ! -f "$prefix/bin/libxmp.dll" ]; then
+    dir=$(unpack libxmp libxmp-dev)
+    (cd "$dir" &&
+        quietly "$src/libxmp.log" sh -c "./configure --host=$host --enable-shared --disable-static \
+            --prefix='$prefix' && make -j\$(nproc) && make install")
+fi
+
+if [ ! -f "$prefix/bin/SDL2.dll" ]; then
+    dir=$(unpack libsdl2 libsdl2-dev)
+    quietly "$src/libsdl2.log" sh -c "cmake -S '$dir' -B '$src/sdl2-build' \
+        -DCMAKE_TOOLCHAIN_FILE='$here/../cmake/windows_toolchain.cmake' -DCMAKE_BUILD_TYPE=Release \
+        -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF -DCMAKE_INSTALL_PREFIX='$prefix' &&
+        cmake --build '$src/sdl2-build' -j\$(nproc) && cmake --install '$src/sdl2-build'"
+fi
