@@ -5,12 +5,7 @@
 # what it must know of the options) from a native build of this tree
 # (VELMARIK_NATIVE_BUILD), since the generator and the font converter are
 # build-time tools that belong on the host.
-set(VELMARIK_NATIVE_BUILD "" CACHE PATH "A native build folder of this tree: its text font and data files")
-get_filename_component(VELMARIK_NATIVE_BUILD "${VELMARIK_NATIVE_BUILD}" ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})
-if(NOT EXISTS ${VELMARIK_NATIVE_BUILD}/generated/text_font.cpp OR NOT EXISTS ${VELMARIK_NATIVE_BUILD}/data)
-  message(FATAL_ERROR "-DVELMARIK_NATIVE_BUILD=<a built native build folder> is needed; "
-                      "'${VELMARIK_NATIVE_BUILD}' holds no generated/text_font.cpp and data/")
-endif()
+include(cmake/native_build.cmake)
 
 set(VELMARIK_WASM_DEPS "" CACHE PATH "The libraries tools/wasm_deps.sh built (shared by the builds)")
 get_filename_component(WASM_DEPS "${VELMARIK_WASM_DEPS}" ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})

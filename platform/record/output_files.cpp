@@ -9,16 +9,16 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/host/file_identity.h"
 #include "platform/quoted_name.h"
 #include "platform/standard_descriptors.h"
 
 namespace fs = std::filesystem;
 
 // Devices keep nothing of what is written: they never clash.
-static std::string key_of(const struct stat& st)
+static std::string key_of(file_found found, const std::string& identity)
 {
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "";
-    return "file " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    return found == file_found::file ? "file " + identity : "";
 }
 
 // A symbolic link to a file that does not exist yet: writing the output
@@ -40,11 +40,12 @@ std::string creation_name(const std::string& name) { return follow_dangling_link
 
 std::string output_file_key(const std::string& name)
 {
-    struct stat st {};
-    if (::stat(name.c_str(), &st) == 0) return key_of(st);
+    std::string identity;
+    if (const file_found f = file_identity(name, identity); f != file_found::none) return key_of(f, identity);
     const fs::path path = follow_dangling_links(name);
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    if (::stat(folder.c_str(), &st) == 0) return key_of(st) + " " + path.filename().string();
+    if (const file_found f = file_identity(folder.string(), identity); f != file_found::none)
+        return key_of(f, identity) + " " + path.filename().string();
     // No folder to create it in: the output fails when it opens, and until
     // then the name is all there is.
     std::error_code error;
@@ -53,16 +54,14 @@ std::string output_file_key(const std::string& name)
 
 std::string standard_output_key()
 {
-    struct stat st {};
-    if (::fstat(STDOUT_FILENO, &st) != 0) return "";
-    return key_of(st);
+    std::string identity;
+    return key_of(standard_output_identity(identity), identity);
 }
 
 std::string program_file_key()
 {
-    struct stat st {};
-    if (::stat("/proc/self/exe", &st) != 0) return "";
-    return key_of(st);
+    std::string identity;
+    return key_of(program_file_identity(identity), identity);
 }
 
 // The descriptor of this process that `name` reaches through the kernel's
@@ -103,7 +102,7 @@ bool output_creatable(const std::string& name, std::string& error)
         failure = errno;
     } else {
         const fs::path folder = follow_dangling_links(name).parent_path();
-        if (::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) != 0) failure = errno;
+        if (::access(folder.empty() ? "." : folder.string().c_str(), W_OK | X_OK) != 0) failure = errno;
     }
     if (failure == 0) return true;
     error = "velmarik: cannot create " + quoted_name(name) + ": " + std::strerror(failure);

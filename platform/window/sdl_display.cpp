@@ -1,5 +1,6 @@
 // Xlib's handlers for a broken connection: the run fails instead of the
-// process ending.
+// process ending. An SDL without X11 (Windows') has no such connection to
+// watch: SDL_VIDEO_DRIVER_X11 is SDL's own word for what it was built with.
 #include "platform/window/sdl_display.h"
 
 #include <SDL_syswm.h>
@@ -9,11 +10,13 @@
 
 #include "platform/pc/clock_internal.h"
 
+// Set by the first broken connection.
+static std::atomic<bool> lost{false};
+
+#ifdef SDL_VIDEO_DRIVER_X11
 // Last: Xlib's macros (None, Bool, True) would break the headers above.
 #include <X11/Xlib.h>
 
-// Set by the first broken connection.
-static std::atomic<bool> lost{false};
 // The line the run ends with, naming the display.
 static char failure[128];
 
@@ -40,5 +43,8 @@ void watch_display(SDL_Window* window)
     XSetIOErrorHandler(on_broken_connection);
     XSetIOErrorExitHandler(info.info.x11.display, on_broken_connection_exit, nullptr);
 }
+#else
+void watch_display(SDL_Window*) { lost = false; }
+#endif
 
 bool display_lost() { return lost.load(); }

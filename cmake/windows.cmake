@@ -1,0 +1,34 @@
+# The Windows build (cmake/windows_toolchain.cmake, MinGW-w64): velmarik.exe
+# and the DLLs beside it, packed into a zip (cmake/windows_zip.cmake). Its
+# libraries come from tools/windows_deps.sh, run before it is configured
+# (VELMARIK_WINDOWS_DEPS); the text font, the data files and the icon from
+# a native build of this tree (cmake/native_build.cmake).
+include(cmake/native_build.cmake)
+
+set(VELMARIK_WINDOWS_DEPS "" CACHE PATH "The libraries tools/windows_deps.sh built")
+get_filename_component(WINDOWS_DEPS "${VELMARIK_WINDOWS_DEPS}" ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})
+foreach(file bin/SDL2.dll bin/libxmp.dll lib/libpng.a lib/libz.a)
+  if(NOT EXISTS ${WINDOWS_DEPS}/${file})
+    message(FATAL_ERROR "-DVELMARIK_WINDOWS_DEPS=<the folder tools/windows_deps.sh built> is needed; "
+                        "'${VELMARIK_WINDOWS_DEPS}' holds no ${file} (run tools/windows_deps.sh DIR first)")
+  endif()
+endforeach()
+list(APPEND CMAKE_FIND_ROOT_PATH ${WINDOWS_DEPS})
+set(ENV{PKG_CONFIG_LIBDIR} ${WINDOWS_DEPS}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
+set(PNG_PNG_INCLUDE_DIR ${WINDOWS_DEPS}/include)
+set(PNG_LIBRARY ${WINDOWS_DEPS}/lib/libpng.a)
+set(ZLIB_INCLUDE_DIR ${WINDOWS_DEPS}/include)
+set(ZLIB_LIBRARY ${WINDOWS_DEPS}/lib/libz.a)
+
+# Everything but SDL2
+# and libxmp linked in (-static; those two are linked by their import
+# libraries' full paths), so that only SDL2.dll and libxmp.dll travel with
+# the program.
+add_link_options(-static)
+
+# What MinGW's C library lacks of POSIX, in Windows' terms, included first
+# into every file (platform/host/windows/posix/); Windows 10's UTF-8 code
+# page for file names and the command line (platform/host/windows/velmarik.rc).
+include_directories(BEFORE ${CMAKE_SOURCE_DIR}/platform/host/windows/posix)
+add_compile_options(-include ${CMAKE_SOURCE_DIR}/platform/host/windows/posix/posix_compat.h)
