@@ -7,7 +7,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "posix/sys/uio.h"
+#include <sys/uio.h>
 
 // Every file the program opens, and its standard output and error, in
 // binary mode, as on POSIX: msvcrt's default text mode would end a data file
