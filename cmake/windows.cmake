@@ -4,6 +4,7 @@
 # (VELMARIK_WINDOWS_DEPS); the text font, the data files and the icon from
 # a native build of this tree (cmake/native_build.cmake).
 include(cmake/native_build.cmake)
+enable_language(RC)
 
 set(VELMARIK_WINDOWS_DEPS "" CACHE PATH "The libraries tools/windows_deps.sh built")
 get_filename_component(WINDOWS_DEPS "${VELMARIK_WINDOWS_DEPS}" ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})
@@ -26,9 +27,21 @@ set(ZLIB_LIBRARY ${WINDOWS_DEPS}/lib/libz.a)
 # libraries' full paths), so that only SDL2.dll and libxmp.dll travel with
 # the program.
 add_link_options(-static)
+# A GUI program: a double-click opens no console (platform/host/windows/console.cpp).
+add_link_options(-mwindows)
 
 # What MinGW's C library lacks of POSIX, in Windows' terms, included first
 # into every file (platform/host/windows/posix/); Windows 10's UTF-8 code
 # page for file names and the command line (platform/host/windows/velmarik.rc).
 include_directories(BEFORE ${CMAKE_SOURCE_DIR}/platform/host/windows/posix)
 add_compile_options(-include ${CMAKE_SOURCE_DIR}/platform/host/windows/posix/posix_compat.h)
+
+# The icon, the version information and the manifest, as resources.
+set(VELMARIK_ICO ${VELMARIK_NATIVE_BUILD}/icons/velmarik.ico)
+if(NOT EXISTS ${VELMARIK_ICO})
+  message(FATAL_ERROR "'${VELMARIK_NATIVE_BUILD}' holds no icons/velmarik.ico: build it first")
+endif()
+set(VELMARIK_MANIFEST ${CMAKE_BINARY_DIR}/velmarik.manifest)
+configure_file(desktop/windows/velmarik.manifest ${VELMARIK_MANIFEST} @ONLY)
+configure_file(desktop/windows/velmarik.rc.in ${CMAKE_BINARY_DIR}/velmarik.rc @ONLY)
+set(VELMARIK_RESOURCES ${CMAKE_BINARY_DIR}/velmarik.rc)

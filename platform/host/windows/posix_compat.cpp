@@ -9,19 +9,23 @@
 
 #include <sys/uio.h>
 
-// Every file the program opens, and its standard output and error, in
-// binary mode, as on POSIX: msvcrt's default text mode would end a data file
-// at its first 0x1A byte and write newlines as CR LF, so the logs, the
-// recordings and the final text screen would differ from every other
-// build's. (The console takes a bare LF as a new line.) Set before main.
-static bool binary_mode()
+#include "platform/host/windows/console.h"
+
+// Before main: the parent's console, then every file the program opens, and
+// its standard output and error, in binary mode, as on POSIX. msvcrt's
+// default text mode would end a data file at its first 0x1A byte and write
+// newlines as CR LF, so the logs, the recordings and the final text screen
+// would differ from every other build's. (The console takes a bare LF as a
+// new line.) Here, since this file is always linked in.
+static bool posix_streams()
 {
+    attach_console();
     _fmode = _O_BINARY;
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     return true;
 }
-static const bool binary = binary_mode();
+static const bool streams = posix_streams();
 
 ssize_t pwrite(int fd, const void* data, size_t count, off_t offset)
 {
