@@ -22,21 +22,18 @@ set(PNG_LIBRARY ${WINDOWS_DEPS}/lib/libpng.a)
 set(ZLIB_INCLUDE_DIR ${WINDOWS_DEPS}/include)
 set(ZLIB_LIBRARY ${WINDOWS_DEPS}/lib/libz.a)
 
-# Everything but SDL2
-# and libxmp linked in (-static; those two are linked by their import
-# libraries' full paths), so that only SDL2.dll and libxmp.dll travel with
-# the program.
-add_link_options(-static)
-# A GUI program: a double-click opens no console (platform/host/windows/console.cpp).
-add_link_options(-mwindows)
+# Everything but SDL2 and libxmp linked in (-static; those two are linked by
+# their import libraries' full paths), so that only SDL2.dll and libxmp.dll
+# travel with the program; stripped, but for a debug build.
+add_link_options(-static $<$<NOT:$<CONFIG:Debug>>:-s>)
 
 # What MinGW's C library lacks of POSIX, in Windows' terms, included first
-# into every file (platform/host/windows/posix/); Windows 10's UTF-8 code
-# page for file names and the command line (platform/host/windows/velmarik.rc).
+# into every file (platform/host/windows/posix/).
 include_directories(BEFORE ${CMAKE_SOURCE_DIR}/platform/host/windows/posix)
 add_compile_options(-include ${CMAKE_SOURCE_DIR}/platform/host/windows/posix/posix_compat.h)
 
-# The icon, the version information and the manifest, as resources.
+# The icon, the version information and the manifest (Windows 10's UTF-8
+# code page for file names and the command line), as resources.
 set(VELMARIK_ICO ${VELMARIK_NATIVE_BUILD}/icons/velmarik.ico)
 if(NOT EXISTS ${VELMARIK_ICO})
   message(FATAL_ERROR "'${VELMARIK_NATIVE_BUILD}' holds no icons/velmarik.ico: build it first")

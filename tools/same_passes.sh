@@ -4,11 +4,12 @@
 # Shows that two builds of the program play the same demo: for START 1..8,
 # silent and with music, both run a whole headless pass on the virtual clock
 # and must write the same frame log, the same text log (when both programs
-# write one: an older one may not) and the same final text screen. With "real"
-# the same passes also run on the real clock (about five minutes, all at
-# once); there the number of frames a part gets depends on the host, so the
-# two checksums of every frame both logs hold must agree, and each part's
-# count within four frames (a part ends at a BIOS tick, 3.85 frames apart).
+# write one: an older one may not) and the same final text screen, and the
+# first pass with music the same WAV recording. With "real" the same passes
+# also run on the real clock (about five minutes, all at once); there the
+# number of frames a part gets depends on the host, so the two checksums of
+# every frame both logs hold must agree, and each part's count within four
+# frames (a part ends at a BIOS tick, 3.85 frames apart).
 # The credits' text pages follow the clock, not the frames, so only their
 # count is compared.
 #
@@ -36,9 +37,12 @@ if "$old" --help | grep -q -- --text-log && "$new" --help | grep -q -- --text-lo
 fi
 
 run() {  # run BINARY TAG CLOCK START SOUND
-    local log=$work/$2-$3-$4-$5
+    local log=$work/$2-$3-$4-$5 wav=()
+    # The sound of the first pass with music, recorded.
+    [ "$3 $4 $5" = "virtual 1 music" ] && wav=(--record-audio "$log.wav")
     "$1" --headless --clock "$3" --seed 1 --keys "${keys[$5]}" --data "$data" --frame-log "$log.frames" \
-        ${text_log[@]+"${text_log[@]}" "$log.text"} "$4" >"$log.out" 2>"$log.err" || echo "status $?" >>"$log.err"
+        ${text_log[@]+"${text_log[@]}" "$log.text"} ${wav[@]+"${wav[@]}"} "$4" >"$log.out" 2>"$log.err" ||
+        echo "status $?" >>"$log.err"
 }
 
 failed=0
@@ -46,7 +50,9 @@ for start in 1 2 3 4 5 6 7 8; do
     for sound in silent music; do
         run "$old" old virtual $start $sound
         run "$new" new virtual $start $sound
-        for f in "${compared[@]}"; do
+        files=("${compared[@]}")
+        [ "$start $sound" = "1 music" ] && files+=(wav)
+        for f in "${files[@]}"; do
             if ! cmp -s "$work/old-virtual-$start-$sound.$f" "$work/new-virtual-$start-$sound.$f"; then
                 echo "differ: virtual clock, START $start, $sound, $f"
                 # diff's own status 1 is the news here, not a failure of the script.
@@ -54,7 +60,7 @@ for start in 1 2 3 4 5 6 7 8; do
                 failed=1
             fi
         done
-        echo "virtual START $start $sound: $(wc -l <"$work/new-virtual-$start-$sound.frames") frames and ${compared[*]} compared"
+        echo "virtual START $start $sound: $(wc -l <"$work/new-virtual-$start-$sound.frames") frames and ${files[*]} compared"
     done
 done
 

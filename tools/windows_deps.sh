@@ -71,3 +71,6 @@ if [ ! -f "$prefix/bin/SDL2.dll" ]; then
         -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF -DCMAKE_INSTALL_PREFIX='$prefix' &&
         cmake --build '$src/sdl2-build' -j\$(nproc) && cmake --install '$src/sdl2-build'"
 fi
+
+# The DLLs travel with the program: without their symbols.
+$host-strip --strip-unneeded "$prefix/bin/SDL2.dll" "$prefix/bin/libxmp.dll"

@@ -60,7 +60,9 @@ static std::string choose_data_folder(const std::string& option, std::string& se
         candidates.push_back(dir + "/data");
         candidates.push_back(dir + "/" VELMARIK_DATADIR_FROM_BINDIR);
     }
-    candidates.push_back(VELMARIK_DATADIR);
+    // A build installed nowhere (the Windows zip) has no installed folder.
+    const std::string installed = *VELMARIK_DATADIR ? VELMARIK_DATADIR : ".";
+    if (*VELMARIK_DATADIR) candidates.push_back(installed);
     for (const std::string& c : candidates) {
         if (is_file(c + "/VELMARIK.10")) {
             searched_in_vain.clear();
@@ -69,7 +71,7 @@ static std::string choose_data_folder(const std::string& option, std::string& se
         searched_in_vain +=
             (searched_in_vain.empty() ? "" : ", ") + (c == "." ? "the current directory" : quoted_name(c));
     }
-    return VELMARIK_DATADIR;
+    return installed;
 }
 
 std::string data_folder_for(const std::string& option)

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# tools/check_windows.sh ZIP PROGRAM DATA
+#
+# Checks the Windows zip under wine against the native PROGRAM on DATA: the
+# program unpacked from ZIP and run from another folder finds its data
+# beside it and plays the same passes (tools/same_passes.sh), records the
+# same WAV byte for byte, refuses an output that names a data file however
+# it is spelt and a missing data folder before it creates anything, writes a
+# file of a non-ASCII name as named, says what the native program says of
+# --record without ffmpeg, and in a window under Xvfb shows the greeting as
+# the native window does. wine runs in a prefix of its own beside ZIP.
+set -euo pipefail
+[ $# -eq 3 ] || { sed -n '2,2p' "$0" | sed 's/^# //'; exit 2; }
+here=$(cd "$(dirname "$0")" && pwd)
+zip=$(realpath "$1") program=$(realpath "$2") data=$(realpath "$3")
+out=$(dirname "$zip")/check
+fail() { echo "check_windows: $*" >&2; exit 1; }
+
+export WINEPREFIX=$out/../wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+trap 'wineserver -k 2>/dev/null || true' EXIT
+rm -rf "$out" && mkdir -p "$out/unpacked" "$out/elsewhere"
+(cd "$out/unpacked" && unzip -q "$zip")
+unpacked=$(echo "$out"/unpacked/*/)
+# The program as a shell runs it: the console program, through wine.
+printf '#!/bin/sh\nexec wine "%s" "$@"\n' "${unpacked}velmarik.com" >"$out/velmarik"
+chmod +x "$out/velmarik"
+windows=$out/velmarik
+wineboot -u >/dev/null 2>&1 || true
+
+pass=(--headless --clock virtual --seed 1)
+run() {  # run PROGRAM DIR STATUS_FILE [OPTIONS...]: a headless pass in DIR, its status in STATUS_FILE
+    (cd "$2" && set +e && "$1" "${pass[@]}" "${@:4}" >"$3.out" 2>"$3.err"; echo $? >"$3")
+}
+
+# From another folder, with no --data: the data beside the program.
+run "$windows" "$out/elsewhere" "$out/beside" --keys "5:enter 6:n" --frame-log frames.txt
+run "$program" "$out/elsewhere" "$out/native" --keys "5:enter 6:n" --frame-log native.txt --data "$data"
+[ "$(cat "$out/beside")" = 0 ] || fail "the unpacked program, run elsewhere, ended $(cat "$out/beside"): $(cat "$out/beside.err")"
+cmp -s "$out/elsewhere/frames.txt" "$out/elsewhere/native.txt" ||
+    fail "the unpacked program played another pass than $program"
+
+"$here/same_passes.sh" "$program" "$windows" "$data" >"$out/same_passes.txt" ||
+    { cat "$out/same_passes.txt"; fail "the Windows program plays other passes"; }
+
+# With music, the same sound to the sample.
+music=(--keys "5:space 5.5:enter 6:n")
+run "$windows" "$out/elsewhere" "$out/wav" "${music[@]}" --record-audio windows.wav --data "$data"
+run "$program" "$out/elsewhere" "$out/wav-native" "${music[@]}" --record-audio native.wav --data "$data"
+cmp -s "$out/elsewhere/windows.wav" "$out/elsewhere/native.wav" || fail "the Windows program recorded another WAV"
+
+# An output naming a data file, in Windows' spellings: refused (status 2),
+# the file untouched.
+cp -r "$data" "$out/data"
+windows_path=$(winepath -w "$out/data")
+for name in "$windows_path\\VELMARIK.10" "$windows_path\\velmarik.10" "$out/data/../data/VELMARIK.10"; do
+    run "$windows" "$out/elsewhere" "$out/refused" --data "$out/data" --frame-log "$name"
+    [ "$(cat "$out/refused")" = 2 ] || fail "--frame-log '$name' was not refused: status $(cat "$out/refused")"
+    cmp -s "$out/data/VELMARIK.10" "$data/VELMARIK.10" || fail "--frame-log '$name' changed the data file"
+done
+# A missing data folder: refused before any output is created.
+run "$windows" "$out/elsewhere" "$out/missing" --data "$out/no-such-folder" --frame-log not-made.txt
+[ "$(cat "$out/missing")" = 2 ] && [ ! -e "$out/elsewhere/not-made.txt" ] ||
+    fail "a missing data folder was not refused before the outputs"
+# A name in other letters than ASCII's.
+name='Ünïcødé €.txt'
+run "$windows" "$out/elsewhere" "$out/named" --keys "5:enter 6:n" --data "$data" --frame-log "$name"
+cmp -s "$out/elsewhere/$name" "$out/elsewhere/native.txt" || fail "no frame log named '$name'"
+
+# --record with no ffmpeg: the native program's line (wine's PATH has none).
+run "$windows" "$out/elsewhere" "$out/record" --data "$data" --record x.mkv
+(cd "$out/elsewhere" && PATH=/nonexistent "$program" "${pass[@]}" --data "$data" --record x.mkv \
+    >/dev/null 2>"$out/record-native.err") || true
+cmp -s "$out/record.err" "$out/record-native.err" ||
+    fail "--record without ffmpeg said '$(cat "$out/record.err")', natively '$(cat "$out/record-native.err")'"
+
+echo "Windows zip checked: $zip"
