@@ -4,9 +4,11 @@
 #                                   release (every test), deb (the Debian package passes lintian and plays the
 #                                   same unpacked), wasm (the WebAssembly program plays the same passes under
 #                                   node), web (the page in headless Chromium, Firefox ESR and WebKitGTK),
-#                                   sanitize (every test under the sanitizers), fuzz (each fuzz target briefly)
+#                                   windows (the Windows zip plays the same under wine), sanitize (every test
+#                                   under the sanitizers), fuzz (each fuzz target briefly)
 # ./build.sh web                    installs what is missing, builds the web page into build-web/site
 # ./build.sh deb                    installs what is missing, builds the Debian package in build-deb
+# ./build.sh windows                installs what is missing, builds the Windows zip in build-windows
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/packages.sh
@@ -45,8 +47,15 @@ deb)
     install_missing "${packages[@]}" "${deb_packages[@]}"
     tools/make_deb.sh build-deb
     ;;
+windows)
+    install_missing "${packages[@]}" "${windows_packages[@]}"
+    # The generator, the text font and the icon are the native build's.
+    build build -DCMAKE_BUILD_TYPE=Release -DVELMARIK_TESTS=OFF
+    build_windows build
+    echo "The Windows zip: $(ls build-windows/velmarik-*-windows-x86_64.zip)"
+    ;;
 *)
-    sed -n '2,9p' "$0" | sed 's/^# //'
+    sed -n '2,11p' "$0" | sed 's/^# //'
     exit 2
     ;;
 esac

@@ -64,7 +64,8 @@ list(JOIN VELMARIK_MANIFEST_ICONS ",\n" VELMARIK_MANIFEST_ICONS)
 configure_file(platform/web/page/manifest.webmanifest ${SITE_DIR}/manifest.webmanifest @ONLY)
 configure_file(platform/web/page/about.html ${SITE_DIR}/about.html @ONLY)
 configure_file(LICENSE ${SITE_DIR}/LICENSE.txt COPYONLY)
-configure_file(THIRD-PARTY.md ${SITE_DIR}/THIRD-PARTY.txt COPYONLY)
+include(cmake/notices.cmake)
+velmarik_notices(page ${SITE_DIR}/THIRD-PARTY.txt velmarik_site_notices)
 add_custom_target(velmarik_site_icons ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE_DIR}/icons
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ICON_FILES} ${SITE_DIR}/icons
@@ -76,4 +77,4 @@ add_custom_target(velmarik_site ALL
           -P ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
   DEPENDS ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake ${SERVICE_WORKER}
   COMMENT "Making the site, its files named by their content")
-add_dependencies(velmarik_site velmarik velmarik_site_data velmarik_site_icons)
+add_dependencies(velmarik_site velmarik velmarik_site_data velmarik_site_icons velmarik_site_notices)

@@ -19,13 +19,8 @@ endif()
 configure_file(docs/windows-readme.txt ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
 configure_file(LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt COPYONLY)
 
-# The notices of what this build holds, from the packages it was built from.
-find_program(DEBIAN_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/THIRD-PARTY.txt
-  COMMAND ${DEBIAN_PYTHON} ${CMAKE_SOURCE_DIR}/tools/third_party_notices.py --build windows
-          > ${CMAKE_BINARY_DIR}/THIRD-PARTY.txt
-  DEPENDS tools/third_party_notices.py
-  COMMENT "Writing the Windows program's third-party notices")
+include(cmake/notices.cmake)
+velmarik_notices(windows ${CMAKE_BINARY_DIR}/THIRD-PARTY.txt velmarik_windows_notices)
 
 set(ZIP_FILES $<TARGET_FILE:velmarik> $<TARGET_FILE:velmarik_console> ${WINDOWS_DEPS}/bin/SDL2.dll
   ${WINDOWS_DEPS}/bin/libxmp.dll ${DATA_FILES} ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt
@@ -36,6 +31,6 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${ZIP_NAME}.zip
   COMMAND ${CMAKE_COMMAND} -E copy ${ZIP_FILES} ${ZIP_DIR}
   COMMAND ${CMAKE_COMMAND} -E tar cf ${CMAKE_BINARY_DIR}/${ZIP_NAME}.zip --format=zip --mtime=${VELMARIK_RELEASE_DATE}
           ${ZIP_NAME}
-  DEPENDS velmarik velmarik_console ${ZIP_FILES}
+  DEPENDS velmarik velmarik_console velmarik_windows_notices ${ZIP_FILES}
   COMMENT "Packing ${ZIP_NAME}.zip")
 add_custom_target(velmarik_zip ALL DEPENDS ${CMAKE_BINARY_DIR}/${ZIP_NAME}.zip)

@@ -73,4 +73,37 @@ run "$windows" "$out/elsewhere" "$out/record" --data "$data" --record x.mkv
 cmp -s "$out/record.err" "$out/record-native.err" ||
     fail "--record without ffmpeg said '$(cat "$out/record.err")', natively '$(cat "$out/record-native.err")'"
 
+# The greeting in a window under an Xvfb of our own, as the native window
+# shows it, 1.5 s after the window appears. The text cursor's cell, which
+# blinks with the time each program has run, is left out of the comparison.
+display=90
+while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1280x960x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'wineserver -k 2>/dev/null || true; kill $xvfb 2>/dev/null || true' EXIT
+export DISPLAY=:$display
+for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+greeting() {  # greeting PNG PROGRAM...: the window's picture
+    "${@:2}" --data "$data" --seed 1 >/dev/null 2>&1 &
+    local pid=$! id=""
+    for _ in $(seq 200); do
+        id=$(xwininfo -root -tree | awk '/"Velmarik": \(/ {print $1; exit}')
+        [ -n "$id" ] && break
+        sleep 0.1
+    done
+    [ -n "$id" ] || fail "no window of $2"
+    sleep 1.5
+    import -window "$id" "$1"
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+greeting "$out/greeting-native.png" "$program"
+greeting "$out/greeting-windows.png" wine "${unpacked}velmarik.exe"
+# The greeting's cursor, from the first screen of the text log: TEXT TIME COLUMN ROW.
+read -r _ _ column row < <("$program" "${pass[@]}" --data "$data" --keys "5:enter 6:n" --text-log /dev/stdout 2>/dev/null | head -1)
+cell="rectangle $(((column - 1) * 12)),$(((row - 1) * 720 / 25)) $((column * 12 - 1)),$((row * 720 / 25))"
+for shot in native windows; do convert "$out/greeting-$shot.png" -fill black -draw "$cell" "$out/masked-$shot.png"; done
+differing=$(compare -metric AE "$out/masked-native.png" "$out/masked-windows.png" null: 2>&1) || true
+[ "$differing" = 0 ] || fail "the greeting in the window differs from the native window's in $differing pixels"
+
 echo "Windows zip checked: $zip"

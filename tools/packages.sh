@@ -9,8 +9,13 @@ test_packages=(xvfb ffmpeg desktop-file-utils)
 web_test_packages=(xvfb ffmpeg chromium firefox-esr pulseaudio webkit2gtk-driver)
 # libFuzzer and the sanitizer runtimes live in libclang-rt-14-dev, which clang only recommends.
 fuzz_packages=(clang libclang-rt-14-dev)
-# The WebAssembly build; dpkg-dev unpacks the Debian sources of its libraries (tools/wasm_deps.sh).
-wasm_packages=(emscripten dpkg-dev)
+# The WebAssembly build; dpkg-dev unpacks the Debian sources of its libraries (tools/wasm_deps.sh),
+# python3-debian reads the copyright files for the page's notices.
+wasm_packages=(emscripten dpkg-dev python3-debian)
+# The Windows zip: MinGW-w64's posix compilers, Debian's python3-debian for its notices; and its checks
+# (tools/check_windows.sh): wine, unzip, a window under Xvfb read back by x11-utils and imagemagick.
+windows_packages=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix dpkg-dev python3-debian)
+windows_test_packages=(wine unzip xvfb x11-utils imagemagick)
 # The Debian package (tools/make_deb.sh) and its checks (tools/check_deb.sh).
 deb_packages=(dpkg-dev)
 deb_test_packages=(lintian appstream desktop-file-utils)

@@ -2,7 +2,7 @@
 # stage_NAME that installs what it needs and builds what it stands on, so
 # that any one of them runs alone (`./build.sh test web`).
 
-test_stages=(release deb wasm web sanitize fuzz)
+test_stages=(release deb wasm web windows sanitize fuzz)
 
 build() {  # build DIR [cmake options...]
     local dir=$1; shift
@@ -18,6 +18,13 @@ wasm_deps() { tools/wasm_deps.sh build-wasm-deps; }
 build_site() {  # build_site NATIVE_BUILD_DIR: the page, into build-web/site
     wasm_deps
     build build-web "${wasm_options[@]}" -DVELMARIK_WEB=ON -DVELMARIK_NATIVE_BUILD="$1"
+}
+
+windows_options=(-DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/windows_toolchain.cmake" -DCMAKE_BUILD_TYPE=Release
+                 -DVELMARIK_TESTS=OFF -DVELMARIK_WINDOWS_DEPS=build-windows-deps)
+build_windows() {  # build_windows NATIVE_BUILD_DIR: the Windows zip, into build-windows
+    tools/windows_deps.sh build-windows-deps
+    build build-windows "${windows_options[@]}" -DVELMARIK_NATIVE_BUILD="$1"
 }
 
 # The native build the other stages take their program, font and data from.
@@ -64,6 +71,17 @@ stage_web() {  # the page in headless Chromium, Firefox ESR and WebKitGTK
         VELMARIK_BROWSER=$engine VELMARIK_SITE=build-web/site VELMARIK_NATIVE=build-test/velmarik \
             VELMARIK_DATA=build-test/data node --test "${tests[@]}"
     done
+}
+
+stage_windows() {  # the Windows zip under wine plays as the native program does; the tree's notices are current
+    build_release
+    install_missing "${windows_packages[@]}" "${windows_test_packages[@]}" "${wasm_packages[@]}"
+    build_windows build-test
+    tools/check_windows.sh build-windows/velmarik-*-windows-x86_64.zip build-test/velmarik build-test/data
+    # Every build's packages are here now: THIRD-PARTY.md must say what they do.
+    /usr/bin/python3 tools/third_party_notices.py | diff -u THIRD-PARTY.md - >build-windows/notices.diff ||
+        { head -20 build-windows/notices.diff; echo "THIRD-PARTY.md is out of date:" \
+            "/usr/bin/python3 tools/third_party_notices.py >THIRD-PARTY.md"; return 1; }
 }
 
 stage_sanitize() {  # every test again under AddressSanitizer and UndefinedBehaviorSanitizer

@@ -3,9 +3,11 @@
 
 Writes the third-party notices from the copyright files of the installed
 Debian packages, so that each licence reads as Debian ships it: of every
-build (the tree's THIRD-PARTY.md), or of one (the page's and the Windows
-zip's THIRD-PARTY.txt, written when they are built). Debian's python3 runs
-it, for python3-debian's reader of machine-readable copyright files."""
+build (the tree's THIRD-PARTY.md, which the windows stage of the tests
+holds to this), or of one, with the versions it is built from (the page's and the
+Windows zip's THIRD-PARTY.txt, written when they are built). Debian's
+python3 runs it, for python3-debian's reader of machine-readable copyright
+files."""
 import argparse
 import gzip
 import re
@@ -128,7 +130,13 @@ def main():
     w("| work | Debian package | " + " | ".join(BUILDS[b] for b in builds) + " |\n")
     w("|---|---|" + "---|" * len(builds) + "\n")
     for _, work, package, how, _, _ in works:
-        w(f"| {work} | {package} {version(package)} | " + " | ".join(how.get(b, "") or "—" for b in builds) + " |\n")
+        # A build's notices name the version it was built from; the tree's
+        # hold for any.
+        named = f"{package} {version(package)}" if build else package
+        w(f"| {work} | {named} | " + " | ".join(how.get(b, "") or "—" for b in builds) + " |\n")
+    if not build:
+        w("\nThe page's and the Windows zip's own THIRD-PARTY.txt are written when they are built, with the versions\n"
+          "of the packages they are built from.\n")
     if "page" in builds:
         w("\nThe web page links libxmp (LGPL-2.1 or later) statically: its source is this tree, and `./build.sh web`\n"
           "rebuilds the page from it, with libxmp, zlib and libpng built from Debian's source packages of the versions\n"
