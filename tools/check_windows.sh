@@ -7,8 +7,9 @@
 # same WAV byte for byte, refuses an output that names a data file however
 # it is spelt and a missing data folder before it creates anything, writes a
 # file of a non-ASCII name as named, says what the native program says of
-# --record without ffmpeg, and in a window under Xvfb shows the greeting as
-# the native window does. wine runs in a prefix of its own beside ZIP.
+# --record without ffmpeg, ends with status 130 and its files finished on
+# Ctrl+C, and in a window under Xvfb shows the greeting as the native window
+# does. wine runs in a prefix of its own beside ZIP.
 set -euo pipefail
 [ $# -eq 3 ] || { sed -n '2,2p' "$0" | sed 's/^# //'; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
@@ -72,6 +73,24 @@ run "$windows" "$out/elsewhere" "$out/record" --data "$data" --record x.mkv
     >/dev/null 2>"$out/record-native.err") || true
 cmp -s "$out/record.err" "$out/record-native.err" ||
     fail "--record without ffmpeg said '$(cat "$out/record.err")', natively '$(cat "$out/record-native.err")'"
+
+# Ctrl+C (wine hands a SIGINT to the program as the console's Ctrl+C) once
+# the sound is being recorded: status 130, the WAV finished, its header
+# counting all it holds.
+(cd "$out/elsewhere" && exec "$windows" --headless --seed 1 --data "$data" --record-audio interrupted.wav \
+    >/dev/null 2>&1) &
+run_pid=$!
+for _ in $(seq 200); do
+    [ "$(stat -c %s "$out/elsewhere/interrupted.wav" 2>/dev/null || echo 0)" -gt 44 ] && break
+    sleep 0.1
+done
+kill -INT $run_pid
+status=0
+wait $run_pid || status=$?
+[ $status = 130 ] || fail "Ctrl+C ended the run with status $status"
+size=$(stat -c %s "$out/elsewhere/interrupted.wav")
+header=$(od -An -tu4 -j40 -N4 "$out/elsewhere/interrupted.wav" | tr -d ' ')
+[ $((header + 44)) = "$size" ] || fail "after Ctrl+C the WAV's header counts $header bytes of $((size - 44))"
 
 # The greeting in a window under an Xvfb of our own, as the native window
 # shows it, 1.5 s after the window appears. The text cursor's cell, which
