@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/host/path_names.h"
 #include "platform/pc/files_internal.h"
 #include "platform/pc/keyscript.h"
 #include "platform/quoted_name.h"
@@ -460,7 +461,7 @@ int check_command_line(const command_line& line, const std::vector<std::string>&
     const std::string& dir = line.config.data_dir;
     if (!dir.empty()) {
         std::error_code error;
-        const std::filesystem::file_status status = std::filesystem::status(dir, error);
+        const std::filesystem::file_status status = std::filesystem::status(path_of(dir), error);
         if (!std::filesystem::exists(status))
             return write_usage_error(err, "bad value for --data: " + quoted_name(dir) + " (no such folder)");
         if (!std::filesystem::is_directory(status))

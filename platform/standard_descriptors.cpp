@@ -6,6 +6,8 @@
 
 #include <initializer_list>
 
+#include "platform/host/null_device.h"
+
 // Which of 0, 1 and 2 were closed at the start and are held.
 static bool held[3] = {false, false, false};
 
@@ -19,7 +21,7 @@ void hold_standard_descriptors()
         if (::fcntl(fd, F_GETFD) >= 0) continue;
         // Without O_CLOEXEC: a child started from here finds the number
         // taken as well.
-        const int null = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        const int null = ::open(null_device(), fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
         if (null >= 0 && null != fd) {
             ::dup2(null, fd);
             ::close(null);

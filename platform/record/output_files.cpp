@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/host/file_identity.h"
+#include "platform/host/path_names.h"
 #include "platform/quoted_name.h"
 #include "platform/standard_descriptors.h"
 
@@ -36,20 +37,20 @@ static fs::path follow_dangling_links(fs::path path)
     return path;
 }
 
-std::string creation_name(const std::string& name) { return follow_dangling_links(name).string(); }
+std::string creation_name(const std::string& name) { return name_of(follow_dangling_links(path_of(name))); }
 
 std::string output_file_key(const std::string& name)
 {
     std::string identity;
     if (const file_found f = file_identity(name, identity); f != file_found::none) return key_of(f, identity);
-    const fs::path path = follow_dangling_links(name);
+    const fs::path path = follow_dangling_links(path_of(name));
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    if (const file_found f = file_identity(folder.string(), identity); f != file_found::none)
-        return key_of(f, identity) + " " + path.filename().string();
+    if (const file_found f = file_identity(name_of(folder), identity); f != file_found::none)
+        return key_of(f, identity) + " " + name_of(path.filename());
     // No folder to create it in: the output fails when it opens, and until
     // then the name is all there is.
     std::error_code error;
-    return "name " + fs::absolute(path, error).lexically_normal().string();
+    return "name " + name_of(fs::absolute(path, error).lexically_normal());
 }
 
 std::string standard_output_key()
@@ -71,10 +72,10 @@ static int descriptor_named(const std::string& name)
 {
     std::error_code error;
     const fs::path own = fs::path("/proc") / std::to_string(::getpid()) / "fd";
-    fs::path path = fs::absolute(name, error);
+    fs::path path = fs::absolute(path_of(name), error);
     for (int hops = 0; hops < 40 && !error; ++hops) {
         const fs::path folder = fs::weakly_canonical(path.parent_path(), error);
-        const std::string file = path.filename().string();
+        const std::string file = name_of(path.filename());
         if (folder == own && !file.empty() && file.find_first_not_of("0123456789") == std::string::npos &&
             file.size() < 10)
             return std::stoi(file);
@@ -101,8 +102,8 @@ bool output_creatable(const std::string& name, std::string& error)
     } else if (errno != ENOENT) {
         failure = errno;
     } else {
-        const fs::path folder = follow_dangling_links(name).parent_path();
-        if (::access(folder.empty() ? "." : folder.string().c_str(), W_OK | X_OK) != 0) failure = errno;
+        const fs::path folder = follow_dangling_links(path_of(name)).parent_path();
+        if (::access(folder.empty() ? "." : name_of(folder).c_str(), W_OK | X_OK) != 0) failure = errno;
     }
     if (failure == 0) return true;
     error = "velmarik: cannot create " + quoted_name(name) + ": " + std::strerror(failure);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/host/null_device.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/clock_internal.h"
 #include "platform/pc/sound.h"
@@ -64,7 +65,7 @@ void audio_open(bool from_clock)
     play_position = 0;
     std::fflush(stderr);
     const int saved_stderr = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-    const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const int null_fd = ::open(null_device(), O_WRONLY | O_CLOEXEC);
     if (saved_stderr >= 0 && null_fd >= 0) ::dup2(null_fd, STDERR_FILENO);
     bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (opened) {

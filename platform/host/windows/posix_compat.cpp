@@ -38,6 +38,23 @@ ssize_t pwrite(int fd, const void* data, size_t count, off_t offset)
     return n;
 }
 
+int fcntl(int fd, int command, ...)
+{
+    const intptr_t handle = _get_osfhandle(fd);
+    if (handle == -1) {
+        errno = EBADF;
+        return -1;
+    }
+    if (command == F_GETFD) return 0;
+    if (command != F_DUPFD_CLOEXEC) {
+        errno = EINVAL;
+        return -1;
+    }
+    const int copy = _dup(fd);
+    if (copy >= 0) SetHandleInformation(reinterpret_cast<HANDLE>(_get_osfhandle(copy)), HANDLE_FLAG_INHERIT, 0);
+    return copy;
+}
+
 ssize_t writev(int fd, const struct iovec* parts, int count)
 {
     ssize_t total = 0;

@@ -19,6 +19,10 @@
 #ifndef O_NONBLOCK
 #define O_NONBLOCK 0
 #endif
+// A Windows console is no controlling terminal to take.
+#ifndef O_NOCTTY
+#define O_NOCTTY 0
+#endif
 #ifndef S_ISBLK
 #define S_ISBLK(m) 0
 #endif
@@ -54,6 +58,12 @@ inline struct tm* localtime_r(const time_t* t, struct tm* result)
 
 // Windows' C library sees no symbolic links.
 inline int lstat(const char* path, struct stat* st) { return stat(path, st); }
+
+// fcntl's F_GETFD (whether a descriptor is open) and F_DUPFD_CLOEXEC (a
+// copy not inherited by a child); no other command.
+#define F_GETFD 1
+#define F_DUPFD_CLOEXEC 1030
+int fcntl(int fd, int command, ...);
 
 // A write at `offset` that leaves the file position where it was.
 ssize_t pwrite(int fd, const void* data, size_t count, off_t offset);
