@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/host/file_identity.h"
 #include "platform/pc/clock_internal.h"
 #include "platform/quoted_name.h"
 #include "platform/record/output_files.h"
@@ -17,14 +18,13 @@
 // its place meanwhile is not the one removed.
 struct made_file {
     std::string path;
-    dev_t dev;
-    ino_t ino;
+    std::string identity;
 };
 
 static void remove_made(const made_file& m)
 {
-    struct stat now {};
-    if (::lstat(m.path.c_str(), &now) == 0 && now.st_dev == m.dev && now.st_ino == m.ino) ::unlink(m.path.c_str());
+    std::string now;
+    if (file_identity(m.path, now) == file_found::file && now == m.identity) ::unlink(m.path.c_str());
 }
 
 // Opens an existing output as it is, or creates it; false with errno.
@@ -50,8 +50,9 @@ static bool open_output(output_to_create& o, std::vector<made_file>& made)
         const std::string name = creation_name(o.path);
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            ::fstat(fd, &st);
-            made.push_back({name, st.st_dev, st.st_ino});
+            std::string identity;
+            file_identity(name, identity);
+            made.push_back({name, identity});
             if (o.keep_open)
                 o.fd = fd;
             else
