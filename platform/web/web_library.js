@@ -80,6 +80,8 @@ mergeInto(LibraryManager.library, {
         g.fillRect(0, 0, w, h);
         VM.place = place;
       }
+      // A canvas a few pixels small holds no picture.
+      if (dw === 0 || dh === 0) return;
       var drawn = new Uint8ClampedArray(HEAPU8.buffer, HEAPU32[p + 5], dw * dh * 4);
       g.putImageData(new ImageData(drawn, dw, dh), x, y);
     },

@@ -1,84 +1,207 @@
-// The page's layout from 240 CSS px wide to a desktop window, phones upright
-// and on their side: every control whole inside the window and clear of the
-// picture, the picture 4:3 and as large as the rest leaves room for.
+// The page's layout in every window, in every engine: from 240 CSS px wide to
+// 4K, phones upright and on their side, on a first visit (the hint showing)
+// and after, the keys shown or not, the small window's other controls shown
+// or not: every control whole inside the window and clear of the picture,
+// nothing left to scroll to, the picture's 4:3 box at least 90% of the
+// largest that fits beside the keys and the bar, and where the engine can
+// play a touch screen every control at least 44x44 CSS px. One page per
+// pointer, resized from size to size.
 'use strict';
 
 const assert = require('node:assert/strict');
 const { after, before, describe, test } = require('node:test');
 
-const { launchBrowser, openPage } = require('./support/browser.js');
+const { ENGINE, launchBrowser, openPage } = require('./support/browser.js');
 const { waitFor } = require('./support/poll.js');
 const { serveSite } = require('./support/server.js');
 const { site } = require('./support/settings.js');
 
-const TOUCH = { isMobile: true, hasTouch: true };
-// `fills`: the picture spans the window's width, or the height that the
-// controls under it leave.
-const CASES = [
-  { name: '240 px wide', width: 240, height: 600, fills: 'width' },
-  { name: 'a phone upright', width: 390, height: 844, device: { deviceScaleFactor: 3, ...TOUCH }, fills: 'width' },
-  { name: 'a phone on its side', width: 844, height: 390, device: { deviceScaleFactor: 3, ...TOUCH, isLandscape: true },
-    fills: 'height' },
-  { name: 'a tablet', width: 768, height: 1024, device: { deviceScaleFactor: 2, ...TOUCH }, fills: 'width' },
-  { name: 'a desktop window', width: 1500, height: 900, fills: 'height' },
-];
+// The windows of the faults seen, phones and a tablet both ways, desktop
+// windows.
+const PHONES = [[240, 320], [320, 568], [375, 667], [390, 844], [412, 915], [360, 640], [768, 1024]];
+const SIZES = [
+  [240, 600], [800, 300], [844, 390], [1000, 250], [1000, 450], [1280, 480], [1366, 500], [1366, 501],
+  [1280, 720], [1500, 900], [1920, 1080], [1080, 1920], [3840, 2160],
+  ...PHONES, ...PHONES.map(([w, h]) => [h, w]),
+].map(([width, height]) => ({ width, height }))
+  // WebKitGTK's MiniBrowser makes no window narrower than this.
+  .filter(({ width }) => ENGINE !== 'webkit' || width >= 447);
 
-// Runs in the page: the boxes of the picture's view and of every control shown.
-function boxes() {
-  const box = (e) => {
-    const r = e.getBoundingClientRect();
-    return { what: e.id || e.textContent.trim(), left: r.left, top: r.top, right: r.right, bottom: r.bottom };
-  };
-  const controls = [...document.querySelectorAll('#bar button, #bar select, #bar input, #keys button')];
-  const view = document.getElementById('view').getBoundingClientRect();
-  // What the window leaves the view: its height less what stands under it.
-  let room = innerHeight;
-  for (const id of ['keys', 'bar']) {
-    const r = document.getElementById(id).getBoundingClientRect();
-    if (r.height && r.top >= view.bottom - 0.5) room -= r.height;
-  }
-  return {
-    view: box(document.getElementById('view')),
-    room,
-    controls: controls.filter((e) => e.getClientRects().length).map(box),
-    window: [innerWidth, innerHeight],
-  };
+// Once the hint is gone and the small window's other controls hidden, the
+// picture spans a window's width where the keys and the bar fit under it,
+// its height where they fit beside it.
+function fills({ width, height }, keys) {
+  if (height >= 568 && height > width) return 'width';
+  if (height <= 500 && width - height * 4 / 3 >= (keys ? 240 : 170)) return 'height';
+  return null;
 }
 
-describe('the layout shows every control and the picture as large as fits', () => {
-  let server, browser;
+// The pointers each engine can play: a mouse, and a finger in Chromium
+// (its touch emulation, a phone's screen) and Firefox (its pointer taken
+// for a finger). WebKitGTK takes the pointer from the devices the display
+// has, and a virtual display has no touch screen.
+const POINTERS = [{ name: 'a mouse', touch: false, device: {} }];
+if (ENGINE !== 'webkit') {
+  POINTERS.push({ name: 'a finger', touch: true,
+                  device: ENGINE === 'chromium' ? { hasTouch: true, isMobile: true, deviceScaleFactor: 2 } : {} });
+}
+
+// The states a viewer meets: the first visit's hint without the keys and
+// with them, every control shown (More, which ends the hint), the keys alone,
+// nothing but the bar.
+const STATES = [
+  { name: 'the hint', hint: true, keys: false, more: false },
+  { name: 'the hint and the keys', hint: true, keys: true, more: false },
+  { name: 'the keys and More', hint: false, keys: true, more: true },
+  { name: 'the keys', hint: false, keys: true, more: false },
+  { name: 'no hint, no keys', hint: false, keys: false, more: false },
+];
+
+// Runs in the page: whether the hint, the keys and the other controls show.
+function pageState() {
+  return { hint: !document.getElementById('hint').hidden, keys: !document.getElementById('keys').hidden,
+           more: document.getElementById('controls').classList.contains('more') };
+}
+
+// Runs in the page: from the state `now` to `wanted` through the controls'
+// own clicks (the hint's close, Keys, More).
+function reach(now, wanted) {
+  if (now.hint && !wanted.hint) document.getElementById('hint-close').click();
+  if (now.keys !== wanted.keys) document.getElementById('show-keys').click();
+  if (now.more !== wanted.more) document.getElementById('more').click();
+}
+
+// Runs in the page after two frames: the window, the picture's view, every
+// control and text shown (in full screen, those of what is full screen), and
+// what overflows its box.
+function measure() {
+  return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => {
+    const box = (e) => {
+      const r = e.getBoundingClientRect();
+      return { what: e.id || e.textContent.trim(), left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+    };
+    const shown = (e) => e.getClientRects().length > 0 && (!document.fullscreenElement ||
+                                                           document.fullscreenElement.contains(e));
+    const all = '#bar button, #bar select, #bar input, #bar a, #keys button, #status, #hint-text, #progress';
+    const regions = ['keys', 'bar'].map((id) => document.getElementById(id)).filter(shown);
+    const root = document.fullscreenElement || document.documentElement;
+    resolve({
+      window: [innerWidth, innerHeight],
+      coarse: matchMedia('(pointer: coarse)').matches,
+      view: box(document.getElementById('view')),
+      regions: regions.map(box),
+      controls: [...document.querySelectorAll(all)].filter(shown).map(box),
+      overflows: [root, ...regions]
+        .filter((e) => e.scrollWidth > e.clientWidth + 1 || e.scrollHeight > e.clientHeight + 1)
+        .map((e) => (e.id || e.tagName) + ' ' + e.scrollWidth + 'x' + e.scrollHeight + ' in ' + e.clientWidth + 'x' +
+                    e.clientHeight),
+    });
+  })));
+}
+
+// The picture's rectangle in a w x h canvas, as the program places it.
+function placed(w, h) {
+  return h * 4 / 3 > w ? { w, h: w * 3 / 4 } : { w: h * 4 / 3, h };
+}
+
+// What is wrong with the layout `m` of a `width` x `height` window, or ''.
+function faults(m, { width, height, fills: spans }, touch) {
+  const wrong = [];
+  if (m.window.join() !== [width, height].join()) wrong.push('the window is ' + m.window.join('x'));
+  if (m.coarse !== touch) wrong.push('(pointer: coarse) is ' + m.coarse);
+  for (const o of m.overflows) wrong.push(o + ' overflows');
+  const { view } = m;
+  for (const c of m.controls) {
+    const where = c.what.slice(0, 20) + ' at ' + [c.left, c.top, c.right, c.bottom].map(Math.round).join();
+    if (c.left < -0.5 || c.top < -0.5 || c.right > width + 0.5 || c.bottom > height + 0.5) wrong.push(where + ' is cut off');
+    const clear = c.right <= view.left + 0.5 || c.left >= view.right - 0.5 || c.bottom <= view.top + 0.5 ||
+                  c.top >= view.bottom - 0.5;
+    if (!clear) wrong.push(where + ' lies on the picture');
+    const small = c.right - c.left < 44 - 0.01 || c.bottom - c.top < 44 - 0.01;
+    if (touch && small && !['status', 'hint-text', 'progress'].includes(c.what)) wrong.push(where + ' is under 44x44');
+  }
+  // The room beside the keys and the bar, wherever they stand.
+  let roomW = width, roomH = height;
+  for (const r of m.regions) {
+    if (r.top >= view.bottom - 0.5 || r.bottom <= view.top + 0.5) roomH -= r.bottom - r.top;
+    else roomW -= r.right - r.left;
+  }
+  const picture = placed(view.right - view.left, view.bottom - view.top);
+  const best = placed(Math.max(0, roomW), Math.max(0, roomH));
+  const size = picture.w.toFixed(0) + 'x' + picture.h.toFixed(0);
+  if (picture.w < 0.9 * best.w) wrong.push('the picture ' + size + ' where ' + best.w.toFixed(0) + ' wide fits');
+  if (spans === 'width' && picture.w < width - 0.5) wrong.push('the picture ' + size + ' spans not the width');
+  if (spans === 'height' && picture.h < height - 0.5) wrong.push('the picture ' + size + ' spans not the height');
+  return wrong.join('; ');
+}
+
+describe('the layout shows every control and the picture as large as fits, in every window', () => {
+  let server;
   before(async () => {
     server = await serveSite(site);
-    browser = await launchBrowser();
   });
   after(async () => {
-    await browser.close();
     await server.close();
   });
 
-  for (const { name, width, height, device, fills } of CASES) {
-    test(name + ', ' + width + 'x' + height + ', with the keys and the first visit\'s hint', async (t) => {
-      const context = await browser.createBrowserContext();
-      t.after(() => context.close());
-      const { page, inspect, errors } = await openPage(context, server.url + '?seed=1', { width, height, device });
-      await waitFor('the program', () => inspect(() => !document.getElementById('pause').disabled), 15000);
-      if (await inspect(() => document.getElementById('keys').hidden)) await page.click('#show-keys');
-      assert.equal(await inspect(() => document.getElementById('hint').hidden), false, 'the hint shows');
+  // Full screen needs a click of the viewer's (puppeteer's is one; a script's
+  // in WebKit's driver is not).
+  test('in full screen: the picture and the keys fill the screen, the pointer hides after 2 s without a move',
+       { skip: ENGINE === 'webkit' && 'WebKit\'s driver gives no click that counts as the viewer\'s' }, async (t) => {
+         const browser = await launchBrowser();
+         t.after(() => browser.close());
+         const { page, inspect, errors, resize } = await openPage(browser, server.url + '?seed=1',
+                                                                  { width: 1280, height: 720 });
+         await waitFor('the program', () => inspect(() => !document.getElementById('fullscreen').disabled), 15000);
+         await inspect(reach, await inspect(pageState), { hint: false, keys: true, more: false });
+         const pointer = () => inspect(() => getComputedStyle(document.getElementById('screen')).cursor);
+         const wrong = [];
+         for (const size of [{ width: 1280, height: 720 }, { width: 844, height: 390 }, { width: 600, height: 800 }]) {
+           await resize(size.width, size.height);
+           await page.click('#fullscreen');
+           await waitFor('full screen', () => inspect(() => document.fullscreenElement?.id === 'player'), 5000);
+           // The screen's size, which Firefox gives the window in full screen.
+           const m = await inspect(measure);
+           const seen = faults(m, { width: m.window[0], height: m.window[1], fills: null }, false);
+           if (seen) wrong.push(size.width + 'x' + size.height + ' in full screen: ' + seen);
+           await page.mouse.move(size.width / 2, size.height / 3);
+           assert.notEqual(await pointer(), 'none', 'the pointer after a move');
+           await waitFor('the pointer hidden', async () => await pointer() === 'none', 5000);
+           await page.mouse.move(size.width / 2 + 10, size.height / 3);
+           assert.notEqual(await pointer(), 'none', 'the pointer after the next move');
+           await inspect(() => document.exitFullscreen());
+           await waitFor('the page again', () => inspect(() => document.fullscreenElement === null), 5000);
+         }
+         assert.equal(wrong.join('\n'), '');
+         assert.deepEqual(errors, []);
+       });
 
-      const { view, room, controls, window } = await inspect(boxes);
-      assert.deepEqual(window, [width, height]);
-      assert.ok(controls.length >= 15, controls.map((c) => c.what).join());
-      for (const c of controls) {
-        const where = c.what + ' at ' + [c.left, c.top, c.right, c.bottom].join();
-        assert.ok(c.left >= 0 && c.top >= 0 && c.right <= width && c.bottom <= height, where + ' is cut off');
-        const clear = c.right <= view.left || c.left >= view.right || c.bottom <= view.top || c.top >= view.bottom;
-        assert.ok(clear, where + ' lies on the picture');
+  for (const { name, touch, device } of POINTERS) {
+    test('with ' + name + ', ' + SIZES.length + ' windows in ' + STATES.length + ' states', async (t) => {
+      const browser = await launchBrowser({ touch });
+      t.after(() => browser.close());
+      const { width, height } = SIZES[0];
+      const { inspect, errors, resize } = await openPage(browser, server.url + '?seed=1',
+                                                               { width, height, device });
+      await waitFor('the program', () => inspect(() => !document.getElementById('pause').disabled), 15000);
+      assert.deepEqual(await inspect(pageState), { hint: true, keys: touch, more: false }, 'as the page starts');
+      const wrong = [];
+      for (const { name: stateName, ...wanted } of STATES) {
+        await inspect(reach, await inspect(pageState), wanted);
+        assert.deepEqual(await inspect(pageState), wanted, stateName);
+        for (const size of SIZES) {
+          await resize(size.width, size.height, device);
+          const seen = faults(await inspect(measure),
+                              { ...size, fills: wanted.hint || wanted.more ? null : fills(size, wanted.keys) }, touch);
+          if (seen) wrong.push(size.width + 'x' + size.height + ', ' + stateName + ': ' + seen);
+        }
       }
-      // The 4:3 picture inside the view.
-      const w = view.right - view.left, h = view.bottom - view.top;
-      const picture = Math.min(w, h * 4 / 3);
-      if (fills === 'width') assert.equal(picture, width, 'the picture spans the width: view ' + w + 'x' + h);
-      else assert.ok(Math.abs(picture * 3 / 4 - room) < 1, 'the picture spans the height left: view ' + w + 'x' + h);
+      if (touch) {
+        await inspect(() => document.getElementById('show-help').click());
+        const close = await inspect(() => document.getElementById('help-close').getBoundingClientRect().toJSON());
+        if (close.width < 44 || close.height < 44) wrong.push('the help\'s close is ' + close.width + 'x' + close.height);
+      }
+      assert.equal(wrong.join('\n'), '');
       assert.deepEqual(errors, []);
     });
   }

@@ -11,6 +11,8 @@
   // The way out of full screen hides after this long without a touch or a
   // move of the mouse.
   var LEAVE_SHOWN_MS = 3000;
+  // In full screen the pointer hides after this long without a move.
+  var POINTER_SHOWN_MS = 2000;
 
   function byId(id) { return document.getElementById(id); }
   var player = byId('player');
@@ -22,6 +24,7 @@
   var leave = byId('leave');
   var volume = byId('volume');
   var part = byId('part');
+  var controls = byId('controls');
   var buttons = {
     pause: byId('pause'),
     mute: byId('mute'),
@@ -30,12 +33,14 @@
     screenshot: byId('screenshot'),
     record: byId('record'),
     fullscreen: byId('fullscreen'),
+    more: byId('more'),
   };
 
   var running = false;     // the program runs and takes keys
   var recording = null;    // the recording in progress (record.js)
   var heldStatus = null;   // the status line from before a pause
   var leaveTimer = 0;
+  var pointerTimer = 0;
 
   function stored(name) {
     try {
@@ -101,6 +106,10 @@
     clearTimeout(leaveTimer);
     leave.hidden = !document.fullscreenElement;
     if (!leave.hidden) leaveTimer = setTimeout(function () { leave.hidden = true; }, LEAVE_SHOWN_MS);
+    clearTimeout(pointerTimer);
+    player.classList.remove('idle');
+    if (!document.fullscreenElement) return;
+    pointerTimer = setTimeout(function () { player.classList.add('idle'); }, POINTER_SHOWN_MS);
   }
 
   keys.addEventListener('click', function (e) {
@@ -120,6 +129,15 @@
 
   buttons.showKeys.addEventListener('click', function () { showKeys(keys.hidden); });
   buttons.showHelp.addEventListener('click', function () { showHelp(help.hidden); });
+  // A small window's bar shows the controls of every moment; More the others,
+  // in the hint's place: a viewer who looks for them has found the controls.
+  buttons.more.addEventListener('click', function () {
+    hideHint();
+    var on = !controls.classList.contains('more');
+    controls.classList.toggle('more', on);
+    buttons.more.setAttribute('aria-expanded', String(on));
+    buttons.more.textContent = on ? 'Less' : 'More';
+  });
   byId('help-close').addEventListener('click', function () { showHelp(false); });
   byId('hint-close').addEventListener('click', hideHint);
   window.addEventListener('keydown', hideHint);

@@ -37,9 +37,13 @@ function program(variable, names, debian) {
                   variable + ' is not set');
 }
 
-async function launchBrowser() {
+// With `touch`, Firefox takes its main pointer for a finger, as a phone's
+// does ((pointer: coarse)); Chromium plays one page by page (openPage's
+// `device`), WebKitGTK not at all.
+async function launchBrowser({ touch = false } = {}) {
   if (ENGINE === 'webkit') return require('./webkit.js').launchWebKit();
   if (ENGINE === 'firefox') {
+    const finger = touch ? { 'ui.primaryPointerCapabilities': 1, 'ui.allPointerCapabilities': 1 } : {};
     // Without a sound server Firefox never runs an AudioContext.
     const sound = await pulseAudio();
     return puppeteer.launch({
@@ -50,7 +54,8 @@ async function launchBrowser() {
       // No calls home.
       extraPrefsFirefox: { 'app.update.enabled': false, 'browser.safebrowsing.malware.enabled': false,
                            'browser.safebrowsing.phishing.enabled': false, 'network.captive-portal-service.enabled': false,
-                           'toolkit.telemetry.enabled': false, 'datareporting.policy.dataSubmissionEnabled': false },
+                           'toolkit.telemetry.enabled': false, 'datareporting.policy.dataSubmissionEnabled': false,
+                           ...finger },
     });
   }
   // No calls home: on a closed network they only fail, many at a time.
@@ -97,11 +102,14 @@ function evaluator(page) {
 // (puppeteer's Viewport: deviceScaleFactor, isMobile, hasTouch; Chromium
 // only) says otherwise; `onNewDocument`, when given, runs in the page before
 // its own scripts. Returns { page, press(code), errors, warnings,
-// inspect(fn, ...args), screenshot() }: `press` presses the key of
+// inspect(fn, ...args), screenshot(), resize(width, height, device) }: `press` presses the key of
 // KeyboardEvent.code `code`; `errors` collects the console's error messages
 // and uncaught exceptions as they come, `warnings` its warnings; `inspect`
 // runs `fn(...args)` in the page and resolves to its (JSON) result;
-// `screenshot` resolves to the viewport as displayed, { width, height, rgb }.
+// `screenshot` resolves to the viewport as displayed, { width, height, rgb };
+// `resize` gives the viewport a new size (and `device`, as above) without
+// reloading the page, where the engine can (puppeteer reloads a page whose
+// touch emulation changes).
 async function openPage(target, url, { width = 1500, height = 900, device = {}, onNewDocument } = {}) {
   if (ENGINE === 'webkit') return target.openPage(url, { width, height, onNewDocument });
   const page = await target.newPage();
@@ -122,8 +130,9 @@ async function openPage(target, url, { width = 1500, height = 900, device = {}, 
     return decodePng(Buffer.from(data, 'base64'));
   };
   const press = (code) => page.keyboard.press(ENGINE === 'firefox' ? FIREFOX_KEYS[code] || code : code);
+  const resize = (w, h, emulated = device) => page.setViewport({ width: w, height: h, deviceScaleFactor: 1, ...emulated });
   await page.goto(url);
-  return { page, press, errors, warnings, inspect, screenshot };
+  return { page, press, errors, warnings, inspect, screenshot, resize };
 }
 
 // The site folder `folder` served with the files `hidden` missing, in a

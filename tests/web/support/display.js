@@ -60,11 +60,12 @@ function pulseAudio() {
   return sound;
 }
 
-// An X server of our own: { display } (":N").
+// An X server of our own: { display } (":N"), a 4K screen, so that windows
+// up to that size are what they are asked to be.
 let screen = null;
 function xServer() {
   if (!screen) {
-    const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'],
+    const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '3840x2160x24', '-nolisten', 'tcp'],
                         { stdio: ['ignore', 'pipe', 'pipe', 'pipe'] });
     keep(child);
     let number = '';

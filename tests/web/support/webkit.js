@@ -79,10 +79,13 @@ async function launchWebKit() {
     if (onNewDocument) throw new Error('WebDriver runs no script before the page\'s own');
     const errors = [];
     const warnings = [];
-    // The window's inner size is the viewport's.
-    await driver.manage().window().setRect({ width, height });
+    // The window's inner size is the viewport's: the window is larger by its
+    // frame, measured at a size no window refuses.
+    await driver.manage().window().setRect({ width: 1000, height: 800 });
     const inner = await driver.executeScript('return [window.innerWidth, window.innerHeight]');
-    await driver.manage().window().setRect({ width: 2 * width - inner[0], height: 2 * height - inner[1] });
+    const frame = [1000 - inner[0], 800 - inner[1]];
+    const resize = (w, h) => driver.manage().window().setRect({ width: w + frame[0], height: h + frame[1] });
+    await resize(width, height);
     const run = async (fn, args) => {
       const json = await driver.executeScript('return Promise.resolve((' + fn + ')(...' + JSON.stringify(args) +
                                               ')).then((v) => JSON.stringify(v))');
@@ -103,7 +106,7 @@ async function launchWebKit() {
     };
     await driver.get(url);
     await run(recordMessages, []);
-    return { page: { close: async () => {} }, press, errors, warnings, inspect, screenshot };
+    return { page: { close: async () => {} }, press, errors, warnings, inspect, screenshot, resize };
   }
 
   return {
