@@ -113,7 +113,8 @@ function faults(m, { width, height, fills: spans }, touch) {
   const { view } = m;
   for (const c of m.controls) {
     const where = c.what.slice(0, 20) + ' at ' + [c.left, c.top, c.right, c.bottom].map(Math.round).join();
-    if (c.left < -0.5 || c.top < -0.5 || c.right > width + 0.5 || c.bottom > height + 0.5) wrong.push(where + ' is cut off');
+    const inside = c.left >= -0.5 && c.top >= -0.5 && c.right <= width + 0.5 && c.bottom <= height + 0.5;
+    if (!inside) wrong.push(where + ' is cut off');
     const clear = c.right <= view.left + 0.5 || c.left >= view.right - 0.5 || c.bottom <= view.top + 0.5 ||
                   c.top >= view.bottom - 0.5;
     if (!clear) wrong.push(where + ' lies on the picture');
@@ -199,7 +200,7 @@ describe('the layout shows every control and the picture as large as fits, in ev
       if (touch) {
         await inspect(() => document.getElementById('show-help').click());
         const close = await inspect(() => document.getElementById('help-close').getBoundingClientRect().toJSON());
-        if (close.width < 44 || close.height < 44) wrong.push('the help\'s close is ' + close.width + 'x' + close.height);
+        if (close.width < 44 || close.height < 44) wrong.push('the help\'s close: ' + close.width + 'x' + close.height);
       }
       assert.equal(wrong.join('\n'), '');
       assert.deepEqual(errors, []);

@@ -102,14 +102,14 @@ function evaluator(page) {
 // (puppeteer's Viewport: deviceScaleFactor, isMobile, hasTouch; Chromium
 // only) says otherwise; `onNewDocument`, when given, runs in the page before
 // its own scripts. Returns { page, press(code), errors, warnings,
-// inspect(fn, ...args), screenshot(), resize(width, height, device) }: `press` presses the key of
-// KeyboardEvent.code `code`; `errors` collects the console's error messages
-// and uncaught exceptions as they come, `warnings` its warnings; `inspect`
-// runs `fn(...args)` in the page and resolves to its (JSON) result;
-// `screenshot` resolves to the viewport as displayed, { width, height, rgb };
-// `resize` gives the viewport a new size (and `device`, as above) without
-// reloading the page, where the engine can (puppeteer reloads a page whose
-// touch emulation changes).
+// inspect(fn, ...args), screenshot(), resize(width, height, device) }:
+// `press` presses the key of KeyboardEvent.code `code`; `errors` collects
+// the console's error messages and uncaught exceptions as they come,
+// `warnings` its warnings; `inspect` runs `fn(...args)` in the page and
+// resolves to its (JSON) result; `screenshot` resolves to the viewport as
+// displayed, { width, height, rgb }; `resize` gives the viewport a new size
+// (and `device`, as above) without a reload (puppeteer would reload a page
+// whose touch emulation changed).
 async function openPage(target, url, { width = 1500, height = 900, device = {}, onNewDocument } = {}) {
   if (ENGINE === 'webkit') return target.openPage(url, { width, height, onNewDocument });
   const page = await target.newPage();
@@ -130,7 +130,8 @@ async function openPage(target, url, { width = 1500, height = 900, device = {}, 
     return decodePng(Buffer.from(data, 'base64'));
   };
   const press = (code) => page.keyboard.press(ENGINE === 'firefox' ? FIREFOX_KEYS[code] || code : code);
-  const resize = (w, h, emulated = device) => page.setViewport({ width: w, height: h, deviceScaleFactor: 1, ...emulated });
+  const resize = (w, h, emulated = device) =>
+    page.setViewport({ width: w, height: h, deviceScaleFactor: 1, ...emulated });
   await page.goto(url);
   return { page, press, errors, warnings, inspect, screenshot, resize };
 }
