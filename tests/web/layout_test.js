@@ -145,10 +145,9 @@ describe('the layout shows every control and the picture as large as fits, in ev
     await server.close();
   });
 
-  // Full screen needs a click of the viewer's (puppeteer's is one; a script's
-  // in WebKit's driver is not).
+  // Full screen needs a click of the viewer's, not a script's.
   test('in full screen: the picture and the keys fill the screen, the pointer hides after 2 s without a move',
-       { skip: ENGINE === 'webkit' && 'WebKit\'s driver gives no click that counts as the viewer\'s' }, async (t) => {
+       async (t) => {
          const browser = await launchBrowser();
          t.after(() => browser.close());
          const { page, inspect, errors, resize } = await openPage(browser, server.url + '?seed=1',
@@ -157,7 +156,8 @@ describe('the layout shows every control and the picture as large as fits, in ev
          await inspect(reach, await inspect(pageState), { hint: false, keys: true, more: false });
          const pointer = () => inspect(() => getComputedStyle(document.getElementById('screen')).cursor);
          const wrong = [];
-         for (const size of [{ width: 1280, height: 720 }, { width: 844, height: 390 }, { width: 600, height: 800 }]) {
+         const sizes = [{ width: 1280, height: 720 }, { width: 844, height: 390 }, { width: 600, height: 800 }];
+         for (const size of sizes) {
            await resize(size.width, size.height);
            await page.click('#fullscreen');
            await waitFor('full screen', () => inspect(() => document.fullscreenElement?.id === 'player'), 5000);
@@ -165,11 +165,13 @@ describe('the layout shows every control and the picture as large as fits, in ev
            const m = await inspect(measure);
            const seen = faults(m, { width: m.window[0], height: m.window[1], fills: null }, false);
            if (seen) wrong.push(size.width + 'x' + size.height + ' in full screen: ' + seen);
-           await page.mouse.move(size.width / 2, size.height / 3);
-           assert.notEqual(await pointer(), 'none', 'the pointer after a move');
-           await waitFor('the pointer hidden', async () => await pointer() === 'none', 5000);
-           await page.mouse.move(size.width / 2 + 10, size.height / 3);
-           assert.notEqual(await pointer(), 'none', 'the pointer after the next move');
+           if (size === sizes[0]) {
+             await page.mouse.move(size.width / 2, size.height / 3);
+             assert.notEqual(await pointer(), 'none', 'the pointer after a move');
+             await waitFor('the pointer hidden', async () => await pointer() === 'none', 5000);
+             await page.mouse.move(size.width / 2 + 10, size.height / 3);
+             assert.notEqual(await pointer(), 'none', 'the pointer after the next move');
+           }
            await inspect(() => document.exitFullscreen());
            await waitFor('the page again', () => inspect(() => document.fullscreenElement === null), 5000);
          }

@@ -10,7 +10,7 @@
 const { spawn } = require('node:child_process');
 const net = require('node:net');
 
-const { Builder, Key } = require('selenium-webdriver');
+const { Builder, By, Key, Origin } = require('selenium-webdriver');
 
 const { xServer } = require('./display.js');
 const { decodePng } = require('./image.js');
@@ -106,7 +106,14 @@ async function launchWebKit() {
     };
     await driver.get(url);
     await run(recordMessages, []);
-    return { page: { close: async () => {} }, press, errors, warnings, inspect, screenshot, resize };
+    // A click and a move of the viewer's, as puppeteer's page gives them.
+    const page = {
+      click: async (selector) => (await driver.findElement(By.css(selector))).click(),
+      mouse: { move: (x, y) => driver.actions().move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT })
+        .perform() },
+      close: async () => {},
+    };
+    return { page, press, errors, warnings, inspect, screenshot, resize };
   }
 
   return {
