@@ -104,9 +104,17 @@ function placed(w, h) {
   return h * 4 / 3 > w ? { w, h: w * 3 / 4 } : { w: h * 4 / 3, h };
 }
 
+// The controls every bar shows, and those a small window's shows after More.
+const ALWAYS = ['pause', 'mute', 'show-keys', 'show-help', 'fullscreen'];
+const ALL = [...ALWAYS, 'volume', 'part', 'screenshot', 'record', 'about'];
+const KEYS = ['Space', 'Enter', 'Y', 'N', 'Esc', 'Alt+Esc'];
+
 // What is wrong with the layout `m` of a `width` x `height` window, or ''.
-function faults(m, { width, height, fills: spans }, touch) {
+// `shown`: the controls that must show.
+function faults(m, { width, height, fills: spans }, touch, shown = ALWAYS) {
   const wrong = [];
+  const missing = shown.filter((what) => !m.controls.some((c) => c.what === what));
+  if (missing.length) wrong.push(missing.join(', ') + ' not shown');
   if (m.window.join() !== [width, height].join()) wrong.push('the window is ' + m.window.join('x'));
   if (m.coarse !== touch) wrong.push('(pointer: coarse) is ' + m.coarse);
   for (const o of m.overflows) wrong.push(o + ' overflows');
@@ -131,6 +139,10 @@ function faults(m, { width, height, fills: spans }, touch) {
   const best = placed(Math.max(0, roomW), Math.max(0, roomH));
   const size = picture.w.toFixed(0) + 'x' + picture.h.toFixed(0);
   if (picture.w < 0.9 * best.w) wrong.push('the picture ' + size + ' where ' + best.w.toFixed(0) + ' wide fits');
+  // Nor may the keys and the bar take the room they do not need: in a window
+  // of 320 px both ways or more, the picture keeps 60% of the window's own.
+  const whole = placed(width, height);
+  if (width >= 320 && height >= 320 && picture.w < 0.6 * whole.w) wrong.push('the picture ' + size + ' in the window');
   if (spans === 'width' && picture.w < width - 0.5) wrong.push('the picture ' + size + ' spans not the width');
   if (spans === 'height' && picture.h < height - 0.5) wrong.push('the picture ' + size + ' spans not the height');
   return wrong.join('; ');
@@ -163,7 +175,7 @@ describe('the layout shows every control and the picture as large as fits, in ev
            await waitFor('full screen', () => inspect(() => document.fullscreenElement?.id === 'player'), 5000);
            // The screen's size, which Firefox gives the window in full screen.
            const m = await inspect(measure);
-           const seen = faults(m, { width: m.window[0], height: m.window[1], fills: null }, false);
+           const seen = faults(m, { width: m.window[0], height: m.window[1], fills: null }, false, KEYS);
            if (seen) wrong.push(size.width + 'x' + size.height + ' in full screen: ' + seen);
            if (size === sizes[0]) {
              await page.mouse.move(size.width / 2, size.height / 3);
@@ -184,8 +196,7 @@ describe('the layout shows every control and the picture as large as fits, in ev
       const browser = await launchBrowser({ touch });
       t.after(() => browser.close());
       const { width, height } = SIZES[0];
-      const { inspect, errors, resize } = await openPage(browser, server.url + '?seed=1',
-                                                               { width, height, device });
+      const { inspect, errors, resize } = await openPage(browser, server.url + '?seed=1', { width, height, device });
       await waitFor('the program', () => inspect(() => !document.getElementById('pause').disabled), 15000);
       assert.deepEqual(await inspect(pageState), { hint: true, keys: touch, more: false }, 'as the page starts');
       const wrong = [];
@@ -194,8 +205,11 @@ describe('the layout shows every control and the picture as large as fits, in ev
         assert.deepEqual(await inspect(pageState), wanted, stateName);
         for (const size of SIZES) {
           await resize(size.width, size.height, device);
+          // More shows every control, in the keys' place in a tiny window.
+          const shown = wanted.more ? ALL : wanted.keys ? [...ALWAYS, ...KEYS] : ALWAYS;
           const seen = faults(await inspect(measure),
-                              { ...size, fills: wanted.hint || wanted.more ? null : fills(size, wanted.keys) }, touch);
+                              { ...size, fills: wanted.hint || wanted.more ? null : fills(size, wanted.keys) }, touch,
+                              shown);
           if (seen) wrong.push(size.width + 'x' + size.height + ', ' + stateName + ': ' + seen);
         }
       }
