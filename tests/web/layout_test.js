@@ -2,10 +2,10 @@
 // 4K, phones upright and on their side, on a first visit (the hint showing)
 // and after, the keys shown or not, the small window's other controls shown
 // or not: every control whole inside the window and clear of the picture,
-// nothing left to scroll to, the picture's 4:3 box at least 90% of the
-// largest that fits beside the keys and the bar, and where the engine can
-// play a touch screen every control at least 44x44 CSS px. One page per
-// pointer, resized from size to size.
+// nothing left to scroll to, the picture's 4:3 box the largest that fits
+// beside the keys and the bar (to a pixel), and where the engine can play a
+// touch screen every control at least 44x44 CSS px. One page per pointer,
+// resized from size to size.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -27,12 +27,12 @@ const SIZES = [
   // WebKitGTK's MiniBrowser makes no window narrower than this.
   .filter(({ width }) => ENGINE !== 'webkit' || width >= 447);
 
-// Once the hint is gone and the small window's other controls hidden, the
-// picture spans a window's width where the keys and the bar fit under it,
-// its height where they fit beside it.
-function fills({ width, height }, keys) {
+// The small window's other controls hidden, the picture spans a window's
+// width where the keys and the bar fit under it, its height where they fit
+// beside it (the hint's lines need a wider bar).
+function fills({ width, height }, { keys, hint }) {
   if (height >= 568 && height > width) return 'width';
-  if (height <= 500 && width - height * 4 / 3 >= (keys ? 240 : 170)) return 'height';
+  if (height <= 500 && width - height * 4 / 3 >= (hint ? 300 : keys ? 240 : 170)) return 'height';
   return null;
 }
 
@@ -138,7 +138,7 @@ function faults(m, { width, height, fills: spans }, touch, shown = ALWAYS) {
   const picture = placed(view.right - view.left, view.bottom - view.top);
   const best = placed(Math.max(0, roomW), Math.max(0, roomH));
   const size = picture.w.toFixed(0) + 'x' + picture.h.toFixed(0);
-  if (picture.w < 0.9 * best.w) wrong.push('the picture ' + size + ' where ' + best.w.toFixed(0) + ' wide fits');
+  if (picture.w < best.w - 1) wrong.push('the picture ' + size + ' where ' + best.w.toFixed(0) + ' wide fits');
   // Nor may the keys and the bar take the room they do not need: in a window
   // of 320 px both ways or more, the picture keeps 60% of the window's own.
   const whole = placed(width, height);
@@ -208,7 +208,7 @@ describe('the layout shows every control and the picture as large as fits, in ev
           // More shows every control, in the keys' place in a tiny window.
           const shown = wanted.more ? ALL : wanted.keys ? [...ALWAYS, ...KEYS] : ALWAYS;
           const seen = faults(await inspect(measure),
-                              { ...size, fills: wanted.hint || wanted.more ? null : fills(size, wanted.keys) }, touch,
+                              { ...size, fills: wanted.more ? null : fills(size, wanted) }, touch,
                               shown);
           if (seen) wrong.push(size.width + 'x' + size.height + ', ' + stateName + ': ' + seen);
         }
