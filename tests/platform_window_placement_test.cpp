@@ -1,8 +1,9 @@
 // The picture's place in the window as the X server shows it, read back
 // from the screen under Xvfb servers with no window manager: full screen on
-// small, common and huge screens fills the screen, centred; a window resized past the largest picture is drawn
-// anew; the pointer is hidden in full screen, and in a window once it has
-// not moved for a while.
+// small, common and huge screens fills the screen, centred, whichever way
+// the window draws, and F11 gives the window its size back; a window
+// resized past the largest picture is drawn anew; the pointer is hidden in
+// full screen, and in a window once it has not moved for a while.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -40,17 +41,24 @@ const std::vector<std::string> child_env = {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIO
 struct screen_case {
     const char* name;
     const char* screen;  // Xvfb's WxHxDEPTH
+    bool opengl;         // drawn through OpenGL (forced), else on the surface
 };
 
 void PrintTo(const screen_case& c, std::ostream* os) { *os << c.name; }
 
 // A screen smaller than the window's first size, the tests' usual one, and
-// an 8K one, drawn on the window's surface as on a machine without a GPU.
+// an 8K one; each drawn both ways.
 const screen_case screen_cases[] = {
-    {"Small", "320x200x24"},
-    {"Common", "1280x1024x24"},
-    {"Huge", "7680x4320x24"},
+    {"Small", "320x200x24", false},         {"SmallOpenGL", "320x200x24", true}, {"Common", "1280x1024x24", false},
+    {"CommonOpenGL", "1280x1024x24", true}, {"Huge", "7680x4320x24", false},     {"HugeOpenGL", "7680x4320x24", true},
 };
+
+std::vector<std::string> env_for(bool opengl)
+{
+    std::vector<std::string> env = child_env;
+    if (opengl) env.push_back("VELMARIK_FORCE_GL=1");
+    return env;
+}
 
 class WindowFullScreen : public ::testing::TestWithParam<screen_case> {};
 
@@ -58,13 +66,26 @@ TEST_P(WindowFullScreen, FillsTheScreenCentredWithoutThePointer)
 {
     if (in_xvfb_child()) GTEST_SKIP();
     if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
-    expect_passing_under_xvfb("WindowFullScreenChild.*", 1, child_env, 120, GetParam().screen);
+    expect_passing_under_xvfb("WindowFullScreenChild.*", 1, env_for(GetParam().opengl), 120, GetParam().screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowFullScreen, ::testing::ValuesIn(screen_cases),
                          [](const ::testing::TestParamInfo<screen_case>& info) {
                              return std::string(info.param.name);
                          });
+
+// An output past the largest picture gets it at that size, centred.
+TEST(Placement, PastTheLargestPictureItIsCentredAtThatSize)
+{
+    const picture_placement framed = place_picture(scale_mode::sharp, 32000, 20000, 320, 200);
+    EXPECT_EQ(framed.w, LARGEST_PICTURE);
+    EXPECT_EQ(framed.h, LARGEST_PICTURE * 3 / 4);
+    EXPECT_EQ(framed.x, (32000 - framed.w) / 2);
+    EXPECT_EQ(framed.y, (20000 - framed.h) / 2);
+    const picture_placement square = place_picture(scale_mode::square, 32000, 20000, 320, 200);
+    EXPECT_EQ(square.w, 320 * (LARGEST_PICTURE / 320));
+    EXPECT_EQ(square.x, (32000 - square.w) / 2);
+}
 
 TEST(WindowSize, PastTheLargestPictureItIsDrawnAnew)
 {
@@ -158,8 +179,36 @@ struct seen {
     int screen_h = 0;
     int cursor = -1;
     bool settled = false;
+    bool windowed = false;
     std::string problem;
 } child_saw;
+
+// Whether the window's size as the X server has it becomes w x h.
+bool window_size_becomes(unsigned w, unsigned h)
+{
+    Display* display = XOpenDisplay(nullptr);
+    const Window window = x_window();
+    if (!display || !window) {
+        if (display) XCloseDisplay(display);
+        return false;
+    }
+    const auto limit = steady::now() + SETTLE_LIMIT;
+    bool reached = false;
+    while (!reached && steady::now() < limit) {
+        Window root = 0;
+        int x = 0;
+        int y = 0;
+        unsigned now_w = 0;
+        unsigned now_h = 0;
+        unsigned border = 0;
+        unsigned depth = 0;
+        XGetGeometry(display, window, &root, &x, &y, &now_w, &now_h, &border, &depth);
+        reached = now_w == w && now_h == h;
+        if (!reached) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    XCloseDisplay(display);
+    return reached;
+}
 
 TEST(WindowFullScreenChild, FillsTheScreenCentredWithoutThePointer)
 {
@@ -182,6 +231,13 @@ TEST(WindowFullScreenChild, FillsTheScreenCentredWithoutThePointer)
         } while (steady::now() < limit);
         child_saw.settled = !shown.empty();
         child_saw.cursor = SDL_ShowCursor(SDL_QUERY);
+        // F11 as the window gets it from the desktop: back to its size.
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = SDL_SCANCODE_F11;
+        e.key.keysym.sym = SDLK_F11;
+        SDL_PushEvent(&e);
+        child_saw.windowed = window_size_becomes(960, 720);
         return 0;
     });
     EXPECT_EQ(status, 0);
@@ -189,6 +245,7 @@ TEST(WindowFullScreenChild, FillsTheScreenCentredWithoutThePointer)
     EXPECT_EQ(child_saw.difference.differing, 0u) << "on a " << child_saw.screen_w << "x" << child_saw.screen_h
                                                   << " screen, worst " << child_saw.difference.worst;
     EXPECT_EQ(child_saw.cursor, SDL_DISABLE);
+    EXPECT_TRUE(child_saw.windowed) << "F11 did not leave full screen";
 }
 
 TEST(WindowOversizeChild, PastTheLargestPictureItIsDrawnAnew)

@@ -20,6 +20,9 @@
 // Pictures presented since the window opened (tests look at it).
 static std::atomic<uint64_t> presented{0};
 
+// Pictures presented at a window's new size before a still one is left as
+// it is (see present).
+static constexpr int PRESENTS_TO_SETTLE = 3;
 // The window's least size in a window: the picture's smallest sensible one.
 static constexpr int LEAST_WIDTH = 320;
 static constexpr int LEAST_HEIGHT = 240;
@@ -88,16 +91,13 @@ static void present_rendered(window_state& w, const uint32_t* pixels, int src_w,
 // hands to the X server in shared memory where it can. A picture that does
 // not fit the window, or a surface that is not 0x00RRGGBB, goes through a
 // staging buffer.
-static void present_on_surface(window_state& w, const uint32_t* pixels, int src_w, int src_h)
+static void present_on_surface(window_state& w, const uint32_t* pixels, int src_w, int src_h, int out_w, int out_h)
 {
     SDL_Surface* surface = SDL_GetWindowSurface(w.window);
     if (!surface) return;
-    // The surface has SDL's idea of the window's size, which a full-screen
-    // request no one acted on leaves wrong: the picture goes where the X
-    // server shows it.
-    int out_w = 0;
-    int out_h = 0;
-    window_pixel_size(w.window, out_w, out_h);
+    // The surface has SDL's idea of the window's size (out_w x out_h as the
+    // X server has it), which a full-screen request no one acted on leaves
+    // wrong: the picture goes where the server shows it.
     const picture_placement p =
         place_picture(w.scale, std::min(out_w, surface->w), std::min(out_h, surface->h), src_w, src_h);
     const SDL_Rect dest{p.x, p.y, p.w, p.h};
@@ -138,14 +138,17 @@ void present(window_state& w, const screen_view& view)
     const int src_w = view_width(view);
     const int src_h = view_height(view);
     const blink_phase blink = blink_phase_at(clock_now_ns());
-    // A drawable may take a new size only after the first picture drawn
-    // for it (Mesa's does): a still picture is then presented once more.
+    // A drawable's buffers may take a new window size only as each is next
+    // drawn after it (Mesa's software rasteriser's two do so at the second
+    // and third picture): a still picture is presented until all have it.
     int out_w = 0;
     int out_h = 0;
     window_pixel_size(w.window, out_w, out_h);
-    w.present_again = out_w != w.presented_w || out_h != w.presented_h;
+    if (out_w != w.presented_w || out_h != w.presented_h) w.presents_at_size = 0;
     w.presented_w = out_w;
     w.presented_h = out_h;
+    if (w.presents_at_size < PRESENTS_TO_SETTLE) ++w.presents_at_size;
+    w.present_again = w.presents_at_size < PRESENTS_TO_SETTLE;
     if (w.gl) {
         if (gl_present(w.gl, w.window, w.scale, view, blink)) {
             ++presented;
@@ -161,7 +164,7 @@ void present(window_state& w, const screen_view& view)
     if (w.renderer)
         present_rendered(w, pixels, src_w, src_h, view.mode == 0x13 ? w.graphics : w.text);
     else
-        present_on_surface(w, pixels, src_w, src_h);
+        present_on_surface(w, pixels, src_w, src_h, out_w, out_h);
     ++presented;
 }
 

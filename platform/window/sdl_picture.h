@@ -30,10 +30,11 @@ struct window_state {
     // full screen, and goes back to this place and size after.
     bool covering = false;
     SDL_Rect windowed{};
-    // The window's size at the last picture presented, and whether that
-    // picture is to be presented again (after a change of size).
+    // The window's size at the last picture presented, the pictures
+    // presented at it, and whether the last is to be presented again.
     int presented_w = 0;
     int presented_h = 0;
+    int presents_at_size = 0;
     bool present_again = false;
 };
 
