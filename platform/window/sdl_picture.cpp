@@ -225,6 +225,7 @@ bool open_window(window_state& w, const platform_config& config)
         if (!w.window) {
             w.window = SDL_CreateWindow("Velmarik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720, flags);
             if (!w.window) return false;
+            // What the OpenGL window left behind is no fault of this one's.
             trap.caught(w.window);
         }
         // The renderer has no crt look, and on a software rasteriser it
@@ -244,8 +245,8 @@ bool open_window(window_state& w, const platform_config& config)
     }
     SDL_SetWindowMinimumSize(w.window, LEAST_WIDTH, LEAST_HEIGHT);
     SDL_SetWindowMaximumSize(w.window, LARGEST_PICTURE, LARGEST_PICTURE);
-    SDL_ShowWindow(w.window);
     if (config.fullscreen) set_fullscreen(w, true);
+    SDL_ShowWindow(w.window);
     SDL_SetWindowKeyboardGrab(w.window, SDL_TRUE);
     // Keys come from key presses alone; no input method should pop up.
     SDL_StopTextInput();
@@ -264,6 +265,7 @@ void set_fullscreen(window_state& w, bool on)
         w.covering = false;
         SDL_SetWindowBordered(w.window, SDL_TRUE);
         SDL_SetWindowMinimumSize(w.window, LEAST_WIDTH, LEAST_HEIGHT);
+        SDL_SetWindowMaximumSize(w.window, LARGEST_PICTURE, LARGEST_PICTURE);
         SDL_SetWindowSize(w.window, w.windowed.w, w.windowed.h);
         SDL_SetWindowPosition(w.window, w.windowed.x, w.windowed.y);
         return;
@@ -278,8 +280,10 @@ void set_fullscreen(window_state& w, bool on)
     SDL_GetWindowSize(w.window, &w.windowed.w, &w.windowed.h);
     w.covering = true;
     SDL_SetWindowBordered(w.window, SDL_FALSE);
-    // A display may be smaller than a window's least size.
+    // A display may be smaller than a window's least size, or larger than
+    // the largest picture (which is then drawn in its middle).
     SDL_SetWindowMinimumSize(w.window, 1, 1);
+    SDL_SetWindowMaximumSize(w.window, display.w, display.h);
     SDL_SetWindowPosition(w.window, display.x, display.y);
     SDL_SetWindowSize(w.window, display.w, display.h);
 }
