@@ -193,7 +193,7 @@ gl_picture* gl_open(SDL_Window* window, bool accept_software, bool& software)
     auto* gl = new gl_picture;
     bool es = false;
     // A desktop context that a GPU's reset leaves lost, and says so, rather
-    // than undefined; OpenGL ES contexts take no such request everywhere.
+    // than undefined; not every OpenGL ES takes that request.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_LOSE_CONTEXT);
     const bool core = make_context(*gl, window, SDL_GL_CONTEXT_PROFILE_CORE, 3, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_NO_NOTIFICATION);
@@ -237,7 +237,6 @@ static void draw(gl_picture* gl, SDL_Window* window)
     int out_w = 0;
     int out_h = 0;
     window_pixel_size(window, out_w, out_h);
-
     const int src_w = gl->graphics_shown ? SCREEN_WIDTH : TEXT_WIDTH;
     const int src_h = gl->graphics_shown ? SCREEN_HEIGHT : TEXT_HEIGHT;
     const picture_placement p = place_picture(gl->last_look, out_w, out_h, src_w, src_h);

@@ -1,7 +1,8 @@
 // The window and its picture: through OpenGL with vsync where a GPU draws
 // it (the palette lookup and the look in a shader), else through SDL's
-// renderer, else (no GPU, a software rasteriser, or the crt look without
-// OpenGL) drawn on the CPU into the window's own surface. VELMARIK_FORCE_GL=1
+// renderer, else (no GPU, a software rasteriser, an OpenGL that fails, or
+// the crt look without OpenGL) drawn on the CPU into the window's own
+// surface. VELMARIK_FORCE_GL=1
 // in the environment takes OpenGL even where it is a software rasteriser,
 // for the tests that check its pixels.
 #pragma once
