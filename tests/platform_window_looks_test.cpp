@@ -1,23 +1,21 @@
 // The window's looks as the viewer sees them, read back under Xvfb: drawn
 // by OpenGL (Mesa's software rasteriser, forced) they match the CPU's
 // drawing of the same look, to the byte for sharp, nearest and square and
-// within rounding for crt; where OpenGL cannot be had the window draws on
-// its surface, exactly the CPU's pictures.
+// within rounding for crt; where OpenGL cannot be had, or fails in its
+// set-up or in the middle of a run, the window draws on its surface, exactly
+// the CPU's pictures.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "platform/look/draw_look.h"
-#include "platform/look/placement.h"
-#include "platform/pc/clock.h"
 #include "platform/pc/machine.h"
-#include "platform/pc/render.h"
 #include "platform/platform.h"
 #include "platform/window/sdl_picture.h"
+#include "support/cpu_picture.h"
 #include "support/xvfb.h"
 
 namespace {
@@ -25,34 +23,44 @@ namespace {
 const std::vector<std::string> child_env = {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
                                             "VELMARIK_FORCE_GL=1"};
 
-TEST(WindowLooks, OpenGLDrawsEachLookAsTheCpuDoes)
-{
-    if (in_xvfb_child()) GTEST_SKIP();
-    if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
-    expect_passing_under_xvfb("WindowLooksChild.*", 1, child_env, 120);
-}
+// How the window draws under each OpenGL, and so which drawing the child
+// expects: Mesa's own; an ES 3.0 context where desktop OpenGL is older than
+// 3.3; none at all; and OpenGL failing in its set-up (no driver for the
+// display: the X server refuses the context with a protocol error), which
+// leaves the drawing to the CPU as a refused OpenGL does.
+struct drawing_case {
+    const char* name;
+    std::vector<std::string> env;
+    const char* drawing;
+};
 
-// Where desktop OpenGL is older than 3.3, an ES 3.0 context.
-TEST(WindowLooks, OpenGLEsDrawsThemToo)
+void PrintTo(const drawing_case& c, std::ostream* os) { *os << c.name; }
+
+const drawing_case drawing_cases[] = {
+    {"Mesa", {}, "opengl"},
+    {"OlderThan33", {"MESA_GL_VERSION_OVERRIDE=3.0"}, "opengl es"},
+    {"NoOpenGL",
+     {"SDL_OPENGL_LIBRARY=/nonexistent/libGL.so.1", "SDL_VIDEO_EGL_DRIVER=/nonexistent/libEGL.so.1"},
+     "surface"},
+    {"NoDriverForTheDisplay", {"LIBGL_DRIVERS_PATH=/nonexistent"}, "surface"},
+};
+
+class WindowLooks : public ::testing::TestWithParam<drawing_case> {};
+
+TEST_P(WindowLooks, DrawEachLookAsTheCpuDoes)
 {
     if (in_xvfb_child()) GTEST_SKIP();
     if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
     std::vector<std::string> env = child_env;
-    env.push_back("MESA_GL_VERSION_OVERRIDE=3.0");
-    env.push_back("VELMARIK_EXPECT_DRAWING=opengl es");
+    env.insert(env.end(), GetParam().env.begin(), GetParam().env.end());
+    env.push_back(std::string("VELMARIK_EXPECT_DRAWING=") + GetParam().drawing);
     expect_passing_under_xvfb("WindowLooksChild.*", 1, env, 120);
 }
 
-TEST(WindowLooks, WithoutOpenGLTheSurfaceDrawsThem)
-{
-    if (in_xvfb_child()) GTEST_SKIP();
-    if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
-    std::vector<std::string> env = child_env;
-    env.push_back("SDL_OPENGL_LIBRARY=/nonexistent/libGL.so.1");
-    env.push_back("SDL_VIDEO_EGL_DRIVER=/nonexistent/libEGL.so.1");
-    env.push_back("VELMARIK_EXPECT_DRAWING=surface");
-    expect_passing_under_xvfb("WindowLooksChild.*", 1, env, 120);
-}
+INSTANTIATE_TEST_SUITE_P(Drawings, WindowLooks, ::testing::ValuesIn(drawing_cases),
+                         [](const ::testing::TestParamInfo<drawing_case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Mode 13h with gradients, edges of every kind and a palette of every
 // level; the text screen with every attribute.
@@ -98,12 +106,11 @@ const look_case cases[] = {
 TEST(WindowLooksChild, ReadBackMatchesTheCpu)
 {
     if (!in_xvfb_child()) GTEST_SKIP() << "runs under Xvfb only";
-    const char* expect = std::getenv("VELMARIK_EXPECT_DRAWING");
     platform_reset_for_tests(platform_config{});
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     window_state w;
     ASSERT_TRUE(open_window(w, platform_config{})) << SDL_GetError();
-    EXPECT_STREQ(window_drawing(w), expect ? expect : "opengl");
+    EXPECT_STREQ(window_drawing(w), std::getenv("VELMARIK_EXPECT_DRAWING"));
     for (const look_case& c : cases) {
         w.scale = c.look;
         SDL_SetWindowSize(w.window, c.width, c.height);
@@ -127,27 +134,47 @@ TEST(WindowLooksChild, ReadBackMatchesTheCpu)
         ASSERT_EQ(out_w, c.width);
         ASSERT_EQ(out_h, c.height);
 
-        std::vector<uint32_t> pixels(TEXT_WIDTH * TEXT_HEIGHT);
-        view_to_xrgb(view, blink_phase_at(clock_now_ns()), pixels.data());
-        const int src_w = view_width(view);
-        const int src_h = view_height(view);
-        const picture_placement p = place_picture(c.look, out_w, out_h, src_w, src_h);
-        std::vector<uint32_t> expected(shown.size(), 0);
-        draw_look(c.look, pixels.data(), src_w, src_h, expected.data() + p.y * out_w + p.x, out_w, p.w, p.h);
-
-        int worst = 0;
-        size_t differing = 0;
-        for (size_t i = 0; i < shown.size(); ++i) {
-            int d = 0;
-            for (int shift : {16, 8, 0})
-                d = std::max(d, std::abs(static_cast<int>(shown[i] >> shift & 0xFF) -
-                                         static_cast<int>(expected[i] >> shift & 0xFF)));
-            worst = std::max(worst, d);
-            differing += d != 0;
-        }
-        EXPECT_LE(worst, c.tolerance) << "look " << static_cast<int>(c.look) << ", mode " << c.mode << ", " << c.width
-                                      << "x" << c.height << ": " << differing << " pixels differ";
+        const picture_difference d = compare_pictures(shown, cpu_picture(view, c.look, out_w, out_h));
+        EXPECT_LE(d.worst, c.tolerance) << "look " << static_cast<int>(c.look) << ", mode " << c.mode << ", " << c.width
+                                        << "x" << c.height << ": " << d.differing << " pixels differ";
     }
+    close_window(w);
+    SDL_Quit();
+}
+
+// OpenGL failing in the middle of a run, as a lost context or a driver's
+// fault shows (here an error of our own making in the window's context),
+// gives the picture to the CPU from the next one on.
+TEST(WindowLooks, OpenGLFailingMidRunGivesWayToTheCpu)
+{
+    if (in_xvfb_child()) GTEST_SKIP();
+    if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
+    expect_passing_under_xvfb("WindowFailingOpenGLChild.*", 1, child_env, 120);
+}
+
+TEST(WindowFailingOpenGLChild, TheSurfaceTakesOver)
+{
+    if (!in_xvfb_child()) GTEST_SKIP() << "runs under Xvfb only";
+    platform_reset_for_tests(platform_config{});
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    window_state w;
+    ASSERT_TRUE(open_window(w, platform_config{})) << SDL_GetError();
+    ASSERT_STREQ(window_drawing(w), "opengl");
+    const screen_view view = sample(0x13);
+    present(w, view);
+    using bind_texture = void (*)(unsigned target, unsigned texture);
+    const auto bind = reinterpret_cast<bind_texture>(SDL_GL_GetProcAddress("glBindTexture"));
+    ASSERT_NE(bind, nullptr);
+    bind(0xFFFF, 0);  // no such target: GL_INVALID_ENUM
+    present(w, view);
+    EXPECT_STREQ(window_drawing(w), "surface");
+    present(w, view);
+    std::vector<uint32_t> shown;
+    int out_w = 0;
+    int out_h = 0;
+    ASSERT_TRUE(read_window(w, shown, out_w, out_h));
+    const picture_difference d = compare_pictures(shown, cpu_picture(view, w.scale, out_w, out_h));
+    EXPECT_EQ(d.differing, 0u);
     close_window(w);
     SDL_Quit();
 }

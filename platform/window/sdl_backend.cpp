@@ -28,13 +28,16 @@
 // SIGTERM or SIGHUP ends the run (status 130; the signals are
 // platform_run's, so SDL leaves them alone); when the program has ended,
 // its last screen stays until a key, the close button or one of those.
+// The pointer hides in full screen, and over a window after 2 s without
+// motion.
 //
 // Here: the backend object and the run. sdl_handoff passes the machine and
 // the wake-ups between the threads, sdl_audio is the sound device,
 // sdl_picture the window and its drawing, sdl_events the main thread's
 // events and keys (sdl_keymap hands them to the PC keyboard table),
-// sdl_display watches the display's connection: when it breaks, the run
-// ends as failed (status 1) with its recordings finished.
+// sdl_display watches the display's connection (when it breaks, the run
+// ends as failed, status 1, with its recordings finished) and asks the X
+// server what only it knows.
 #include <SDL.h>
 
 #include <atomic>

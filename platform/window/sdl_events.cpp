@@ -17,12 +17,8 @@
 // How often the main thread looks at the window's events: keys, the close
 // button and the window's own needs wait this long at most.
 static constexpr int64_t EVENT_POLL_NS = 10000000;
-
-static void toggle_fullscreen(SDL_Window* window)
-{
-    const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-}
+// How long the pointer stays shown over a window without moving.
+static constexpr int64_t POINTER_IDLE_NS = 2000000000;
 
 static bool is_modifier(SDL_Scancode sc)
 {
@@ -38,7 +34,11 @@ void event_loop::handle(const SDL_Event& e)
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) keep_to_largest(w);
         dirty = true;
+        break;
+    case SDL_MOUSEMOTION:
+        pointer_moved_ns = host_now_ns();
         break;
     case SDL_RENDER_DEVICE_RESET:
         if (w.renderer) make_textures(w);
@@ -60,7 +60,7 @@ void event_loop::key_down(const SDL_KeyboardEvent& k)
     const SDL_Scancode sc = k.keysym.scancode;
     const Uint16 mod = k.keysym.mod;
     if (((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && (mod & KMOD_ALT)) || sc == SDL_SCANCODE_F11) {
-        if (!k.repeat) toggle_fullscreen(w.window);
+        if (!k.repeat) set_fullscreen(w, !is_fullscreen(w));
         return;
     }
     if (is_modifier(sc)) return;
@@ -97,13 +97,22 @@ void event_loop::pump()
     while (SDL_PollEvent(&e)) handle(e);
 }
 
+void event_loop::show_pointer()
+{
+    const bool shown = !is_fullscreen(w) && host_now_ns() - pointer_moved_ns < POINTER_IDLE_NS;
+    if (shown == pointer_shown) return;
+    pointer_shown = shown;
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
 void event_loop::show(screen_view& view, uint64_t& generation, blink_phase& blink)
 {
+    show_pointer();
     if (take_published(view, generation)) dirty = true;
     const blink_phase now = blink_phase_at(clock_now_ns());
     if (view.mode != 0x13 && (now.cursor_on != blink.cursor_on || now.text_on != blink.text_on)) dirty = true;
     blink = now;
-    if (!dirty) return;
+    if (!dirty && !w.present_again) return;
     dirty = false;
     present(w, view);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/backend.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/render.h"
 #include "platform/window/sdl_picture.h"
@@ -18,11 +19,17 @@ struct event_loop {
     bool dirty = true;
     // The picture on the screen (for screenshots).
     const screen_view* shown = nullptr;
+    // The pointer: when it last moved over the window (the host's steady
+    // clock; the window's opening counts as a motion), and whether it is
+    // shown.
+    int64_t pointer_moved_ns = host_now_ns();
+    bool pointer_shown = true;
 
     // Handles every event that came.
     void pump();
     // Takes the latest publication into `view` and presents it when it or
-    // the blinking changed, or the window asked for it.
+    // the blinking changed, or the window asked for it; hides the pointer in
+    // full screen and once it has not moved for a while, shows it else.
     void show(screen_view& view, uint64_t& generation, blink_phase& blink);
     // The host's steady-clock time by which the main thread looks at the
     // events again, or at the text cursor's next blink if that is sooner.
@@ -32,4 +39,5 @@ private:
     void handle(const SDL_Event& e);
     void key_down(const SDL_KeyboardEvent& k);
     void screenshot();
+    void show_pointer();
 };

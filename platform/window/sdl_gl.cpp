@@ -11,6 +11,7 @@
 
 #include "platform/look/look_shader.h"
 #include "platform/look/placement.h"
+#include "platform/window/sdl_display.h"
 
 namespace {
 
@@ -191,7 +192,12 @@ gl_picture* gl_open(SDL_Window* window, bool accept_software, bool& software)
     software = false;
     auto* gl = new gl_picture;
     bool es = false;
-    if (!make_context(*gl, window, SDL_GL_CONTEXT_PROFILE_CORE, 3, 3)) {
+    // A desktop context that a GPU's reset leaves lost, and says so, rather
+    // than undefined; not every OpenGL ES takes that request.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_LOSE_CONTEXT);
+    const bool core = make_context(*gl, window, SDL_GL_CONTEXT_PROFILE_CORE, 3, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_NO_NOTIFICATION);
+    if (!core) {
         es = true;
         if (!make_context(*gl, window, SDL_GL_CONTEXT_PROFILE_ES, 3, 0)) {
             delete gl;
@@ -230,7 +236,7 @@ static void draw(gl_picture* gl, SDL_Window* window)
     gl_functions& f = gl->f;
     int out_w = 0;
     int out_h = 0;
-    SDL_GL_GetDrawableSize(window, &out_w, &out_h);
+    window_pixel_size(window, out_w, out_h);
     const int src_w = gl->graphics_shown ? SCREEN_WIDTH : TEXT_WIDTH;
     const int src_h = gl->graphics_shown ? SCREEN_HEIGHT : TEXT_HEIGHT;
     const picture_placement p = place_picture(gl->last_look, out_w, out_h, src_w, src_h);
@@ -242,7 +248,7 @@ static void draw(gl_picture* gl, SDL_Window* window)
     f.glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void gl_present(gl_picture* gl, SDL_Window* window, scale_mode look, const screen_view& view, blink_phase blink)
+bool gl_present(gl_picture* gl, SDL_Window* window, scale_mode look, const screen_view& view, blink_phase blink)
 {
     gl_functions& f = gl->f;
     uint32_t colours[256];
@@ -270,13 +276,17 @@ void gl_present(gl_picture* gl, SDL_Window* window, scale_mode look, const scree
         f.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, TEXT_WIDTH, TEXT_HEIGHT, GL_RED, GL_UNSIGNED_BYTE, indexes);
     }
     draw(gl, window);
+    // A lost context, or a driver that fails at what it took before, says
+    // so here; the picture may then be anything.
+    if (f.glGetError() != GL_NO_ERROR) return false;
     SDL_GL_SwapWindow(window);
+    return true;
 }
 
 void gl_read_back(gl_picture* gl, SDL_Window* window, std::vector<uint32_t>& pixels, int& width, int& height)
 {
     draw(gl, window);
-    SDL_GL_GetDrawableSize(window, &width, &height);
+    window_pixel_size(window, width, height);
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
     gl->f.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     pixels.resize(static_cast<size_t>(width) * height);

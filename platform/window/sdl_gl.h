@@ -28,8 +28,10 @@ void gl_close(gl_picture* gl);
 // Whether the context is OpenGL ES.
 bool gl_is_es(const gl_picture* gl);
 
-// Draws `view` in `look` into the whole drawable and shows it.
-void gl_present(gl_picture* gl, SDL_Window* window, scale_mode look, const screen_view& view, blink_phase blink);
+// Draws `view` in `look` into the whole drawable and shows it; false when
+// OpenGL reports an error instead (a lost context among them): it can draw
+// no more.
+bool gl_present(gl_picture* gl, SDL_Window* window, scale_mode look, const screen_view& view, blink_phase blink);
 
 // Draws the last picture again, without showing it, and reads it back as
 // 0x00RRGGBB rows from the top (tests).

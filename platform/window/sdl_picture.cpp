@@ -15,9 +15,17 @@
 #include "platform/pc/clock.h"
 #include "platform/pc/render.h"
 #include "platform/window/sdl_backend.h"
+#include "platform/window/sdl_display.h"
 
 // Pictures presented since the window opened (tests look at it).
 static std::atomic<uint64_t> presented{0};
+
+// Pictures presented at a window's new size before a still one is left as
+// it is (see present).
+static constexpr int PRESENTS_TO_SETTLE = 3;
+// The window's least size in a window: the picture's smallest sensible one.
+static constexpr int LEAST_WIDTH = 320;
+static constexpr int LEAST_HEIGHT = 240;
 
 static SDL_Texture* make_texture(SDL_Renderer* renderer, int w, int h)
 {
@@ -83,11 +91,15 @@ static void present_rendered(window_state& w, const uint32_t* pixels, int src_w,
 // hands to the X server in shared memory where it can. A picture that does
 // not fit the window, or a surface that is not 0x00RRGGBB, goes through a
 // staging buffer.
-static void present_on_surface(window_state& w, const uint32_t* pixels, int src_w, int src_h)
+static void present_on_surface(window_state& w, const uint32_t* pixels, int src_w, int src_h, int out_w, int out_h)
 {
     SDL_Surface* surface = SDL_GetWindowSurface(w.window);
     if (!surface) return;
-    const picture_placement p = place_picture(w.scale, surface->w, surface->h, src_w, src_h);
+    // The surface has SDL's idea of the window's size (out_w x out_h as the
+    // X server has it), which a full-screen request no one acted on leaves
+    // wrong: the picture goes where the server shows it.
+    const picture_placement p =
+        place_picture(w.scale, std::min(out_w, surface->w), std::min(out_h, surface->h), src_w, src_h);
     const SDL_Rect dest{p.x, p.y, p.w, p.h};
     const SDL_Rect borders[4] = {
         {0, 0, surface->w, dest.y},
@@ -126,16 +138,33 @@ void present(window_state& w, const screen_view& view)
     const int src_w = view_width(view);
     const int src_h = view_height(view);
     const blink_phase blink = blink_phase_at(clock_now_ns());
+    // A drawable's buffers may take a new window size only as each is next
+    // drawn after it (Mesa's software rasteriser's two do so at the second
+    // and third picture): a still picture is presented until all have it.
+    int out_w = 0;
+    int out_h = 0;
+    window_pixel_size(w.window, out_w, out_h);
+    if (out_w != w.presented_w || out_h != w.presented_h) w.presents_at_size = 0;
+    w.presented_w = out_w;
+    w.presented_h = out_h;
+    if (w.presents_at_size < PRESENTS_TO_SETTLE) ++w.presents_at_size;
+    w.present_again = w.presents_at_size < PRESENTS_TO_SETTLE;
     if (w.gl) {
-        gl_present(w.gl, w.window, w.scale, view, blink);
-        ++presented;
-        return;
+        if (gl_present(w.gl, w.window, w.scale, view, blink)) {
+            ++presented;
+            return;
+        }
+        // OpenGL can draw no more: the CPU draws on the same window's
+        // surface from now on, as where OpenGL was refused.
+        gl_close(w.gl);
+        w.gl = nullptr;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     view_to_xrgb(view, blink, pixels);
     if (w.renderer)
         present_rendered(w, pixels, src_w, src_h, view.mode == 0x13 ? w.graphics : w.text);
     else
-        present_on_surface(w, pixels, src_w, src_h);
+        present_on_surface(w, pixels, src_w, src_h, out_w, out_h);
     ++presented;
 }
 
@@ -165,35 +194,48 @@ static bool gpu_device_present() { return ::access("/dev/dri", F_OK) == 0 || ::a
 
 bool open_window(window_state& w, const platform_config& config)
 {
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Hidden until it is in the state asked for, so that full screen never
+    // shows a window first.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     presented = 0;
     w.scale = config.scale;
     const char* force = std::getenv("VELMARIK_FORCE_GL");
     const bool force_gl = force && std::strcmp(force, "1") == 0;
     const bool gpu = gpu_device_present();
     bool software = false;
-    if (gpu || force_gl) {
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        w.window = SDL_CreateWindow("Velmarik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
-                                    flags | SDL_WINDOW_OPENGL);
-        if (w.window) w.gl = gl_open(w.window, force_gl, software);
-        // Without OpenGL, a window of its own for the other ways.
-        if (w.window && !w.gl) {
-            SDL_DestroyWindow(w.window);
-            w.window = nullptr;
+    {
+        // A failing OpenGL driver's X errors, from SDL's first look at GLX
+        // on, would end the process.
+        x_error_trap trap;
+        if (gpu || force_gl) {
+            SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+            w.window = SDL_CreateWindow("Velmarik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
+                                        flags | SDL_WINDOW_OPENGL);
+            if (w.window) w.gl = gl_open(w.window, force_gl, software);
+            if (w.window && trap.caught(w.window)) {
+                gl_close(w.gl);
+                w.gl = nullptr;
+            }
+            // Without OpenGL, a window of its own for the other ways.
+            if (w.window && !w.gl) {
+                SDL_DestroyWindow(w.window);
+                w.window = nullptr;
+            }
         }
-    }
-    if (!w.window)
-        w.window = SDL_CreateWindow("Velmarik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720, flags);
-    if (!w.window) return false;
-    // The renderer has no crt look, and on a software rasteriser it would
-    // cost what OpenGL did.
-    if (!w.gl && gpu && !software && w.scale != scale_mode::crt)
-        w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (w.renderer && draws_on_cpu(w.renderer)) {
-        SDL_DestroyRenderer(w.renderer);
-        w.renderer = nullptr;
+        if (!w.window) {
+            w.window = SDL_CreateWindow("Velmarik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720, flags);
+            if (!w.window) return false;
+            // What the OpenGL window left behind is no fault of this one's.
+            trap.caught(w.window);
+        }
+        // The renderer has no crt look, and on a software rasteriser it
+        // would cost what OpenGL did.
+        if (!w.gl && gpu && !software && w.scale != scale_mode::crt)
+            w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (w.renderer && (trap.caught(w.window) || draws_on_cpu(w.renderer))) {
+            SDL_DestroyRenderer(w.renderer);
+            w.renderer = nullptr;
+        }
     }
     if (!w.gl && !w.renderer) {
         // The window's own surface, which SDL would otherwise draw through
@@ -201,11 +243,59 @@ bool open_window(window_state& w, const platform_config& config)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (!SDL_GetWindowSurface(w.window)) return false;
     }
-    SDL_SetWindowMinimumSize(w.window, 320, 240);
+    SDL_SetWindowMinimumSize(w.window, LEAST_WIDTH, LEAST_HEIGHT);
+    SDL_SetWindowMaximumSize(w.window, LARGEST_PICTURE, LARGEST_PICTURE);
+    if (config.fullscreen) set_fullscreen(w, true);
+    SDL_ShowWindow(w.window);
     SDL_SetWindowKeyboardGrab(w.window, SDL_TRUE);
     // Keys come from key presses alone; no input method should pop up.
     SDL_StopTextInput();
     return !w.renderer || make_textures(w);
+}
+
+bool is_fullscreen(const window_state& w)
+{
+    return w.covering || (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void set_fullscreen(window_state& w, bool on)
+{
+    if (on == is_fullscreen(w)) return;
+    if (w.covering) {
+        w.covering = false;
+        SDL_SetWindowBordered(w.window, SDL_TRUE);
+        SDL_SetWindowMinimumSize(w.window, LEAST_WIDTH, LEAST_HEIGHT);
+        SDL_SetWindowMaximumSize(w.window, LARGEST_PICTURE, LARGEST_PICTURE);
+        SDL_SetWindowSize(w.window, w.windowed.w, w.windowed.h);
+        SDL_SetWindowPosition(w.window, w.windowed.x, w.windowed.y);
+        return;
+    }
+    SDL_Rect display{};
+    if (!on || window_manager_runs(w.window) ||
+        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(w.window), &display) != 0) {
+        SDL_SetWindowFullscreen(w.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        return;
+    }
+    SDL_GetWindowPosition(w.window, &w.windowed.x, &w.windowed.y);
+    SDL_GetWindowSize(w.window, &w.windowed.w, &w.windowed.h);
+    w.covering = true;
+    SDL_SetWindowBordered(w.window, SDL_FALSE);
+    // A display may be smaller than a window's least size, or larger than
+    // the largest picture (which is then drawn in its middle).
+    SDL_SetWindowMinimumSize(w.window, 1, 1);
+    SDL_SetWindowMaximumSize(w.window, display.w, display.h);
+    SDL_SetWindowPosition(w.window, display.x, display.y);
+    SDL_SetWindowSize(w.window, display.w, display.h);
+}
+
+void keep_to_largest(window_state& w)
+{
+    if (is_fullscreen(w)) return;
+    int width = 0;
+    int height = 0;
+    window_pixel_size(w.window, width, height);
+    if (width > LARGEST_PICTURE || height > LARGEST_PICTURE)
+        SDL_SetWindowSize(w.window, std::min(width, LARGEST_PICTURE), std::min(height, LARGEST_PICTURE));
 }
 
 void close_window(window_state& w)

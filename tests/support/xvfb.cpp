@@ -38,9 +38,10 @@ bool accepts_connection(const std::string& number)
 }
 
 // The child under a server of its own; both its outputs in `out`.
-program_result run_tests_under_xvfb(const std::string& filter, const std::vector<std::string>& env, int time_limit_s)
+program_result run_tests_under_xvfb(const std::string& filter, const std::vector<std::string>& env, int time_limit_s,
+                                    const std::string& screen)
 {
-    const xvfb_server server;
+    const xvfb_server server(screen);
     if (server.display().empty()) {
         program_result failed;
         failed.out = server.problem();
@@ -62,7 +63,7 @@ program_result run_tests_under_xvfb(const std::string& filter, const std::vector
 
 bool xvfb_installed() { return program_installed("Xvfb"); }
 
-xvfb_server::xvfb_server()
+xvfb_server::xvfb_server(const std::string& screen)
 {
     const scratch_folder scratch("xvfb");
     int pipe_ends[2];
@@ -75,7 +76,7 @@ xvfb_server::xvfb_server()
     program_call call;
     call.program = "Xvfb";
     // The display number comes on the server's standard output.
-    call.args = {"-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"};
+    call.args = {"-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0", screen};
     pid_ = start_program(call, pipe_ends[1], err);
     ::close(pipe_ends[1]);
     ::close(err);
@@ -104,9 +105,9 @@ xvfb_server::~xvfb_server()
 bool in_xvfb_child() { return std::getenv(CHILD_VARIABLE) != nullptr; }
 
 void expect_passing_under_xvfb(const std::string& filter, int tests, const std::vector<std::string>& env,
-                               int time_limit_s)
+                               int time_limit_s, const std::string& screen)
 {
-    const program_result r = run_tests_under_xvfb(filter, env, time_limit_s);
+    const program_result r = run_tests_under_xvfb(filter, env, time_limit_s, screen);
     EXPECT_EQ(r.status, 0) << r.out;
     const std::string passed = "[  PASSED  ] " + std::to_string(tests) + (tests == 1 ? " test." : " tests.");
     EXPECT_NE(r.out.find(passed), std::string::npos) << r.out;

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// The server's screen (WxHxDEPTH) unless a test asks for another.
+inline const std::string DEFAULT_XVFB_SCREEN = "1280x1024x24";
+
 // Whether Xvfb is installed (the tests that need it are skipped otherwise).
 bool xvfb_installed();
 
@@ -18,9 +21,9 @@ bool xvfb_installed();
 // display.
 class xvfb_server {
 public:
-    // Started and accepting connections, or display() is empty and
-    // problem() says why.
-    xvfb_server();
+    // Started and accepting connections, with one screen of `screen`, or
+    // display() is empty and problem() says why.
+    explicit xvfb_server(const std::string& screen = DEFAULT_XVFB_SCREEN);
     ~xvfb_server();
     xvfb_server(const xvfb_server&) = delete;
     xvfb_server& operator=(const xvfb_server&) = delete;
@@ -41,5 +44,6 @@ bool in_xvfb_child();
 // under a server of its own, with `env` added (as program_call::env has
 // it), and fails unless the child passes `tests` tests; its output, both
 // streams, is in the failure. The child is killed after `time_limit_s`.
+// The server's screen is `screen`, as xvfb_server takes it.
 void expect_passing_under_xvfb(const std::string& filter, int tests, const std::vector<std::string>& env,
-                               int time_limit_s);
+                               int time_limit_s, const std::string& screen = DEFAULT_XVFB_SCREEN);
