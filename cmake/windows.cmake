@@ -42,3 +42,9 @@ set(VELMARIK_MANIFEST ${CMAKE_BINARY_DIR}/velmarik.manifest)
 configure_file(desktop/windows/velmarik.manifest ${VELMARIK_MANIFEST} @ONLY)
 configure_file(desktop/windows/velmarik.rc.in ${CMAKE_BINARY_DIR}/velmarik.rc @ONLY)
 set(VELMARIK_RESOURCES ${CMAKE_BINARY_DIR}/velmarik.rc)
+
+# The stand-in ffmpeg.exe of the zip's checks under wine
+# (tools/check_windows.sh), which has no ffmpeg; not in the zip.
+add_executable(velmarik_fake_ffmpeg tests/windows/fake_ffmpeg.cpp)
+set_target_properties(velmarik_fake_ffmpeg PROPERTIES OUTPUT_NAME ffmpeg RUNTIME_OUTPUT_DIRECTORY
+  ${CMAKE_BINARY_DIR}/fake-ffmpeg)

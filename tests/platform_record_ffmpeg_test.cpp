@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/ffmpeg_encoder.h"
+#include "platform/record/ffmpeg_encoder.h"
 #include "platform/platform.h"
 #include "platform/record/picture_resize.h"
 #include "support/display_refresh.h"

@@ -7,9 +7,10 @@
 # same WAV byte for byte, refuses an output that names a data file however
 # it is spelt and a missing data folder before it creates anything, writes a
 # file of a non-ASCII name as named, says what the native program says of
-# --record without ffmpeg, ends with status 130 and its files finished on
-# Ctrl+C, and in a window under Xvfb shows the greeting as the native window
-# does. wine runs in a prefix of its own beside ZIP.
+# --record without ffmpeg, feeds an ffmpeg.exe (a stand-in) the recording
+# and reports its failure, ends with status 130 and its files finished on
+# Ctrl+C (also with an ffmpeg that takes nothing), and in a window under
+# Xvfb shows the greeting as the native window does. wine runs in a prefix of its own beside ZIP.
 set -euo pipefail
 [ $# -eq 3 ] || { sed -n '2,2p' "$0" | sed 's/^# //'; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
@@ -74,6 +75,28 @@ run "$windows" "$out/elsewhere" "$out/record" --data "$data" --record x.mkv
 cmp -s "$out/record.err" "$out/record-native.err" ||
     fail "--record without ffmpeg said '$(cat "$out/record.err")', natively '$(cat "$out/record-native.err")'"
 
+# --record through ffmpeg.exe on the PATH: the stand-in the build makes
+# (fake-ffmpeg/ beside the zip) counts what came through each pipe, which
+# must be the sound of a WAV and the frames of a Y4M recorded beside it.
+fake=$(winepath -w "$(dirname "$zip")/fake-ffmpeg")
+run_fake() {  # run_fake MODE STATUS_FILE [OPTIONS...]
+    (cd "$out/elsewhere" && set +e && VELMARIK_FAKE_FFMPEG=$1 WINEPATH=$fake "$windows" "${pass[@]}" \
+        --data "$data" "${@:3}" >"$2.out" 2>"$2.err"; echo $? >"$2")
+}
+run_fake "" "$out/fake" --keys "5:space 5.5:enter 6:n" --record fake.mkv --record-audio fake.wav \
+    --record-video fake.y4m --record-size 64x40
+[ "$(cat "$out/fake")" = 0 ] || fail "--record ended $(cat "$out/fake"): $(cat "$out/fake.err")"
+wav_bytes=$(($(stat -c %s "$out/elsewhere/fake.wav") - 44))
+y4m_header=$(head -1 "$out/elsewhere/fake.y4m" | wc -c)
+frames=$((($(stat -c %s "$out/elsewhere/fake.y4m") - y4m_header) / (6 + 64 * 40 * 3 / 2)))
+[ "$(cat "$out/elsewhere/fake.mkv")" = "video $((frames * 64 * 40 * 3))"$'\n'"audio $wav_bytes" ] ||
+    fail "ffmpeg.exe was given $(tr '\n' ' ' <"$out/elsewhere/fake.mkv"), not $frames frames and $wav_bytes bytes of sound"
+# An ffmpeg that fails: its first line, in one line of ours.
+run_fake fail "$out/fake-fail" --keys "5:enter 6:n" --record failed.mkv
+[ "$(cat "$out/fake-fail")" = 1 ] &&
+    grep -qx "velmarik: ffmpeg could not make 'failed.mkv': Error opening file:failed.mkv: No space left on device" \
+        "$out/fake-fail.err" || fail "a failing ffmpeg.exe: status $(cat "$out/fake-fail"), $(cat "$out/fake-fail.err")"
+
 # Ctrl+C (wine hands a SIGINT to the program as the console's Ctrl+C) once
 # the sound is being recorded: status 130, the WAV finished, its header
 # counting all it holds.
@@ -91,6 +114,17 @@ wait $run_pid || status=$?
 size=$(stat -c %s "$out/elsewhere/interrupted.wav")
 header=$(od -An -tu4 -j40 -N4 "$out/elsewhere/interrupted.wav" | tr -d ' ')
 [ $((header + 44)) = "$size" ] || fail "after Ctrl+C the WAV's header counts $header bytes of $((size - 44))"
+
+# Ctrl+C while ffmpeg.exe takes nothing: its grace, then one line, 130.
+(cd "$out/elsewhere" && VELMARIK_FAKE_FFMPEG=stall WINEPATH=$fake exec "$windows" --headless --seed 1 \
+    --data "$data" --record stalled.mkv >/dev/null 2>"$out/stalled.err") &
+run_pid=$!
+sleep 3
+kill -INT $run_pid
+status=0
+wait $run_pid || status=$?
+[ $status = 130 ] && grep -q "^velmarik: the video file 'stalled.mkv' is incomplete: ffmpeg did not take" \
+    "$out/stalled.err" || fail "Ctrl+C with a stalled ffmpeg.exe: status $status, $(cat "$out/stalled.err")"
 
 # The greeting in a window under an Xvfb of our own, as the native window
 # shows it, 1.5 s after the window appears. The text cursor's cell, which

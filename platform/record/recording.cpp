@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/host/ffmpeg_encoder.h"
+#include "platform/record/ffmpeg_encoder.h"
 #include "platform/look/draw_look.h"
 #include "platform/pc/clock_internal.h"
 #include "platform/pc/machine.h"

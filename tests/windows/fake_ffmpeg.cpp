@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     const long long audio = drain(4);
     audio_reader.join();
     if (output.rfind("file:", 0) != 0) return 2;
-    FILE* f = std::fopen(output.c_str() + 5, "w");
+    FILE* f = std::fopen(output.c_str() + 5, "wb");
     if (!f) return 1;
     std::fprintf(f, "video %lld\naudio %lld\n", video, audio);
     return std::fclose(f) == 0 ? 0 : 1;

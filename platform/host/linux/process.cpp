@@ -113,7 +113,7 @@ child_process* child_start(const std::vector<std::string>& args, int pipes, std:
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (const int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) sigaddset(&defaults, s);
+    for (const int s : {SIGPIPE, SIGINT, SIGTERM}) sigaddset(&defaults, s);
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
@@ -188,7 +188,11 @@ bool child_wait(child_process* c, int ms, std::string& ending)
             ending = ending_of(status);
             return true;
         }
-        if (r < 0 && errno != EINTR) return false;
+        if (r < 0 && errno != EINTR) {
+            ending = std::string("it could not be waited for: ") + std::strerror(errno);
+            c->pid = -1;
+            return true;
+        }
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
         if (left <= 0) return false;

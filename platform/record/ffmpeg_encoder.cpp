@@ -1,30 +1,17 @@
 // Feeding ffmpeg the recording through two pipes.
-#include "platform/host/ffmpeg_encoder.h"
-
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/record/ffmpeg_encoder.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
+#include "platform/host/process.h"
 #include "platform/pc/clock_internal.h"
 #include "platform/pc/sound.h"
 #include "platform/quoted_name.h"
 #include "platform/record/y4m_writer.h"
-
-extern char** environ;
 
 // Sound kept for ffmpeg beyond this (about 22 s) is waited for, and so is
 // video beyond VIDEO_BACKLOG_LIMIT or four frames, whichever is more.
@@ -34,22 +21,7 @@ constexpr size_t VIDEO_BACKLOG_LIMIT = 32 << 20;
 // end; then it is killed, so that a stalled ffmpeg cannot hold the end.
 constexpr int64_t GRACE_NS = 250'000'000;
 
-bool ffmpeg_on_path()
-{
-    const char* env = std::getenv("PATH");
-    const std::string path = env ? env : "/usr/bin:/bin";
-    size_t from = 0;
-    for (;;) {
-        const size_t colon = path.find(':', from);
-        const std::string dir = path.substr(from, colon == std::string::npos ? std::string::npos : colon - from);
-        // An empty entry is the current directory.
-        const std::string file = (dir.empty() ? std::string(".") : dir) + "/ffmpeg";
-        struct stat st {};
-        if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0) return true;
-        if (colon == std::string::npos) return false;
-        from = colon + 1;
-    }
-}
+bool ffmpeg_on_path() { return program_on_path("ffmpeg"); }
 
 static bool ends_with(const std::string& text, const char* tail)
 {
@@ -93,66 +65,29 @@ static std::vector<std::string> ffmpeg_arguments(const std::string& path, int wi
     return args;
 }
 
-// A pipe whose ends sit above the descriptors the child is given (3, 4),
-// closed on exec; the write end does not block.
-static bool make_pipe(int& read_end, int& write_end)
-{
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-    read_end = ::fcntl(fds[0], F_DUPFD_CLOEXEC, 10);
-    write_end = ::fcntl(fds[1], F_DUPFD_CLOEXEC, 10);
-    ::close(fds[0]);
-    ::close(fds[1]);
-    if (read_end < 0 || write_end < 0 || ::fcntl(write_end, F_SETFL, O_NONBLOCK) != 0) {
-        if (read_end >= 0) ::close(read_end);
-        if (write_end >= 0) ::close(write_end);
-        return false;
-    }
-    return true;
-}
-
-// An anonymous file for ffmpeg's standard error, above the descriptors the
-// child is given too; -1 when there is none.
-static int make_errors_file()
-{
-    const int fd = ::memfd_create("ffmpeg-errors", MFD_CLOEXEC);
-    if (fd < 0) return -1;
-    const int high = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
-    ::close(fd);
-    return high;
-}
-
 ffmpeg_encoder::~ffmpeg_encoder()
 {
     std::string ignored;
     finish(ignored);
 }
 
-void ffmpeg_encoder::close_pipes()
+// Closes what is left of ffmpeg, which has ended.
+void ffmpeg_encoder::end_child()
 {
-    if (video_fd >= 0) ::close(video_fd);
-    if (audio_fd >= 0) ::close(audio_fd);
-    video_fd = audio_fd = -1;
+    child_free(child);
+    child = nullptr;
+    video_open = false;
 }
 
-void ffmpeg_encoder::close_errors()
+// Why ffmpeg failed, from how it ended: when it said why, the first line it
+// said (the cause; what follows are its consequences), quoted where it does
+// not print, else how it ended.
+std::string ffmpeg_encoder::reason(const std::string& ending) const
 {
-    if (errors_fd >= 0) ::close(errors_fd);
-    errors_fd = -1;
-}
-
-// How ffmpeg ended, from its wait status: when it failed and said why, the
-// first line it said (the cause; what follows are its consequences), quoted
-// where it does not print, else its exit status or signal.
-std::string ffmpeg_encoder::ending(int status) const
-{
-    if (WIFSIGNALED(status)) return "it was killed by signal " + std::to_string(WTERMSIG(status));
-    const std::string how = "it exited with status " + std::to_string(WEXITSTATUS(status));
-    char said[1024];
-    const ssize_t n = errors_fd >= 0 && WEXITSTATUS(status) != 0 ? ::pread(errors_fd, said, sizeof said, 0) : 0;
-    const std::string text(said, n > 0 ? static_cast<size_t>(n) : 0);
+    if (ending.rfind("it exited with status ", 0) != 0) return ending;
+    const std::string text = child_errors(child);
     const size_t from = text.find_first_not_of("\r\n");
-    if (from == std::string::npos) return how;
+    if (from == std::string::npos) return ending;
     // The line ends at the first line break outside the file's name, which
     // ffmpeg repeats as it was given ("file:a\nb.mkv: No space left on
     // device").
@@ -177,52 +112,12 @@ bool ffmpeg_encoder::start(const std::string& file_path, int width, int height, 
     video_sent = 0;
     audio.clear();
     audio_sent = 0;
-    int video_read = -1;
-    int audio_read = -1;
-    errors_fd = make_errors_file();
-    if (!make_pipe(video_read, video_fd) || !make_pipe(audio_read, audio_fd)) {
-        error = std::string("velmarik: cannot make the pipes to ffmpeg: ") + std::strerror(errno);
-        if (video_read >= 0) ::close(video_read);
-        close_pipes();
-        close_errors();
+    child = child_start(ffmpeg_arguments(path, width, height), 2, error);
+    if (!child) {
+        error = "velmarik: " + error;
         return false;
     }
-    const std::vector<std::string> args = ffmpeg_arguments(path, width, height);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, video_read, 3);
-    posix_spawn_file_actions_adddup2(&actions, audio_read, 4);
-    if (errors_fd >= 0) posix_spawn_file_actions_adddup2(&actions, errors_fd, 2);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    const int spawned = posix_spawnp(&pid, "ffmpeg", &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(video_read);
-    ::close(audio_read);
-    if (spawned != 0) {
-        pid = -1;
-        close_pipes();
-        close_errors();
-        error = std::string("velmarik: cannot start ffmpeg: ") + std::strerror(spawned);
-        return false;
-    }
+    video_open = true;
     return true;
 }
 
@@ -245,31 +140,18 @@ int ffmpeg_encoder::wait_ms()
     return static_cast<int>(std::min<int64_t>(LOOK_AGAIN_MS, (give_up_ns - now + 999'999) / 1'000'000));
 }
 
-// Waits for ffmpeg to end, its pipes closed; false when it was killed
-// instead, at the end of its grace.
-bool ffmpeg_encoder::reap(int& status)
+// Waits for ffmpeg to end, its pipes closed, with how it ended; false when
+// it was killed instead, at the end of its grace.
+bool ffmpeg_encoder::reap(std::string& ending)
 {
-    // A descriptor that becomes readable when ffmpeg ends, where the kernel
-    // has them; else the wait looks again every little while.
-    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    bool reaped = true;
     for (;;) {
-        const pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid || (r < 0 && errno != EINTR)) break;
         const int ms = wait_ms();
         if (ms < 0) {
-            // SIGKILL also ends a stopped process.
-            ::kill(pid, SIGKILL);
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-            reaped = false;
-            break;
+            child_kill(child);
+            return false;
         }
-        pollfd fd{ended, POLLIN, 0};
-        ::poll(&fd, ended >= 0 ? 1 : 0, ms);
+        if (child_wait(child, ms, ending)) return true;
     }
-    if (ended >= 0) ::close(ended);
-    pid = -1;
-    return reaped;
 }
 
 std::string ffmpeg_encoder::incomplete() const
@@ -282,29 +164,13 @@ std::string ffmpeg_encoder::incomplete() const
 // Waits for ffmpeg after it stopped reading and says why it ended.
 bool ffmpeg_encoder::stopped(std::string& error)
 {
-    close_pipes();
-    int status = 0;
+    child_close_pipe(child, 0);
+    child_close_pipe(child, 1);
+    std::string ending;
     error =
-        reap(status) ? "velmarik: ffmpeg could not make " + quoted_name(path) + ": " + ending(status) : incomplete();
-    close_errors();
+        reap(ending) ? "velmarik: ffmpeg could not make " + quoted_name(path) + ": " + reason(ending) : incomplete();
+    end_child();
     return false;
-}
-
-// Writes what the pipe takes now of `bytes` from `sent` on; true when
-// nothing failed (a full pipe is no failure).
-static bool write_some(int fd, const std::vector<uint8_t>& bytes, size_t& sent)
-{
-    while (sent < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + sent, bytes.size() - sent);
-        if (n > 0) {
-            sent += static_cast<size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return n < 0 && errno == EAGAIN;
-        }
-    }
-    return true;
 }
 
 // Drops the part of a backlog that has been sent, once it is half of it.
@@ -323,8 +189,12 @@ static void compact(std::vector<uint8_t>& bytes, size_t& sent)
 bool ffmpeg_encoder::send(size_t max_video, size_t max_audio, std::string& error)
 {
     for (;;) {
-        if (video_fd >= 0 && !write_some(video_fd, video, video_sent)) return stopped(error);
-        if (!write_some(audio_fd, audio, audio_sent)) return stopped(error);
+        if (video_open && child_write(child, 0, video.data() + video_sent, video.size() - video_sent, video_sent) ==
+                              pipe_state::closed)
+            return stopped(error);
+        if (child_write(child, 1, audio.data() + audio_sent, audio.size() - audio_sent, audio_sent) ==
+            pipe_state::closed)
+            return stopped(error);
         const size_t video_left = video.size() - video_sent;
         const size_t audio_left = audio.size() - audio_sent;
         if (video_left <= max_video && audio_left <= max_audio) break;
@@ -336,12 +206,8 @@ bool ffmpeg_encoder::send(size_t max_video, size_t max_audio, std::string& error
             gave_up = true;
             return false;
         }
-        pollfd fds[2];
-        int n = 0;
-        if (video_left > 0 && video_fd >= 0) fds[n++] = {video_fd, POLLOUT, 0};
-        if (audio_left > 0) fds[n++] = {audio_fd, POLLOUT, 0};
         // Short timeouts, so that Ctrl+C is noticed while ffmpeg is busy.
-        if (::poll(fds, static_cast<nfds_t>(n), ms) < 0 && errno != EINTR) return stopped(error);
+        child_wait_writable(child, (video_left > 0 && video_open ? 1u : 0u) | (audio_left > 0 ? 2u : 0u), ms);
     }
     compact(video, video_sent);
     compact(audio, audio_sent);
@@ -377,22 +243,23 @@ bool ffmpeg_encoder::finish(std::string& error)
     give_up_ns = 0;
     bool sent = send(0, SIZE_MAX, error);
     if (sent) {
-        ::close(video_fd);
-        video_fd = -1;
+        child_close_pipe(child, 0);
+        video_open = false;
         sent = send(0, 0, error);
     }
     finishing = false;
     if (!sent && !gave_up) return false;
-    close_pipes();
-    int status = 0;
-    if (gave_up || !reap(status)) {
-        if (pid > 0) reap(status);
+    child_close_pipe(child, 0);
+    child_close_pipe(child, 1);
+    std::string ending;
+    if (gave_up) child_kill(child);
+    if (gave_up || !reap(ending)) {
         error = incomplete();
-        close_errors();
+        end_child();
         return false;
     }
-    const bool made = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!made) error = "velmarik: ffmpeg could not make " + quoted_name(path) + ": " + ending(status);
-    close_errors();
+    const bool made = ending.empty();
+    if (!made) error = "velmarik: ffmpeg could not make " + quoted_name(path) + ": " + reason(ending);
+    end_child();
     return made;
 }

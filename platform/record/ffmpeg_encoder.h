@@ -1,19 +1,19 @@
-// --record: ffmpeg encodes the recording. It is started without a shell
-// (posix_spawnp with an argument vector, the output given as "file:NAME",
-// so no name is ever read as an option, a protocol or shell syntax), in a
-// process group of its own so that Ctrl+C reaches only us and we end the
-// file cleanly. It reads raw rgb24 frames on its descriptor 3 and raw
-// 16-bit stereo samples at 48000 Hz on its descriptor 4; what it says on
-// its standard error is kept for our message should it fail, and never
-// shown otherwise. A .mkv gets FFV1
-// in RGB and FLAC (both lossless), a .mp4 H.264 (CRF 18, 4:2:0, BT.601)
-// and AAC; both are marked for display at 4:3.
+// --record: ffmpeg encodes the recording. It is started as the host starts
+// a child (host/process.h: without a shell, with an argument vector, the
+// output given as "file:NAME", so no name is ever read as an option, a
+// protocol or shell syntax; Ctrl+C reaches only us, and we end the file
+// cleanly). It reads raw rgb24 frames on its descriptor 3 and raw 16-bit
+// stereo samples at 48000 Hz on its descriptor 4; what it says on its
+// standard error is kept for our message should it fail, and never shown
+// otherwise. A .mkv gets FFV1 in RGB and FLAC (both lossless), a .mp4
+// H.264 (CRF 18, 4:2:0, BT.601) and AAC; both are marked for display at
+// 4:3.
 #pragma once
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+struct child_process;
 
 // True when an executable "ffmpeg" is on the PATH.
 bool ffmpeg_on_path();
@@ -24,7 +24,7 @@ public:
     // Starts ffmpeg for `path` (.mkv or .mp4) and frames of width x height;
     // false with a message.
     bool start(const std::string& path, int width, int height, std::string& error);
-    bool running() const { return pid > 0; }
+    bool running() const { return child != nullptr; }
     // One frame, width * height * 3 bytes of R, G, B. Waits while ffmpeg
     // is a few frames behind; false with a message when ffmpeg stopped
     // reading (it is then waited for, and the message tells why it ended).
@@ -42,17 +42,13 @@ private:
     size_t video_limit() const;
     bool stopped(std::string& error);
     int wait_ms();
-    bool reap(int& status);
+    bool reap(std::string& ending);
     std::string incomplete() const;
-    std::string ending(int status) const;
-    void close_pipes();
-    void close_errors();
-    pid_t pid = -1;
-    int video_fd = -1;
-    int audio_fd = -1;
-    // An anonymous file holding ffmpeg's standard error, or -1 (then it
-    // shares ours).
-    int errors_fd = -1;
+    std::string reason(const std::string& ending) const;
+    void end_child();
+    // ffmpeg while it runs; its pipe 0 takes the video, 1 the sound.
+    child_process* child = nullptr;
+    bool video_open = false;
     std::string path;
     size_t frame_bytes = 0;
     // Video and sound not yet taken by ffmpeg, from `video_sent` and
