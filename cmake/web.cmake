@@ -65,7 +65,8 @@ configure_file(platform/web/page/manifest.webmanifest ${SITE_DIR}/manifest.webma
 configure_file(platform/web/page/about.html ${SITE_DIR}/about.html @ONLY)
 configure_file(LICENSE ${SITE_DIR}/LICENSE.txt COPYONLY)
 include(cmake/notices.cmake)
-velmarik_notices(page ${SITE_DIR}/THIRD-PARTY.txt velmarik_site_notices)
+velmarik_notices(page ${SITE_DIR}/THIRD-PARTY.txt)
+add_custom_target(velmarik_site_notices ALL DEPENDS ${SITE_DIR}/THIRD-PARTY.txt)
 add_custom_target(velmarik_site_icons ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE_DIR}/icons
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ICON_FILES} ${SITE_DIR}/icons

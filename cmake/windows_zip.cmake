@@ -20,7 +20,7 @@ configure_file(docs/windows-readme.txt ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWL
 configure_file(LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt COPYONLY)
 
 include(cmake/notices.cmake)
-velmarik_notices(windows ${CMAKE_BINARY_DIR}/THIRD-PARTY.txt velmarik_windows_notices)
+velmarik_notices(windows ${CMAKE_BINARY_DIR}/THIRD-PARTY.txt)
 
 set(ZIP_FILES $<TARGET_FILE:velmarik> $<TARGET_FILE:velmarik_console> ${WINDOWS_DEPS}/bin/SDL2.dll
   ${WINDOWS_DEPS}/bin/libxmp.dll ${DATA_FILES} ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt
@@ -31,6 +31,6 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${ZIP_NAME}.zip
   COMMAND ${CMAKE_COMMAND} -E copy ${ZIP_FILES} ${ZIP_DIR}
   COMMAND ${CMAKE_COMMAND} -E tar cf ${CMAKE_BINARY_DIR}/${ZIP_NAME}.zip --format=zip --mtime=${VELMARIK_RELEASE_DATE}
           ${ZIP_NAME}
-  DEPENDS velmarik velmarik_console velmarik_windows_notices ${ZIP_FILES}
+  DEPENDS velmarik velmarik_console ${ZIP_FILES}
   COMMENT "Packing ${ZIP_NAME}.zip")
 add_custom_target(velmarik_zip ALL DEPENDS ${CMAKE_BINARY_DIR}/${ZIP_NAME}.zip)
