@@ -115,10 +115,11 @@ void blend_rows(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out,
 
 }  // namespace
 
-void draw_scaled(const uint32_t* src, int src_w, int src_h, uint32_t* dest, int dest_pitch, int dest_w, int dest_h,
-                 bool sharp)
+look_rows draw_scaled(const uint32_t* src, int src_w, int src_h, uint32_t* dest, int dest_pitch, int dest_w, int dest_h,
+                      bool sharp, const uint8_t* changed)
 {
-    if (src_w <= 0 || src_h <= 0 || dest_w <= 0 || dest_h <= 0) return;
+    look_rows drawn;
+    if (src_w <= 0 || src_h <= 0 || dest_w <= 0 || dest_h <= 0) return drawn;
     const int mx = std::max(1, dest_w / src_w);
     const int my = std::max(1, dest_h / src_h);
     const bool linear = sharp && (mx > 1 || my > 1);
@@ -143,6 +144,8 @@ void draw_scaled(const uint32_t* src, int src_w, int src_h, uint32_t* dest, int 
     for (int y = 0; y < dest_h; ++y) {
         uint32_t* out = dest + static_cast<ptrdiff_t>(y) * dest_pitch;
         const tap& t = ys[static_cast<size_t>(y)];
+        if (changed && !changed[t.first] && !changed[t.second]) continue;
+        // A row of the same taps as the one above was drawn with it.
         if (y > 0 && t == ys[static_cast<size_t>(y) - 1]) {
             std::memcpy(out, out - dest_pitch, row_bytes);
         } else if (t.weight == 0) {
@@ -152,5 +155,7 @@ void draw_scaled(const uint32_t* src, int src_w, int src_h, uint32_t* dest, int 
             const uint32_t* b = scaled(t.second);
             blend_rows(a, b, t.weight, out, dest_w);
         }
+        drawn.add(y);
     }
+    return drawn;
 }

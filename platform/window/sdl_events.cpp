@@ -38,6 +38,7 @@ void event_loop::handle(const SDL_Event& e)
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+        w.drawn = {};
         dirty = true;
         break;
     case SDL_RENDER_DEVICE_RESET:

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/look/draw_look.h"
 #include "platform/pc/machine.h"
 #include "platform/platform.h"
 #include "platform/window/sdl_gl.h"
@@ -26,6 +27,11 @@ struct window_state {
     int prescaled_w = 0;
     int prescaled_h = 0;
     scale_mode scale = scale_mode::sharp;
+    // The picture the surface holds (the surface path), forgotten at every
+    // window event: a resize makes a new surface, and an exposure asks for
+    // the whole of it again.
+    look_memory drawn;
+    SDL_Surface* drawn_on = nullptr;
 };
 
 // Opens the window as `config` asks (full screen, scaling) and chooses how
