@@ -14,7 +14,8 @@
 namespace {
 
 // Runs of a few colours with single pixels between, as the demo's
-// pictures have: the looks' runs of equal pixels and their edges.
+// pictures have (the looks' runs of equal pixels and their edges), and a
+// band of noise, where every pixel differs from its neighbours.
 struct picture {
     int w, h;
     std::vector<uint8_t> indexes;
@@ -24,8 +25,8 @@ struct picture {
     {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                indexes[static_cast<size_t>(y) * w + x] =
-                    static_cast<uint8_t>(x % 13 == 0 ? (x * 7 + y * 3) % 256 : (x / 9 + y / 5) % 6);
+                indexes[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(
+                    x % 13 == 0 || (y >= h / 2 && y < h / 2 + h / 10) ? (x * 7 + y * 3) % 256 : (x / 9 + y / 5) % 6);
         for (int i = 0; i < 256; ++i)
             palette[static_cast<size_t>(i)] = static_cast<uint32_t>((i * 37) % 256) << 16 |
                                               static_cast<uint32_t>((i * 101) % 256) << 8 |

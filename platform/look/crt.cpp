@@ -285,9 +285,18 @@ look_rows draw_crt(const uint32_t* src, int src_w, int src_h, uint32_t* dest, in
             if (!t.lit[static_cast<size_t>(j)] || std::find(rows, rows + j, rows[j]) != rows + j) rows[j] = -1;
         const std::vector<int>* ends = &black.edges;
         int distinct = 0;
-        for (int j = 0; j < 3; ++j)
-            if (rows[j] >= 0 && distinct++ == 0) ends = &lines[j]->edges;
-        if (distinct > 1) {
+        size_t listed = 0;
+        for (int j = 0; j < 3; ++j) {
+            if (rows[j] < 0) continue;
+            if (distinct++ == 0) ends = &lines[j]->edges;
+            listed += lines[j]->edges.size();
+        }
+        // Lines that change nearly everywhere (a noisy picture) would cost
+        // more to merge than their runs save: every pixel on its own.
+        const bool dense = distinct > 1 && 4 * listed > 5 * width;
+        if (dense) {
+            ends = nullptr;
+        } else if (distinct > 1) {
             if (!std::equal(rows, rows + 3, merged_rows)) {
                 merged.clear();
                 for (int j = 0; j < 3; ++j) {
@@ -301,19 +310,27 @@ look_rows draw_crt(const uint32_t* src, int src_w, int src_h, uint32_t* dest, in
             }
             ends = &merged;
         }
-        // Between those columns every pixel is the same.
         const uint32_t* a = lines[0]->pixels.data();
         const uint32_t* b = lines[1]->pixels.data();
         const uint32_t* c = lines[2]->pixels.data();
-        int x = 0;
-        for (const int next : *ends) {
+        const auto shade = [&](size_t x) {
             uint32_t pixel = b[x] & 0xFF000000;
             for (int shift : {16, 8, 0}) {
                 const uint32_t sum = t.of_signal[0][a[x] >> shift & 0xFF] + t.of_signal[1][b[x] >> shift & 0xFF] +
                                      t.of_signal[2][c[x] >> shift & 0xFF];
                 pixel |= static_cast<uint32_t>(l.signal(sum)) << shift;
             }
-            for (; x < next; ++x) out[x] = pixel;
+            return pixel;
+        };
+        if (dense) {
+            for (size_t x = 0; x < width; ++x) out[x] = shade(x);
+        } else {
+            // Between those columns every pixel is the same.
+            size_t x = 0;
+            for (const int next : *ends) {
+                const uint32_t pixel = shade(x);
+                for (; x < static_cast<size_t>(next); ++x) out[x] = pixel;
+            }
         }
         drawn.add(y);
     }
