@@ -108,7 +108,7 @@ while IFS='|' read -r name label time unit ratio memory fps; do
 done <"$work/parts"
 
 note "present path"
-bench present_bench --benchmark_filter='BM_GraphicsToXrgb|BM_DrawScaled|BM_DrawCrt' >"$work/present"
+bench present_bench --benchmark_filter='BM_GraphicsToXrgb|BM_DrawScaled|BM_DrawCrt|BM_DrawLookAgain' >"$work/present"
 while IFS='|' read -r name label time unit ratio memory fps; do
   case $name in
   BM_GraphicsToXrgb*)
@@ -117,7 +117,7 @@ while IFS='|' read -r name label time unit ratio memory fps; do
   BM_DrawScaled/960/720/0/0*)
     awk -v t="$time" -v u="$unit" 'BEGIN { us = (u == "ns") ? t / 1000 : t
       printf "window picture scaled on the CPU, 960x720 sharp\t%.0f us\t-\t-\t-\n", us }' >>"$rows" ;;
-  BM_DrawCrt/1600/1200/0*|BM_DrawCrt/960/720/0*)
+  BM_DrawCrt/1600/1200/0*|BM_DrawCrt/960/720/0*|BM_DrawLookAgain/*)
     awk -v t="$time" -v u="$unit" -v n="$name" -v l="$label" 'BEGIN { us = (u == "ns") ? t / 1000 : t
       split(n, a, "/"); printf "window picture on the CPU, %sx%s %s\t%.0f us\t-\t-\t-\n", a[2], a[3], l, us }' >>"$rows" ;;
   esac
