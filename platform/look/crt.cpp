@@ -3,7 +3,9 @@
 // each output row the light that each of its three beam lines gives for
 // each of the 256 signal values. A frame is then table lookups and sums in
 // integers: the light in 2^-24 of full (fine enough that the darkest
-// levels survive the trip to light and back), the signal in bytes.
+// levels survive the trip to light and back), the signal in bytes; once for
+// each run of pixels whose three lines stay the same colour, which at the
+// usual sizes is a few pixels of each source pixel's width.
 #include "platform/look/crt.h"
 
 #include <algorithm>

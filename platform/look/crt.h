@@ -16,8 +16,8 @@ bool crt_shows_lines(int height);
 
 // Draws the src_w x src_h picture `src` (0x00RRGGBB or RGBA bytes; 320x200
 // or 720x400) into the dest_w x dest_h rectangle whose top-left pixel is
-// `dest`, rows `dest_pitch` pixels apart. Byte 3 (alpha) is not mixed: each
-// output pixel takes its nearest source pixel's.
+// `dest`, rows `dest_pitch` pixels apart. Byte 3 (the page's alpha) is
+// carried from a pixel of the nearest line, never mixed.
 //
 // Across, every beam line is its source row with the beam's rise between
 // pixels: a ramp CRT_SOFTNESS_DOTS dots of a 720-dot line wide (at least

@@ -283,6 +283,12 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('pointerdown', _web_audio_start);
     window.addEventListener('resize', function () { VM.dirty = true; });
     if (window.ResizeObserver) new ResizeObserver(function () { VM.dirty = true; }).observe(VM.canvas.parentElement);
+    // A 2D canvas the browser lost and gave back is blank: the whole
+    // picture goes again, not only the rows that changed.
+    document.addEventListener('contextrestored', function () {
+      VM.place = '';
+      VM.dirty = true;
+    }, true);
     // A page hidden meanwhile holds the machine at once, not at the end of
     // a long wait; one shown again goes on at once.
     document.addEventListener('visibilitychange', function () {

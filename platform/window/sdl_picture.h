@@ -31,7 +31,7 @@ struct window_state {
     // window event: a resize makes a new surface, and an exposure asks for
     // the whole of it again.
     look_memory drawn;
-    SDL_Surface* drawn_on = nullptr;
+    SDL_Surface* drawn_on = nullptr;  // the surface it holds, so that another is drawn whole
 };
 
 // Opens the window as `config` asks (full screen, scaling) and chooses how
