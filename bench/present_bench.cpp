@@ -2,10 +2,11 @@
 // thread, the DAC conversion of 64000 indexed pixels (about 20 us: a
 // palette load and a store per pixel), the text-screen rendering, the
 // picture scaled on the CPU as a window without a GPU draws it (the crt
-// look too), conversion + texture upload + present through an SDL renderer
-// (the real display under Xvfb or X; SDL's offscreen driver otherwise), and
-// the window's OpenGL path in each look, its CPU time counted over all the
-// process's threads (a software rasteriser's as well).
+// look too; whole, and again where only some rows changed), conversion +
+// texture upload + present through an SDL renderer (the real display under
+// Xvfb or X; SDL's offscreen driver otherwise), and the window's OpenGL
+// path in each look, its CPU time counted over all the process's threads
+// (a software rasteriser's as well).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 
 #include "platform/look/cpu_scale.h"
 #include "platform/look/crt.h"
+#include "platform/look/draw_look.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/render.h"
 #include "platform/window/sdl_gl.h"
@@ -119,6 +121,39 @@ BENCHMARK(BM_DrawCrt)
     ->Args({1600, 1200, 1})
     ->Args({960, 720, 0})
     ->Args({1440, 1080, 0})
+    ->Unit(benchmark::kMicrosecond);
+
+// A look drawn again into the surface that holds the last picture, as the
+// window and the page draw it: frames that differ in rows 40 to 159 only
+// (the space trip's window), in look range(2) (scale_mode's order) at
+// range(0) x range(1).
+void BM_DrawLookAgain(benchmark::State& state)
+{
+    const int dw = static_cast<int>(state.range(0));
+    const int dh = static_cast<int>(state.range(1));
+    const auto look = static_cast<scale_mode>(state.range(2));
+    const screen_view& view = sample_view(0x13);
+    std::vector<uint32_t> frames[2] = {std::vector<uint32_t>(SCREEN_BYTES), std::vector<uint32_t>(SCREEN_BYTES)};
+    graphics_to_xrgb(view.memory, view.dac, frames[0].data());
+    frames[1] = frames[0];
+    for (int i = 40 * SCREEN_WIDTH; i < 160 * SCREEN_WIDTH; ++i) frames[1][static_cast<size_t>(i)] ^= 0x010101;
+    std::vector<uint32_t> surface(static_cast<size_t>(dw) * dh);
+    look_memory memory;
+    int frame = 0;
+    for (auto _ : state) {
+        draw_look(look, frames[frame].data(), SCREEN_WIDTH, SCREEN_HEIGHT, surface.data(), dw, dw, dh, memory);
+        frame ^= 1;
+        benchmark::DoNotOptimize(surface.data());
+        benchmark::ClobberMemory();
+    }
+    const char* names[] = {"sharp", "nearest", "square", "crt"};
+    state.SetLabel(std::string("graphics ") + names[state.range(2)] + ", rows 40-159 changed");
+}
+BENCHMARK(BM_DrawLookAgain)
+    ->Args({960, 720, 0})
+    ->Args({960, 720, 3})
+    ->Args({1600, 1200, 0})
+    ->Args({1600, 1200, 3})
     ->Unit(benchmark::kMicrosecond);
 
 // The window's OpenGL path: upload, draw and swap a graphics frame in a

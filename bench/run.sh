@@ -108,7 +108,7 @@ while IFS='|' read -r name label time unit ratio memory fps; do
 done <"$work/parts"
 
 note "present path"
-bench present_bench --benchmark_filter='BM_GraphicsToXrgb|BM_DrawScaled|BM_DrawCrt' >"$work/present"
+bench present_bench --benchmark_filter='BM_GraphicsToXrgb|BM_DrawScaled|BM_DrawCrt|BM_DrawLookAgain' >"$work/present"
 while IFS='|' read -r name label time unit ratio memory fps; do
   case $name in
   BM_GraphicsToXrgb*)
@@ -117,7 +117,7 @@ while IFS='|' read -r name label time unit ratio memory fps; do
   BM_DrawScaled/960/720/0/0*)
     awk -v t="$time" -v u="$unit" 'BEGIN { us = (u == "ns") ? t / 1000 : t
       printf "window picture scaled on the CPU, 960x720 sharp\t%.0f us\t-\t-\t-\n", us }' >>"$rows" ;;
-  BM_DrawCrt/1600/1200/0*|BM_DrawCrt/960/720/0*)
+  BM_DrawCrt/1600/1200/0*|BM_DrawCrt/960/720/0*|BM_DrawLookAgain/*)
     awk -v t="$time" -v u="$unit" -v n="$name" -v l="$label" 'BEGIN { us = (u == "ns") ? t / 1000 : t
       split(n, a, "/"); printf "window picture on the CPU, %sx%s %s\t%.0f us\t-\t-\t-\n", a[2], a[3], l, us }' >>"$rows" ;;
   esac
@@ -198,13 +198,15 @@ cpu_ticks() {
   echo $((${12} + ${13}))
 }
 
-# share DISPLAY KEYS FROM SECONDS OUT [ENV [OPTIONS]]: the demo's share of
-# one core between FROM and FROM + SECONDS after its start, into OUT; ENV
-# (NAME=VALUE) and OPTIONS (one word each, blank-separated) are added.
+# share DISPLAY KEYS FROM SECONDS OUT [ENV [OPTIONS [PROGRAM]]]: the demo's
+# (or PROGRAM's) share of one core between FROM and FROM + SECONDS after its
+# start, into OUT; ENV (NAME=VALUE) and OPTIONS (one word each,
+# blank-separated) are added.
 share() {
-  local disp=$1 keys=$2 from=$3 seconds=$4 out=$5 env=${6:-VELMARIK_BENCH=1} options=${7:-} pid t0 t1 c0 c1
+  local disp=$1 keys=$2 from=$3 seconds=$4 out=$5 env=${6:-VELMARIK_BENCH=1} options=${7:-} program=${8:-$build/velmarik}
+  local pid t0 t1 c0 c1
   # shellcheck disable=SC2086
-  env DISPLAY="$disp" SDL_AUDIODRIVER=dummy "$env" "$build/velmarik" --seed 1 --keys "$keys" --data "$data" $options \
+  env DISPLAY="$disp" SDL_AUDIODRIVER=dummy "$env" "$program" --seed 1 --keys "$keys" --data "$data" $options \
     >/dev/null 2>&1 &
   pid=$!
   sleep "$from"
@@ -266,26 +268,34 @@ if command -v Xvfb >/dev/null 2>&1; then
   done
   web_row share
 
-  # The looks' cost: the crt look drawn on the CPU (as the window does on a
-  # software rasteriser) and through OpenGL, forced onto Mesa's llvmpipe, in
-  # full screen at 1600x1200 (with beam lines); the sharp look through the
-  # same OpenGL in the 960x720 window.
+  # The looks' cost: the crt and sharp looks drawn on the CPU (as the window
+  # does on a software rasteriser) in full screen at 1600x1200 (the crt look
+  # with beam lines) beside the floor (bench/minimal/window_floor.cpp: one
+  # nearest upload of the whole picture each 70 Hz frame) and, bounded by
+  # it, the crt look through OpenGL, forced onto Mesa's llvmpipe, and the
+  # sharp look through the same OpenGL in the 960x720 window.
   note "share of a core in the looks (about 40 s)"
-  look_rows=("crt look on the CPU, 1600x1200|1600x1200|VELMARIK_BENCH=1|--scale crt --fullscreen"
-    "crt look through OpenGL (llvmpipe), 1600x1200|1600x1200|VELMARIK_FORCE_GL=1|--scale crt --fullscreen"
-    "sharp look through OpenGL (llvmpipe), 960x720|1280x1024|VELMARIK_FORCE_GL=1|--scale sharp")
+  floor_look="the floor, one nearest upload a frame, 1600x1200"
+  look_rows=("$floor_look|1600x1200|VELMARIK_BENCH=1||$build/window_floor|-"
+    "crt look on the CPU, 1600x1200|1600x1200|VELMARIK_BENCH=1|--scale crt --fullscreen||2"
+    "sharp look on the CPU, 1600x1200|1600x1200|VELMARIK_BENCH=1|--scale sharp --fullscreen||1.25"
+    "crt look through OpenGL (llvmpipe), 1600x1200|1600x1200|VELMARIK_FORCE_GL=1|--scale crt --fullscreen||-"
+    "sharp look through OpenGL (llvmpipe), 960x720|1280x1024|VELMARIK_FORCE_GL=1|--scale sharp||-")
   look_pids=()
   for i in "${!look_rows[@]}"; do
-    IFS='|' read -r label size env options <<<"${look_rows[$i]}"
+    IFS='|' read -r label size env options program bound <<<"${look_rows[$i]}"
     start_xvfb "$work/xl$i" "$size"
-    share "$display" "$silent_keys" 30 10 "$work/cpu_look_$i" "$env" "$options" &
+    share "$display" "$silent_keys" 30 10 "$work/cpu_look_$i" "$env" "$options" "${program:-$build/velmarik}" &
     look_pids+=($!)
   done
   wait "${look_pids[@]}"
+  floor=$(cat "$work/cpu_look_0")
   for i in "${!look_rows[@]}"; do
-    IFS='|' read -r label size env options <<<"${look_rows[$i]}"
-    awk -v p="$(cat "$work/cpu_look_$i")" -v l="$label" 'BEGIN {
-      printf "share of a core in the window, no music, 30-40 s, %s\t%.1f%%\t-\t-\t-\n", l, p }' >>"$rows"
+    IFS='|' read -r label size env options program bound <<<"${look_rows[$i]}"
+    awk -v p="$(cat "$work/cpu_look_$i")" -v l="$label" -v b="$bound" -v f="$floor" 'BEGIN {
+      if (b == "-") { printf "share of a core in the window, no music, 30-40 s, %s\t%.1f%%\t-\t-\t-\n", l, p; exit }
+      printf "share of a core in the window, no music, 30-40 s, %s\t%.1f%%\t%s x %.1f%%\t%.2f\t%s\n", l, p, b, f,
+        p / (b * f), (p <= b * f ? "ok" : "over") }' >>"$rows"
   done
 else
   row "start-up to the greeting in the window" "n/a (no Xvfb)" "100 ms" "-" "-"

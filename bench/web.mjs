@@ -8,7 +8,8 @@
 // headless Chromium, median of 5 first visits; share: the share of a core
 // of all of Chromium's processes over 20 s of the demo (30-50 s, music on,
 // paced at 70 fps) in each look, beside the minimal player's (bench/minimal)
-// in the same run, and the crt look and WebGL2 (forced) alone.
+// in the nearest look in the same run, and the crt look in a taller view and
+// WebGL2 (forced) alone.
 
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -144,31 +145,31 @@ async function browserShare(url, { view = VIEW, onNewDocument } = {}) {
 }
 
 // For each look, the page (music on, paced at 70 fps, the setup screen's
-// keys scripted) and the minimal player (bench/minimal) side by side, each
-// in a browser of its own at the same time; the page's bound is 1.25 times
-// the minimal player's share of the same moment.
+// keys scripted) and the floor, the minimal player (bench/minimal) in the
+// nearest look (one drawImage a frame), side by side, each in a browser of
+// its own at the same time; the page's bound is 1.25 times the floor's
+// share of the same moment, 1.5 times for the crt look.
 async function share(site, browser, server) {
   const minimal = await serveSite(path.join(path.dirname(new URL(import.meta.url).pathname), 'minimal'));
   const rows = [];
   try {
-    for (const look of ['sharp', 'nearest', 'square']) {
+    for (const [look, bound] of [['sharp', 1.25], ['nearest', 1.25], ['square', 1.25], ['crt', 1.5]]) {
       const [ours, floor] = await Promise.all([
         browserShare(server.url + '?seed=1&scale=' + look + '&keys=' + encodeURIComponent(MUSIC_KEYS)),
-        browserShare(minimal.url + '?scale=' + look),
+        browserShare(minimal.url + '?scale=nearest'),
       ]);
       const span = (SHARE_FROM_MS / 1000) + '-' + ((SHARE_FROM_MS + SHARE_SPAN_MS) / 1000) + ' s';
-      rows.push(['share of a core in headless Chromium, the minimal player, ' + look + ', with sound',
+      rows.push(['share of a core in headless Chromium, the minimal player, nearest, with sound',
                  floor.toFixed(1) + '%', '-', '-', '-'].join('\t'));
       rows.push(row('share of a core in headless Chromium, the page, ' + look + ', with music, ' + span, ours,
-                    ours.toFixed(1) + '%', 1.25 * floor, '1.25 x ' + floor.toFixed(1) + '%'));
+                    ours.toFixed(1) + '%', bound * floor, bound + ' x ' + floor.toFixed(1) + '%'));
     }
-    // The crt look on the 2D canvas (the program draws it), and through
-    // WebGL2 (SwiftShader here, forced) with the default look; the crt
-    // look's beam lines from 1200 rows on, so also in a taller view.
+    // The crt look's beam lines from 1200 rows on, on the 2D canvas (the
+    // program draws it) in a taller view; the looks through WebGL2
+    // (SwiftShader here, forced).
     const forced = () => { window.velmarikForceWebGL = true; };
     const TALL = { width: 1600, height: 1270 };
     const CASES = [
-      ['crt, 2D canvas', 'crt', {}],
       ['crt, 2D canvas, picture 1600x1200', 'crt', { view: TALL }],
       ['sharp, WebGL2 (SwiftShader)', 'sharp', { onNewDocument: forced }],
       ['crt, WebGL2 (SwiftShader)', 'crt', { onNewDocument: forced }],

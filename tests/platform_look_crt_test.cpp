@@ -123,4 +123,29 @@ TEST(CrtLook, AnEdgeAcrossRisesOverAboutOneDot)
     }
 }
 
+TEST(CrtLook, EachPixelDependsOnlyOnTheSourceNearIt)
+{
+    // Noise everywhere, then the same noise on the left and one flat colour
+    // on the right: the left part of the picture stays to the byte, however
+    // much of the rest repeats (the drawing takes a different path for
+    // pictures that change at every pixel).
+    struct size {
+        int w, h, dw, dh;
+    } sizes[] = {{320, 200, 1600, 1200}, {320, 200, 960, 720}, {720, 400, 1601, 1201}, {320, 200, 1440, 1080}};
+    for (const size& c : sizes) {
+        std::vector<uint32_t> noise(static_cast<size_t>(c.w) * c.h);
+        for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint32_t>((i * 2654435761u) >> 8) & 0xFFFFFF;
+        std::vector<uint32_t> half = noise;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = c.w * 2 / 5; x < c.w; ++x) half[static_cast<size_t>(y) * c.w + x] = 0x336699;
+        const std::vector<uint32_t> a = draw(noise, c.w, c.h, c.dw, c.dh);
+        const std::vector<uint32_t> b = draw(half, c.w, c.h, c.dw, c.dh);
+        const int keep = c.dw * 2 / 5 - c.dw / c.w - 2;
+        for (int y = 0; y < c.dh; ++y)
+            for (int x = 0; x < keep; ++x)
+                ASSERT_EQ(a[static_cast<size_t>(y) * c.dw + x], b[static_cast<size_t>(y) * c.dw + x])
+                    << c.w << "x" << c.h << " to " << c.dw << "x" << c.dh << " at " << x << "," << y;
+    }
+}
+
 }  // namespace

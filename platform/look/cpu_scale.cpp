@@ -88,26 +88,25 @@ struct across {
     }
 };
 
-// The same blend for whole rows, four pixels at a time in 16-bit lanes (the
-// compiler's vector extension: SSE2 or NEON): the blended rows are a third
-// of a sharp frame, and one pixel at a time they would cost most of it.
-typedef uint8_t pixel_bytes __attribute__((vector_size(16)));
-typedef uint16_t pixel_lanes __attribute__((vector_size(32)));
+// The same blend for whole rows, four pixels at a time in eight 16-bit
+// lanes, two channels a lane as blend() has them (the compiler's vector
+// extension: SSE2, NEON or WebAssembly SIMD, one multiply for eight
+// channels): the blended rows are a third of a sharp frame.
+typedef uint16_t pixel_lanes __attribute__((vector_size(16)));
 
 void blend_rows(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, int count)
 {
     const pixel_lanes wb = pixel_lanes{} + static_cast<uint16_t>(w);
     const pixel_lanes wa = pixel_lanes{} + static_cast<uint16_t>(256 - w);
-    const pixel_lanes half = pixel_lanes{} + static_cast<uint16_t>(128);
     int x = 0;
     for (; x + 4 <= count; x += 4) {
-        pixel_bytes pa;
-        pixel_bytes pb;
+        pixel_lanes pa;
+        pixel_lanes pb;
         std::memcpy(&pa, a + x, sizeof pa);
         std::memcpy(&pb, b + x, sizeof pb);
-        const pixel_lanes mix =
-            (__builtin_convertvector(pa, pixel_lanes) * wa + __builtin_convertvector(pb, pixel_lanes) * wb + half) >> 8;
-        const pixel_bytes mixed = __builtin_convertvector(mix, pixel_bytes);
+        const pixel_lanes low = ((pa & 0xFF) * wa + (pb & 0xFF) * wb + 128) >> 8;
+        const pixel_lanes high = ((pa >> 8) * wa + (pb >> 8) * wb + 128) & 0xFF00;
+        const pixel_lanes mixed = low | high;
         std::memcpy(out + x, &mixed, sizeof mixed);
     }
     for (; x < count; ++x) out[x] = blend(a[x], b[x], w);
@@ -115,10 +114,11 @@ void blend_rows(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out,
 
 }  // namespace
 
-void draw_scaled(const uint32_t* src, int src_w, int src_h, uint32_t* dest, int dest_pitch, int dest_w, int dest_h,
-                 bool sharp)
+look_rows draw_scaled(const uint32_t* src, int src_w, int src_h, uint32_t* dest, int dest_pitch, int dest_w, int dest_h,
+                      bool sharp, const uint8_t* changed)
 {
-    if (src_w <= 0 || src_h <= 0 || dest_w <= 0 || dest_h <= 0) return;
+    look_rows drawn;
+    if (src_w <= 0 || src_h <= 0 || dest_w <= 0 || dest_h <= 0) return drawn;
     const int mx = std::max(1, dest_w / src_w);
     const int my = std::max(1, dest_h / src_h);
     const bool linear = sharp && (mx > 1 || my > 1);
@@ -143,6 +143,8 @@ void draw_scaled(const uint32_t* src, int src_w, int src_h, uint32_t* dest, int 
     for (int y = 0; y < dest_h; ++y) {
         uint32_t* out = dest + static_cast<ptrdiff_t>(y) * dest_pitch;
         const tap& t = ys[static_cast<size_t>(y)];
+        if (changed && !changed[t.first] && !changed[t.second]) continue;
+        // A row of the same taps as the one above was drawn with it.
         if (y > 0 && t == ys[static_cast<size_t>(y) - 1]) {
             std::memcpy(out, out - dest_pitch, row_bytes);
         } else if (t.weight == 0) {
@@ -152,5 +154,7 @@ void draw_scaled(const uint32_t* src, int src_w, int src_h, uint32_t* dest, int 
             const uint32_t* b = scaled(t.second);
             blend_rows(a, b, t.weight, out, dest_w);
         }
+        drawn.add(y);
     }
+    return drawn;
 }

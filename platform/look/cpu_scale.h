@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/look/look_rows.h"
+
 // Draws the src_w x src_h picture `src` into the dest_w x dest_h rectangle
 // whose top-left pixel is `dest`, rows `dest_pitch` pixels apart. Pixels
 // are sampled at their centres, as OpenGL does: nearest neighbour, or with
@@ -13,5 +15,9 @@
 // (dest_w / src_w across, dest_h / src_h down, at least 1) and that is
 // filtered linearly to the rectangle, with weights in 1/256 steps; where no
 // multiple above 1 fits, sharp is nearest too.
-void draw_scaled(const uint32_t* src, int src_w, int src_h, uint32_t* dest, int dest_pitch, int dest_w, int dest_h,
-                 bool sharp);
+//
+// With `changed` (a flag for each source row), only the output rows made
+// from a changed row are drawn; the others are left as they are. Returns the
+// output rows [first, end) that were drawn (first == end: none).
+look_rows draw_scaled(const uint32_t* src, int src_w, int src_h, uint32_t* dest, int dest_pitch, int dest_w, int dest_h,
+                      bool sharp, const uint8_t* changed = nullptr);

@@ -3,7 +3,9 @@
 // each output row the light that each of its three beam lines gives for
 // each of the 256 signal values. A frame is then table lookups and sums in
 // integers: the light in 2^-24 of full (fine enough that the darkest
-// levels survive the trip to light and back), the signal in bytes.
+// levels survive the trip to light and back), the signal in bytes; once for
+// each run of pixels whose three lines stay the same colour, which at the
+// usual sizes is a few pixels of each source pixel's width.
 #include "platform/look/crt.h"
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -87,7 +90,8 @@ std::vector<column> columns(int src_w, int dest_w)
 // each signal value, for one output row.
 struct row_light {
     std::array<std::array<uint32_t, 256>, 3> of_signal;
-    int whole = -1;  // the one line that fills the pixel (flat lines only), else -1
+    int whole = -1;                // the one line that fills the pixel (flat lines only), else -1
+    std::array<bool, 3> lit = {};  // whether each line gives the row any light
 };
 
 // The tables of every output row of a dest_h tall picture. Rows at the same
@@ -128,8 +132,10 @@ rows_light make_rows(int dest_h)
                 covered += overlap[j];
             }
             row_light r{};
-            for (int j = 0; j < 3; ++j)
+            for (int j = 0; j < 3; ++j) {
                 if (!lines && overlap[j] == covered) r.whole = j;
+                r.lit[static_cast<size_t>(j)] = lines || overlap[j] > 0;
+            }
             for (int j = 0; j < 3; ++j) {
                 const double d = static_cast<double>(offset) / (2 * h) + (1 - j) - 0.5;
                 for (int c = 0; c < 256; ++c) {
@@ -173,7 +179,7 @@ const layout& layout_for(int src_w, int dest_w, int dest_h)
 }
 
 // One source row as a beam line across the output: each column's signal,
-// 0x00RRGGBB.
+// byte 3 the first pixel's.
 void beam_row(const uint32_t* row, const std::vector<column>& cols, uint32_t* out)
 {
     const light_tables& l = light();
@@ -189,7 +195,7 @@ void beam_row(const uint32_t* row, const std::vector<column>& cols, uint32_t* ou
             continue;
         }
         const uint32_t b = row[c.second];
-        uint32_t mixed = 0;
+        uint32_t mixed = a & 0xFF000000;
         for (int shift : {16, 8, 0}) {
             const uint32_t la = l.of_signal[a >> shift & 0xFF];
             const uint32_t lb = l.of_signal[b >> shift & 0xFF];
@@ -203,29 +209,62 @@ void beam_row(const uint32_t* row, const std::vector<column>& cols, uint32_t* ou
 
 bool crt_shows_lines(int height) { return height >= CRT_MIN_PIXELS_PER_LINE * CRT_BEAM_LINES; }
 
-void draw_crt(const uint32_t* src, int src_w, int src_h, uint32_t* dest, int dest_pitch, int dest_w, int dest_h)
+look_rows draw_crt(const uint32_t* src, int src_w, int src_h, uint32_t* dest, int dest_pitch, int dest_w, int dest_h,
+                   const uint8_t* changed)
 {
-    if (src_w <= 0 || src_h <= 0 || dest_w <= 0 || dest_h <= 0) return;
+    look_rows drawn;
+    if (src_w <= 0 || src_h <= 0 || dest_w <= 0 || dest_h <= 0) return drawn;
     const layout& lay = layout_for(src_w, dest_w, dest_h);
     const light_tables& l = light();
 
-    // Beam lines of source rows, row r in slot r % 4 (an output row needs
-    // three consecutive lines, at most three rows); a line outside the
-    // picture is black.
-    const size_t width = static_cast<size_t>(dest_w);
-    std::vector<uint32_t> slots(5 * width);
-    int held[4] = {-1, -1, -1, -1};
-    const uint32_t* black = slots.data() + 4 * width;
-    const auto line = [&](int k) -> const uint32_t* {
-        if (k < 0 || k >= CRT_BEAM_LINES) return black;
-        const int r = static_cast<int>(static_cast<int64_t>(k) * src_h / CRT_BEAM_LINES);
-        uint32_t* slot = slots.data() + static_cast<size_t>(r % 4) * width;
-        if (held[r % 4] != r) {
-            beam_row(src + static_cast<ptrdiff_t>(r) * src_w, lay.cols, slot);
-            held[r % 4] = r;
-        }
-        return slot;
+    // The source row of beam line k, -1 outside the picture (black).
+    const auto row_of = [&](int k) {
+        return k < 0 || k >= CRT_BEAM_LINES ? -1 : static_cast<int>(static_cast<int64_t>(k) * src_h / CRT_BEAM_LINES);
     };
+    const auto stale = [&](int k) {
+        const int r = row_of(k);
+        return !changed || (r >= 0 && changed[r]);
+    };
+    // Beam lines of source rows, row r in slot r % 4 (an output row needs
+    // three consecutive lines, at most three rows), each with the columns
+    // where its colour changes; a line outside the picture is black.
+    struct beam {
+        std::vector<uint32_t> pixels;
+        std::vector<int> edges;
+        int row = -1;
+    };
+    const size_t width = static_cast<size_t>(dest_w);
+    thread_local beam slots[5];
+    for (beam& b : slots) {
+        b.pixels.assign(width, 0);
+        b.edges.assign(1, dest_w);
+        b.row = -1;
+    }
+    const beam& black = slots[4];
+    const auto line = [&](int k) -> const beam& {
+        const int r = row_of(k);
+        if (r < 0) return black;
+        beam& b = slots[r % 4];
+        if (b.row != r) {
+            beam_row(src + static_cast<ptrdiff_t>(r) * src_w, lay.cols, b.pixels.data());
+            b.edges.resize(width);
+            size_t count = 0;
+            for (size_t x = 1; x < width; ++x) {
+                b.edges[count] = static_cast<int>(x);
+                count += b.pixels[x] != b.pixels[x - 1];
+            }
+            b.edges.resize(count);
+            b.edges.push_back(dest_w);
+            b.row = r;
+        }
+        return b;
+    };
+    // Where the runs of equal pixels of an output row end: where any of its
+    // lines that gives light changes colour, and the row's end; kept for the
+    // rows of the same lines.
+    thread_local std::vector<int> merged;
+    thread_local std::vector<int> merging;
+    int merged_rows[3] = {-2, -2, -2};
 
     for (int y = 0; y < dest_h; ++y) {
         const int n = lay.rows.nearest[static_cast<size_t>(y)];
@@ -234,20 +273,68 @@ void draw_crt(const uint32_t* src, int src_w, int src_h, uint32_t* dest, int des
         // Most rows of the softened sharp look lie within one line: that
         // line as it is.
         if (t.whole >= 0) {
-            std::memcpy(out, line(n - 1 + t.whole), width * sizeof(uint32_t));
+            if (!stale(n - 1 + t.whole)) continue;
+            std::memcpy(out, line(n - 1 + t.whole).pixels.data(), width * sizeof(uint32_t));
+            drawn.add(y);
             continue;
         }
-        const uint32_t* a = line(n - 1);
-        const uint32_t* b = line(n);
-        const uint32_t* c = line(n + 1);
-        for (size_t x = 0; x < width; ++x) {
-            uint32_t pixel = 0;
+        if (!stale(n - 1) && !stale(n) && !stale(n + 1)) continue;
+        const beam* lines[3] = {&line(n - 1), &line(n), &line(n + 1)};
+        // A line that gives no light, or is of the same source row as one
+        // before it, adds no edges.
+        int rows[3] = {row_of(n - 1), row_of(n), row_of(n + 1)};
+        for (int j = 0; j < 3; ++j)
+            if (!t.lit[static_cast<size_t>(j)] || std::find(rows, rows + j, rows[j]) != rows + j) rows[j] = -1;
+        const std::vector<int>* ends = &black.edges;
+        int distinct = 0;
+        size_t listed = 0;
+        for (int j = 0; j < 3; ++j) {
+            if (rows[j] < 0) continue;
+            if (distinct++ == 0) ends = &lines[j]->edges;
+            listed += lines[j]->edges.size();
+        }
+        // Lines that change nearly everywhere (a noisy picture) would cost
+        // more to merge than their runs save: every pixel on its own.
+        const bool dense = distinct > 1 && 4 * listed > 5 * width;
+        if (dense) {
+            ends = nullptr;
+        } else if (distinct > 1) {
+            if (!std::equal(rows, rows + 3, merged_rows)) {
+                merged.clear();
+                for (int j = 0; j < 3; ++j) {
+                    if (rows[j] < 0) continue;
+                    merging.clear();
+                    std::set_union(merged.begin(), merged.end(), lines[j]->edges.begin(), lines[j]->edges.end(),
+                                   std::back_inserter(merging));
+                    merged.swap(merging);
+                }
+                std::copy(rows, rows + 3, merged_rows);
+            }
+            ends = &merged;
+        }
+        const uint32_t* a = lines[0]->pixels.data();
+        const uint32_t* b = lines[1]->pixels.data();
+        const uint32_t* c = lines[2]->pixels.data();
+        const auto shade = [&](size_t x) {
+            uint32_t pixel = b[x] & 0xFF000000;
             for (int shift : {16, 8, 0}) {
                 const uint32_t sum = t.of_signal[0][a[x] >> shift & 0xFF] + t.of_signal[1][b[x] >> shift & 0xFF] +
                                      t.of_signal[2][c[x] >> shift & 0xFF];
                 pixel |= static_cast<uint32_t>(l.signal(sum)) << shift;
             }
-            out[x] = pixel;
+            return pixel;
+        };
+        if (dense) {
+            for (size_t x = 0; x < width; ++x) out[x] = shade(x);
+        } else {
+            // Between those columns every pixel is the same.
+            size_t x = 0;
+            for (const int next : *ends) {
+                const uint32_t pixel = shade(x);
+                for (; x < static_cast<size_t>(next); ++x) out[x] = pixel;
+            }
         }
+        drawn.add(y);
     }
+    return drawn;
 }

@@ -44,6 +44,8 @@ static blink_phase last_blink;
 static bool have_last = false;
 // That picture at the recorded size, as Y4M planes and as RGB for ffmpeg.
 static std::vector<uint32_t> scaled;
+// What `scaled` holds, for drawing it in a look again.
+static look_memory scaled_memory;
 static std::vector<uint8_t> planes;
 static std::vector<uint8_t> rgb;
 
@@ -71,6 +73,7 @@ bool recording_reset(const platform_config& config, int video_fd, std::string& e
     look = config.record_look;
     next_frame = 0;
     have_last = false;
+    scaled_memory = {};
     sound_on = !config.record_audio.empty() || !config.record.empty();
     video_on = !config.record_video.empty() || !config.record.empty();
     if (video_on || sound_on) {
@@ -117,7 +120,8 @@ static void convert(const screen_view& view, blink_phase blink)
     scaled.resize(static_cast<size_t>(width) * height);
     // The frame is the whole 4:3 picture, its pixels shown wider or taller.
     if (look)
-        draw_look(*look, pixels, view_width(view), view_height(view), scaled.data(), width, width, height);
+        draw_look(*look, pixels, view_width(view), view_height(view), scaled.data(), width, width, height,
+                  scaled_memory);
     else
         resize_xrgb(pixels, view_width(view), view_height(view), scaled.data(), width, height);
     if (y4m.is_open()) {

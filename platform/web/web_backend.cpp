@@ -261,18 +261,19 @@ EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void*)
 const web_placed* web_place_picture(int out_w, int out_h, int draw)
 {
     static web_placed placed;
-    // The CPU's picture, kept from one frame to the next.
+    // The CPU's picture, kept from one frame to the next, and what it holds.
     static std::vector<uint32_t> drawn;
+    static look_memory memory;
     const scale_mode look = platform_settings().scale;
     const picture_placement p = place_picture(look, out_w, out_h, screen.width, screen.height);
-    placed = {p.x, p.y, p.w, p.h, shader_look(look), nullptr};
+    placed = {p.x, p.y, p.w, p.h, shader_look(look), nullptr, 0, 0};
     if (draw) {
         drawn.resize(static_cast<size_t>(p.w) * static_cast<size_t>(p.h));
-        draw_look(look, screen.pixels, screen.width, screen.height, drawn.data(), p.w, p.w, p.h);
-        // The crt look writes no alpha; the canvas would show none of it.
-        if (look == scale_mode::crt)
-            for (uint32_t& pixel : drawn) pixel |= 0xFF000000u;
+        const look_drawn d =
+            draw_look(look, screen.pixels, screen.width, screen.height, drawn.data(), p.w, p.w, p.h, memory);
         placed.pixels = reinterpret_cast<const uint8_t*>(drawn.data());
+        placed.first_row = d.rows.first;
+        placed.end_row = d.rows.end;
     }
     return &placed;
 }

@@ -43,6 +43,8 @@ struct web_placed {
     int32_t x, y, w, h;     // the picture's rectangle in the output (place_picture)
     int32_t look;           // the look as the fragment shader numbers it (shader_look)
     const uint8_t* pixels;  // the picture drawn in it on the CPU, w x h RGBA bytes; null unless asked for
+    int32_t first_row;      // the rows of it that changed since the last call, [first_row, end_row)
+    int32_t end_row;
 };
 
 // What web_library.js calls back: where the screen last shown goes in an

@@ -73,17 +73,22 @@ mergeInto(LibraryManager.library, {
       var g = VM.canvas.getContext('2d', { alpha: false });
       var p = _web_place_picture(w, h, 1) >> 2;
       var x = HEAP32[p], y = HEAP32[p + 1], dw = HEAP32[p + 2], dh = HEAP32[p + 3];
-      // The borders stay black until the picture's place changes.
+      // The borders stay black until the picture's place changes; until
+      // then only the picture's rows that changed are put again.
       var place = [w, h, x, y, dw, dh].join();
+      var first = HEAP32[p + 6], end = HEAP32[p + 7];
       if (resized || place !== VM.place) {
         g.fillStyle = '#000';
         g.fillRect(0, 0, w, h);
         VM.place = place;
+        first = 0;
+        end = dh;
       }
       // A canvas a few pixels small holds no picture.
       if (dw === 0 || dh === 0) return;
+      if (first === end) return;
       var drawn = new Uint8ClampedArray(HEAPU8.buffer, HEAPU32[p + 5], dw * dh * 4);
-      g.putImageData(new ImageData(drawn, dw, dh), x, y);
+      g.putImageData(new ImageData(drawn, dw, dh), x, y, 0, first, dw, end - first);
     },
 
     // The same look from the looks' fragment shader: the screen's indexes
@@ -278,6 +283,12 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('pointerdown', _web_audio_start);
     window.addEventListener('resize', function () { VM.dirty = true; });
     if (window.ResizeObserver) new ResizeObserver(function () { VM.dirty = true; }).observe(VM.canvas.parentElement);
+    // A 2D canvas the browser lost and gave back is blank: the whole
+    // picture goes again, not only the rows that changed.
+    document.addEventListener('contextrestored', function () {
+      VM.place = '';
+      VM.dirty = true;
+    }, true);
     // A page hidden meanwhile holds the machine at once, not at the end of
     // a long wait; one shown again goes on at once.
     document.addEventListener('visibilitychange', function () {

@@ -35,6 +35,7 @@ void event_loop::handle(const SDL_Event& e)
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) keep_to_largest(w);
+        w.drawn = {};
         dirty = true;
         break;
     case SDL_MOUSEMOTION:

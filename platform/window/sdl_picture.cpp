@@ -90,46 +90,60 @@ static void present_rendered(window_state& w, const uint32_t* pixels, int src_w,
 // The same picture scaled on the CPU into the window's surface, which SDL
 // hands to the X server in shared memory where it can. A picture that does
 // not fit the window, or a surface that is not 0x00RRGGBB, goes through a
-// staging buffer.
+// staging buffer. Only the rows that changed since the last picture are
+// drawn and handed on, as long as the surface is the one drawn last.
 static void present_on_surface(window_state& w, const uint32_t* pixels, int src_w, int src_h, int out_w, int out_h)
 {
     SDL_Surface* surface = SDL_GetWindowSurface(w.window);
     if (!surface) return;
+    if (surface != w.drawn_on) w.drawn = {};
+    w.drawn_on = surface;
     // The surface has SDL's idea of the window's size (out_w x out_h as the
     // X server has it), which a full-screen request no one acted on leaves
     // wrong: the picture goes where the server shows it.
     const picture_placement p =
         place_picture(w.scale, std::min(out_w, surface->w), std::min(out_h, surface->h), src_w, src_h);
     const SDL_Rect dest{p.x, p.y, p.w, p.h};
-    const SDL_Rect borders[4] = {
-        {0, 0, surface->w, dest.y},
-        {0, dest.y + dest.h, surface->w, surface->h - dest.y - dest.h},
-        {0, dest.y, dest.x, dest.h},
-        {dest.x + dest.w, dest.y, surface->w - dest.x - dest.w, dest.h},
-    };
-    SDL_FillRects(surface, borders, 4, SDL_MapRGB(surface->format, 0, 0, 0));
     const SDL_Rect whole{0, 0, surface->w, surface->h};
     SDL_Rect visible{};
+    look_drawn drawn{{}, true};
     if (SDL_IntersectRect(&dest, &whole, &visible) && (!SDL_MUSTLOCK(surface) || SDL_LockSurface(surface) == 0)) {
         const Uint32 format = surface->format->format;
         uint8_t* target = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(visible.y) * surface->pitch +
                           static_cast<ptrdiff_t>(visible.x) * surface->format->BytesPerPixel;
         if ((format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) &&
             SDL_RectEquals(&visible, &dest)) {
-            draw_look(w.scale, pixels, src_w, src_h, reinterpret_cast<uint32_t*>(target), surface->pitch / 4, dest.w,
-                      dest.h);
+            drawn = draw_look(w.scale, pixels, src_w, src_h, reinterpret_cast<uint32_t*>(target), surface->pitch / 4,
+                              dest.w, dest.h, w.drawn);
         } else {
             static std::vector<uint32_t> staging;
             staging.resize(static_cast<size_t>(dest.w) * static_cast<size_t>(dest.h));
-            draw_look(w.scale, pixels, src_w, src_h, staging.data(), dest.w, dest.w, dest.h);
-            const uint32_t* from =
-                staging.data() + static_cast<ptrdiff_t>(visible.y - dest.y) * dest.w + (visible.x - dest.x);
-            SDL_ConvertPixels(visible.w, visible.h, SDL_PIXELFORMAT_RGB888, from, dest.w * 4, format, target,
-                              surface->pitch);
+            drawn = draw_look(w.scale, pixels, src_w, src_h, staging.data(), dest.w, dest.w, dest.h, w.drawn);
+            // The drawn rows within the surface.
+            const int first = std::max(drawn.rows.first, visible.y - dest.y);
+            const int end = std::min(drawn.rows.end, visible.y - dest.y + visible.h);
+            if (first < end)
+                SDL_ConvertPixels(
+                    visible.w, end - first, SDL_PIXELFORMAT_RGB888,
+                    staging.data() + static_cast<ptrdiff_t>(first) * dest.w + (visible.x - dest.x), dest.w * 4, format,
+                    target + static_cast<ptrdiff_t>(first - (visible.y - dest.y)) * surface->pitch, surface->pitch);
         }
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     }
-    SDL_UpdateWindowSurface(w.window);
+    if (drawn.fresh) {
+        const SDL_Rect borders[4] = {
+            {0, 0, surface->w, dest.y},
+            {0, dest.y + dest.h, surface->w, surface->h - dest.y - dest.h},
+            {0, dest.y, dest.x, dest.h},
+            {dest.x + dest.w, dest.y, surface->w - dest.x - dest.w, dest.h},
+        };
+        SDL_FillRects(surface, borders, 4, SDL_MapRGB(surface->format, 0, 0, 0));
+        SDL_UpdateWindowSurface(w.window);
+        return;
+    }
+    SDL_Rect rows{dest.x, dest.y + drawn.rows.first, dest.w, drawn.rows.end - drawn.rows.first};
+    SDL_Rect shown{};
+    if (SDL_IntersectRect(&rows, &whole, &shown)) SDL_UpdateWindowSurfaceRects(w.window, &shown, 1);
 }
 
 void present(window_state& w, const screen_view& view)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/look/draw_look.h"
 #include "platform/pc/machine.h"
 #include "platform/platform.h"
 #include "platform/window/sdl_gl.h"
@@ -37,6 +38,11 @@ struct window_state {
     int presented_h = 0;
     int presents_at_size = 0;
     bool present_again = false;
+    // The picture the surface holds (the surface path), forgotten at every
+    // window event: a resize makes a new surface, and an exposure asks for
+    // the whole of it again.
+    look_memory drawn;
+    SDL_Surface* drawn_on = nullptr;  // the surface it holds, so that another is drawn whole
 };
 
 // Opens the window as `config` asks (full screen, scaling) and chooses how
