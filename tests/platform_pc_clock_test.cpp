@@ -98,4 +98,32 @@ TEST(Clock, FramesPacedAtAChosenRateOrAtZeroOnePerRefresh)
     EXPECT_EQ(clock_now_ns(), refresh_start_ns(1000));
 }
 
+// Slot k of N frames a second starts at floor(k * 10^9 / N) ns: each frame
+// waits for the next start, whether N divides a second or not, and a frame
+// that ends late (the palette's port time) waits for the slot after it.
+class FramesPacedAtN : public ::testing::TestWithParam<int> {};
+
+int64_t slot_start_ns(int64_t k, int fps) { return k * 1000000000 / fps; }
+
+TEST_P(FramesPacedAtN, EachFrameTakesTheNextSlot)
+{
+    const int fps = GetParam();
+    platform_config c = test_machine_config();
+    c.fps = fps;
+    platform_reset_for_tests(c);
+    int64_t k = 0;
+    while (k < 3 * fps && k < 1000) {
+        end_of_frame("test", 0, 0);
+        ASSERT_EQ(clock_now_ns(), slot_start_ns(++k, fps)) << "frame " << k;
+    }
+    const int64_t late = clock_now_ns() + 1000000000 / fps / 2 + 1;
+    while (clock_now_ns() < late) vga_inp(0x3DA);  // a microsecond a read
+    while (slot_start_ns(k, fps) <= clock_now_ns()) ++k;
+    end_of_frame("test", 0, 0);
+    EXPECT_EQ(clock_now_ns(), slot_start_ns(k, fps));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, FramesPacedAtN,
+                         ::testing::Values(1, 2, 10, 20, 30, 35, 50, 60, 69, 71, 140, 1000, 100000));
+
 }  // namespace

@@ -1,9 +1,12 @@
 // Whole passes of the program at every pacing, each a child with a time
-// limit: every combination of --clock and --fps ends its pass by itself. The
-// credits end when their page timer, which runs on the clock, reaches 99
-// seconds; unpaced on the virtual clock, the clock once stood still there and
-// the run never ended. The real-clock passes take minutes each, so one test
-// runs the four side by side (label "slow").
+// limit: every combination of --clock and --fps ends its pass by itself, and
+// the credits last as long in demo time at every rate. The credits end when
+// their page timer, which runs on the clock, reaches 99 seconds; unpaced on
+// the virtual clock, or paced at a rate that does not divide a second into
+// whole nanoseconds, the clock once stood still there and the run never
+// ended. The real-clock passes take minutes each, so one test runs the four
+// side by side (label "slow"); the virtual passes at the highest rate, ten
+// million frames of credits, are slow too.
 #include <gtest/gtest.h>
 
 #include <future>
@@ -11,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/display_refresh.h"
 #include "support/files.h"
 #include "support/headless_run.h"
 #include "support/program_run.h"
@@ -61,10 +65,42 @@ TEST_P(PassEnds, ByItselfWithTheStatistics) { expect_ended_with_the_statistics(p
 
 std::string case_name(const ::testing::TestParamInfo<pacing>& info) { return std::string("Fps") + info.param.fps; }
 
-INSTANTIATE_TEST_SUITE_P(VirtualClock, PassEnds,
-                         ::testing::Values(pacing{"virtual", "0", "1"}, pacing{"virtual", "1", "1"},
-                                           pacing{"virtual", "70", "1"}, pacing{"virtual", "1000", "1"}),
-                         case_name);
+// Rates that divide a second and rates that do not, and the highest, at
+// which the credits alone are ten million frames: a whole pass adds only
+// parts of a fixed number of frames, so it runs the credits (START 8) alone.
+const char* const VIRTUAL_RATES[] = {"0",  "1",  "2",  "10", "20", "30",  "35",
+                                     "50", "60", "69", "70", "71", "140", "1000"};
+constexpr const char* HIGHEST_RATE = "100000";
+
+std::vector<pacing> virtual_pacings(const char* start)
+{
+    std::vector<pacing> pacings;
+    for (const char* fps : VIRTUAL_RATES) pacings.push_back({"virtual", fps, start});
+    if (std::string(start) == "8") pacings.push_back({"virtual", HIGHEST_RATE, start});
+    return pacings;
+}
+
+INSTANTIATE_TEST_SUITE_P(VirtualClock, PassEnds, ::testing::ValuesIn(virtual_pacings("1")), case_name);
+
+// The credits last as long in demo time at every rate: their text 99
+// seconds of the page timer, then 64 frames of fading, so that a low rate
+// makes only the fade longer. The statistics' animation time of START 8 is
+// theirs alone.
+class CreditsLast : public ::testing::TestWithParam<pacing> {};
+
+TEST_P(CreditsLast, TheirTextAndTheirFadeAtEveryRate)
+{
+    // Ten million frames take a while under the sanitizers.
+    const pass p = play(GetParam(), GetParam().fps == std::string(HIGHEST_RATE) ? 500 : 120, false);
+    ASSERT_EQ(p.run.status, 0) << p.run.err;
+    const int fps = std::stoi(GetParam().fps);
+    const double frames_per_second = fps == 0 || fps == 70 ? REFRESHES_PER_SECOND : fps;
+    // Whole seconds, and a frame's slot either way.
+    EXPECT_NEAR(read_statistics(p.run.out).animation_seconds, 99 + 64 / frames_per_second, 1 + 1 / frames_per_second)
+        << p.run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(VirtualClock, CreditsLast, ::testing::ValuesIn(virtual_pacings("8")), case_name);
 
 // The four run at once: their length is the clock's, whatever they share.
 TEST(RealClock, EveryPassEndsByItselfWithTheStatistics)

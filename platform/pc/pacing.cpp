@@ -21,7 +21,12 @@ void end_of_frame(const char* part, int frame, int64_t d_frames)
         clock_wait_until(next_refresh_after(now));
         return;
     }
-    // Slot k of N frames per second starts at k * 10^9 / N ns.
-    const int64_t next_slot = mul_div_floor(now, fps, 1000000000) + 1;
-    clock_wait_until(mul_div_floor(next_slot, 1000000000, fps));
+    // Slot k of N frames per second starts at floor(k * 10^9 / N) ns. The
+    // frame's slot is the last to start at or before `now`; reckoned as
+    // floor(now * N / 10^9), a frame ending on a start rounded down would
+    // fall in the slot before and wait for the start it stands on, and the
+    // virtual clock would stand still.
+    const int64_t slot = mul_div_floor(now + 1, fps, 1000000000);
+    const int64_t holding = mul_div_floor(slot, 1000000000, fps) <= now ? slot : slot - 1;
+    clock_wait_until(mul_div_floor(holding + 1, 1000000000, fps));
 }
