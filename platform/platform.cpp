@@ -36,6 +36,10 @@ static platform_config settings;
 // (SIGHUP); and how the caller had them, put back when the run is over.
 static constexpr int INTERRUPTS[] = {SIGINT, SIGTERM, SIGHUP};
 static struct sigaction callers_actions[std::size(INTERRUPTS)];
+// SIGXFSZ is ignored for the run, so that a file-size limit fails the write
+// (EFBIG) as a full disk does, said in one line, instead of killing the
+// program without a word; and how the caller had it.
+static struct sigaction callers_sigxfsz;
 // False when an output is written to standard output itself: the text
 // screen would land inside it (after a pipe's stream, over a file's start).
 static bool text_screen_on_stdout = true;
@@ -95,9 +99,10 @@ void platform_reset_for_tests(const platform_config& config)
 
 static void on_interrupt(int) { run_interrupted = true; }
 
-// Without SA_RESTART, so that a signal also breaks off a blocking call. A
-// signal the caller ignores (nohup, a background job) stays ignored.
-static void catch_interrupts()
+// The interrupts without SA_RESTART, so that a signal also breaks off a
+// blocking call; one the caller ignores (nohup, a background job) stays
+// ignored. And SIGXFSZ ignored.
+static void catch_signals()
 {
     struct sigaction action {};
     action.sa_handler = on_interrupt;
@@ -106,11 +111,16 @@ static void catch_interrupts()
         sigaction(INTERRUPTS[i], nullptr, &callers_actions[i]);
         if (callers_actions[i].sa_handler != SIG_IGN) sigaction(INTERRUPTS[i], &action, nullptr);
     }
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &callers_sigxfsz);
 }
 
-static void restore_interrupts()
+static void restore_signals()
 {
     for (size_t i = 0; i < std::size(INTERRUPTS); ++i) sigaction(INTERRUPTS[i], &callers_actions[i], nullptr);
+    sigaction(SIGXFSZ, &callers_sigxfsz, nullptr);
 }
 
 int platform_run(const platform_config& config, dos_entry entry, int argc, char** argv)
@@ -118,7 +128,7 @@ int platform_run(const platform_config& config, dos_entry entry, int argc, char*
     // Caught before the outputs open: opening a FIFO waits for its reader.
     run_interrupted = false;
     run_failure = nullptr;
-    catch_interrupts();
+    catch_signals();
     std::string error;
     active_backend = &headless_backend();
     int status = 0;
@@ -130,7 +140,7 @@ int platform_run(const platform_config& config, dos_entry entry, int argc, char*
         status = config.headless ? run_headless(entry, argc, argv) : run_viewer(entry, argc, argv);
     }
     active_backend = &headless_backend();
-    restore_interrupts();
+    restore_signals();
     return status;
 }
 

@@ -235,8 +235,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, KilledEncoder,
 
 // A file ffmpeg cannot make is one line and status 1: a missing folder or a
 // file in its place is found before ffmpeg starts and told as for the other
-// outputs, a full disk in ffmpeg's own first words; nothing else of
-// ffmpeg's reaches the terminal.
+// outputs, a full disk in ffmpeg's own first words or the signal that
+// ended it; nothing else of ffmpeg's reaches the terminal.
 TEST(Ffmpeg, AFileItCannotMakeIsOneLineAndStatus1)
 {
     if (!have_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
@@ -248,8 +248,9 @@ TEST(Ffmpeg, AFileItCannotMakeIsOneLineAndStatus1)
     } cases[] = {
         {"nowhere/v.mkv", 0, "velmarik: cannot create 'nowhere/v.mkv': ", "No such file or directory"},
         {"a-file/v.mp4", 0, "velmarik: cannot create 'a-file/v.mp4': ", "Not a directory"},
-        {"full.mkv", 100000, "velmarik: ffmpeg could not make 'full.mkv': ", "File too large"},
-        {"full.mp4", 100000, "velmarik: ffmpeg could not make 'full.mp4': ", "File too large"},
+        // A file-size limit kills ffmpeg as it would under the shell.
+        {"full.mkv", 100000, "velmarik: ffmpeg could not make 'full.mkv': ", "signal 25 (File size limit exceeded)"},
+        {"full.mp4", 100000, "velmarik: ffmpeg could not make 'full.mp4': ", "signal 25 (File size limit exceeded)"},
     };
     for (const auto& c : cases) {
         const scratch_folder scratch("record");

@@ -112,10 +112,10 @@ pid_t start_program(const program_call& call, int out, int err, bool on_terminal
     set_signal(SIGINT, SIG_DFL);
     set_signal(SIGTERM, SIG_DFL);
     set_signal(SIGPIPE, call.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+    set_signal(SIGXFSZ, SIG_DFL);
     if (call.file_size_limit > 0) {
         const rlimit limit{static_cast<rlim_t>(call.file_size_limit), static_cast<rlim_t>(call.file_size_limit)};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        set_signal(SIGXFSZ, SIG_IGN);
     }
     if (call.open_files_limit > 0) {
         const rlimit limit{static_cast<rlim_t>(call.open_files_limit), static_cast<rlim_t>(call.open_files_limit)};

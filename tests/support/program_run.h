@@ -15,7 +15,7 @@ enum class output_reader {
 };
 
 // One child to run. Standard input is /dev/null unless it runs on a
-// terminal; SIGINT, SIGTERM and SIGPIPE are as a shell leaves them for a
+// terminal; SIGINT, SIGTERM, SIGPIPE and SIGXFSZ are as a shell leaves them for a
 // foreground command, and no signal is blocked.
 struct program_call {
     std::vector<std::string> args;  // after the program's name
@@ -23,9 +23,12 @@ struct program_call {
     std::string dir;                // the working folder; empty: this process's
     std::vector<std::string> env;   // "NAME=value" set, "NAME" removed, over this process's environment
     bool ignore_sigpipe = false;    // as under some shells and services
-    long file_size_limit = 0;       // bytes; a write past it fails as on a full disk (SIGXFSZ ignored); 0: none
-    long open_files_limit = 0;      // descriptors the child may hold at once (RLIMIT_NOFILE); 0: as this process
-    std::vector<int> closed;        // standard descriptors (0, 1, 2) the child starts with closed, as `2>&-` does
+    // Bytes (0: none), as `ulimit -f` sets it: SIGXFSZ comes as a shell
+    // leaves it (its default kills), and a write past the limit fails
+    // (EFBIG) where it is ignored.
+    long file_size_limit = 0;
+    long open_files_limit = 0;  // descriptors the child may hold at once (RLIMIT_NOFILE); 0: as this process
+    std::vector<int> closed;    // standard descriptors (0, 1, 2) the child starts with closed, as `2>&-` does
     // For run_program: how standard output is read, whether standard error
     // goes with it, and after how long the child is killed, with every
     // process it started.

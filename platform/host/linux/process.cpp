@@ -113,7 +113,9 @@ child_process* child_start(const std::vector<std::string>& args, int pipes, std:
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (const int s : {SIGPIPE, SIGINT, SIGTERM}) sigaddset(&defaults, s);
+    // SIGXFSZ too: the program ignores it for itself, and the child meets a
+    // file-size limit as it would under the shell.
+    for (const int s : {SIGPIPE, SIGINT, SIGTERM, SIGXFSZ}) sigaddset(&defaults, s);
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
