@@ -159,9 +159,10 @@ static bool colours_on_standard_output()
 }
 
 // A failed output fails the run, whatever else ended it (an abort's 255, a
-// used-up key script's 3), but for an interrupt: that run ends 130 as asked,
-// and the output's own line says what was lost.
-static int with_failed_output(int status) { return status == 130 ? 130 : 1; }
+// used-up key script's 3), but for an interrupt, even one that came as the
+// run was finishing: that run ends 130 as asked, and the output's own line
+// says what was lost.
+static int with_failed_output(int status) { return status == 130 || run_interrupted.load() ? 130 : 1; }
 
 static bool finish_text_log(std::string& error) { return text_log_close(clock_now_ns(), error); }
 
@@ -209,15 +210,10 @@ int platform_run_entry(dos_entry entry, int argc, char** argv)
     try {
         status = entry(argc, argv);
     } catch (const platform_ended& e) {
-        // An interrupt also breaks off a write the program was blocked in
-        // (a pipe nobody reads, a paused terminal): the run ends as
-        // interrupted, not with that write's error.
-        if (run_interrupted.load()) {
-            status = 130;
-        } else {
-            if (!e.message.empty()) std::fprintf(stderr, "%s\n", e.message.c_str());
-            status = e.status;
-        }
+        // An output that an interrupt left incomplete (its reader took no
+        // more within the grace) says so; the run ends as interrupted.
+        if (!e.message.empty()) std::fprintf(stderr, "%s\n", e.message.c_str());
+        status = run_interrupted.load() ? 130 : e.status;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "velmarik: %s\n", e.what());
         status = 1;

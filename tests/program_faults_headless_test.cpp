@@ -205,32 +205,46 @@ TEST(HeadlessFaults, BlockedInAnOpen)
     }
 }
 
-// SIGTERM while the program is blocked writing its frame log into a pipe
-// that nobody reads: the write breaks off, and the run must end as
-// interrupted, not with that write's error.
-TEST(HeadlessFaults, BlockedInAWrite)
+// Every output into a pipe whose reader has stopped, a signal while the
+// program waits for it: the write gives way within the grace, and the run
+// ends as interrupted with one line naming what is incomplete, as for a
+// stalled ffmpeg. The run is on the virtual clock: it fills the pipe at
+// once, then waits. (The promise is half a second; a hang is what this
+// catches.)
+TEST(HeadlessFaults, AStalledReaderGivesWayToTheInterrupt)
 {
-    scratch_folder tmp("faults");
-    const std::string fifo = tmp.path + "/frames";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // held open, never read
-    ASSERT_GE(reader, 0);
-    const std::string err_path = tmp / "stderr";
-    program_call call;
-    call.args = headless_run({"--frame-log", fifo});
-    const pid_t pid = start_quietly(call, err_path);
-    ASSERT_GT(pid, 0);
-    // The pipe holds 64 KiB, a few seconds of frame lines: the program
-    // blocks within moments of the first part.
-    std::string wchan;
-    EXPECT_TRUE(blocked_in(pid, {"pipe_write"}, wchan)) << wchan;
-    ::kill(pid, SIGTERM);
-    int raw = 0;
-    ::waitpid(pid, &raw, 0);
-    ::close(reader);
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 130);
-    EXPECT_EQ(read_file(err_path), "");
+    static constexpr const char* TOOK_NOTHING = "its reader did not take the rest";
+    const struct {
+        const char* option;
+        const char* name;
+        const char* what;
+        stalled_output output;
+        const char* how = TOOK_NOTHING;
+    } cases[] = {
+        {"--frame-log", "frames.txt", "the frame log", {.signal = SIGTERM}},
+        {"--text-log", "screens.txt", "the text log", {.fill = true, .signal = SIGINT}},
+        {"--record-audio", "sound.wav", "the sound file", {.signal = SIGHUP}},
+        {"--record-video", "video.y4m", "the video file", {.signal = SIGTERM}},
+        {"--snapshot", "end.png", "the picture", {.fill = true, .signal = SIGINT}},
+        {"--snapshot",
+         "nobody.png",
+         "the picture",
+         {.reader = false, .signal = SIGINT},
+         "nothing opened it for reading"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.name);
+        scratch_folder tmp("faults");
+        stalled_output output = c.output;
+        output.fifo = tmp / c.name;
+        const bool snapshot = std::string(c.option) == "--snapshot";
+        program_call call;
+        call.args = headless_run({c.option, snapshot ? "end:" + output.fifo : output.fifo});
+        const stalled_end end = end_with_stalled_output(call, output);
+        EXPECT_EQ(end.status, INTERRUPTED);
+        EXPECT_EQ(end.err, "velmarik: " + std::string(c.what) + " '" + output.fifo + "' is incomplete: " + c.how +
+                               " within 250 ms of the interrupt\n");
+    }
 }
 
 }  // namespace

@@ -204,6 +204,31 @@ TEST(WindowFaults, DisplayLost)
     }
 }
 
+// A recording into a pipe whose reader has stopped: the program's thread
+// waits in its write while the signal comes to the window's, and still gives
+// way within the grace, one line saying the video is incomplete, instead of
+// being left behind.
+TEST(WindowFaults, AStalledReaderGivesWayToTheInterrupt)
+{
+    if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
+    xvfb_server server;
+    ASSERT_EQ(server.problem(), "");
+    scratch_folder tmp("faults");
+    stalled_output output{.fifo = tmp / "video.y4m", .signal = SIGTERM};
+    program_call call;
+    call.args = {"--seed", "1", "--keys", SETUP_KEYS, "--data", VELMARIK_TEST_DATA_DIR, "--record-video", output.fifo};
+    call.env = {"DISPLAY=" + server.display(),
+                "XAUTHORITY=/dev/null",
+                "WAYLAND_DISPLAY",
+                "SDL_VIDEODRIVER",
+                "SDL_AUDIODRIVER=dummy",
+                asan_options_with("detect_leaks=0")};
+    const stalled_end end = end_with_stalled_output(call, output);
+    EXPECT_EQ(end.status, INTERRUPTED);
+    EXPECT_EQ(end.err, "velmarik: the video file '" + output.fifo +
+                           "' is incomplete: its reader did not take the rest within 250 ms of the interrupt\n");
+}
+
 TEST(WindowFaults, Greeting) { end_window_run_in(phase_named("greeting")); }
 TEST(WindowFaults, SetupScreen) { end_window_run_in(phase_named("setup_screen")); }
 TEST(WindowFaults, Fade) { end_window_run_in(phase_named("fade")); }

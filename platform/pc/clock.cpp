@@ -2,6 +2,7 @@
 // of the display and the hooks that run as time moves on.
 #include "platform/pc/clock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -18,6 +19,9 @@
 
 std::atomic<bool> run_interrupted{false};
 std::atomic<const char*> run_failure{nullptr};
+// Host steady time at which the interrupt's grace ends; 0 until a wait has
+// seen the interrupt.
+static std::atomic<int64_t> grace_end_ns{0};
 
 // True on the virtual clock.
 static bool virtual_clock = true;
@@ -61,6 +65,19 @@ void fail_run(const char* message)
     run_interrupted = true;
 }
 
+int output_wait_ms()
+{
+    constexpr int LOOK_AGAIN_MS = 50;
+    if (!run_interrupted.load()) return LOOK_AGAIN_MS;
+    const int64_t now = host_now_ns();
+    // The first wait to see the interrupt begins the grace; the others find
+    // its end.
+    int64_t end = 0;
+    if (grace_end_ns.compare_exchange_strong(end, now + INTERRUPT_GRACE_NS)) end = now + INTERRUPT_GRACE_NS;
+    if (now >= end) return -1;
+    return static_cast<int>(std::min<int64_t>(LOOK_AGAIN_MS, (end - now + 999'999) / 1'000'000));
+}
+
 int64_t host_now_ns()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -76,6 +93,7 @@ void clock_reset(clock_kind kind)
 {
     virtual_clock = kind == clock_kind::virtual_clock;
     virtual_now_ns = 0;
+    grace_end_ns = 0;
     host_start_ns = host_now_ns();
     const std::time_t now = std::time(nullptr);
     calendar_start = static_cast<int64_t>(now);

@@ -62,3 +62,14 @@ extern std::atomic<const char*> run_failure;
 // Ends the run as failed with `message` at the next platform call, as an
 // interrupt does (any thread).
 void fail_run(const char* message);
+
+// Once the run is interrupted, what the outputs still have to write (into
+// a pipe, a FIFO, a terminal, ffmpeg) waits this long at most for their
+// readers, from the first wait that sees the interrupt, all outputs
+// together; then each that is still waiting gives up, incomplete, so that
+// a reader that stopped cannot hold the end.
+constexpr int64_t INTERRUPT_GRACE_NS = 250'000'000;
+// How long a wait for an output's reader may sleep before it looks again,
+// in ms: a little while as the run goes on; once it is interrupted, what is
+// left of the grace, and -1 once that has run out (any thread).
+int output_wait_ms();

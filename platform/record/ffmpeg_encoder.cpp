@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 
@@ -17,9 +16,6 @@
 // video beyond VIDEO_BACKLOG_LIMIT or four frames, whichever is more.
 constexpr size_t AUDIO_BACKLOG_LIMIT = 4 << 20;
 constexpr size_t VIDEO_BACKLOG_LIMIT = 32 << 20;
-// Once the run is interrupted, ffmpeg has this long to take the rest and
-// end; then it is killed, so that a stalled ffmpeg cannot hold the end.
-constexpr int64_t GRACE_NS = 250'000'000;
 
 bool ffmpeg_on_path() { return program_on_path("ffmpeg"); }
 
@@ -121,31 +117,15 @@ bool ffmpeg_encoder::start(const std::string& file_path, int width, int height, 
     return true;
 }
 
-static int64_t steady_ns()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// How long to wait for ffmpeg at most, in milliseconds, before looking
-// again: a little while, or what is left of the grace once the run was
-// interrupted; -1 when that has run out.
-int ffmpeg_encoder::wait_ms()
-{
-    constexpr int LOOK_AGAIN_MS = 50;
-    if (!run_interrupted.load()) return LOOK_AGAIN_MS;
-    const int64_t now = steady_ns();
-    if (give_up_ns == 0) give_up_ns = now + GRACE_NS;
-    if (now >= give_up_ns) return -1;
-    return static_cast<int>(std::min<int64_t>(LOOK_AGAIN_MS, (give_up_ns - now + 999'999) / 1'000'000));
-}
-
 // Waits for ffmpeg to end, its pipes closed, with how it ended; false when
 // it was killed instead, at the end of its grace.
 bool ffmpeg_encoder::reap(std::string& ending)
 {
     for (;;) {
-        const int ms = wait_ms();
+        // Once the run is interrupted, ffmpeg has the grace to take the rest
+        // and end; then it is killed, so that a stalled ffmpeg cannot hold
+        // the end.
+        const int ms = output_wait_ms();
         if (ms < 0) {
             child_kill(child);
             return false;
@@ -158,7 +138,7 @@ std::string ffmpeg_encoder::incomplete() const
 {
     return "velmarik: the video file " + quoted_name(path) +
            " is incomplete: ffmpeg did not take the rest of the recording within " +
-           std::to_string(GRACE_NS / 1'000'000) + " ms of the interrupt";
+           std::to_string(INTERRUPT_GRACE_NS / 1'000'000) + " ms of the interrupt";
 }
 
 // Waits for ffmpeg after it stopped reading and says why it ended.
@@ -201,7 +181,7 @@ bool ffmpeg_encoder::send(size_t max_video, size_t max_audio, std::string& error
         // Interrupted, the run ends at once; while finishing, ffmpeg has its
         // grace to take the rest.
         if (!finishing && run_interrupted.load()) throw platform_ended{130, ""};
-        const int ms = finishing ? wait_ms() : 200;
+        const int ms = finishing ? output_wait_ms() : 200;
         if (ms < 0) {
             gave_up = true;
             return false;
@@ -240,7 +220,6 @@ bool ffmpeg_encoder::finish(std::string& error)
     // The video to its end first; ffmpeg then reads the sound to its end.
     finishing = true;
     gave_up = false;
-    give_up_ns = 0;
     bool sent = send(0, SIZE_MAX, error);
     if (sent) {
         child_close_pipe(child, 0);

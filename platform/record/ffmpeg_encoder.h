@@ -41,7 +41,6 @@ private:
     bool send(size_t max_video, size_t max_audio, std::string& error);
     size_t video_limit() const;
     bool stopped(std::string& error);
-    int wait_ms();
     bool reap(std::string& ending);
     std::string incomplete() const;
     std::string reason(const std::string& ending) const;
@@ -58,9 +57,8 @@ private:
     std::vector<uint8_t> audio;
     size_t audio_sent = 0;
     // Set while the last sound goes out: Ctrl+C no longer cuts it short,
-    // but gives ffmpeg a grace until `give_up_ns` (steady clock, 0: not
-    // begun), after which `gave_up` is set and ffmpeg killed.
+    // but gives ffmpeg the interrupt's grace, after which `gave_up` is set
+    // and ffmpeg killed.
     bool finishing = false;
-    int64_t give_up_ns = 0;
     bool gave_up = false;
 };

@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/host/output_writes.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/vga.h"
 #include "platform/platform.h"
 #include "platform/quoted_name.h"
+#include "platform/record/output_failures.h"
 
 // The --frame-log file, or nullptr.
 static std::FILE* frame_log = nullptr;
@@ -26,7 +28,8 @@ bool frame_log_open(const std::string& path, int fd, std::string& error)
     error.clear();
     frame_log_path = path;
     if (fd < 0) return true;
-    frame_log = ::fdopen(fd, "w");
+    writes_give_way(fd);
+    frame_log = output_stream(fd);
     if (!frame_log) {
         error = "velmarik: cannot create " + quoted_name(path) + ": " + std::strerror(errno);
         ::close(fd);
@@ -45,10 +48,7 @@ bool frame_log_close(std::string& error)
     const bool closed = std::fclose(frame_log) == 0;
     frame_log = nullptr;
     if (flushed && closed) return true;
-    error = "velmarik: cannot write " + quoted_name(frame_log_path) + ": " +
-            std::strerror(!flushed && cause ? cause
-                          : errno           ? errno
-                                            : EIO);
+    error = write_failure("the frame log", frame_log_path, !flushed && cause ? cause : errno);
     return false;
 }
 
@@ -62,7 +62,7 @@ void frame_log_write(const char* part, int frame, int64_t d_frames)
     if (!frame_log) return;
     if (std::fprintf(frame_log, "%s %d %" PRId64 " %08" PRIx32 " %08" PRIx32 "\n", part, frame, d_frames,
                      crc(vga_memory(), SCREEN_BYTES), crc(vga_dac(), DAC_BYTES)) < 0) {
-        const std::string error = "velmarik: cannot write " + quoted_name(frame_log_path) + ": " + std::strerror(errno);
+        const std::string error = write_failure("the frame log", frame_log_path, errno);
         // Closed here, so that the end of the run does not report it again.
         std::fclose(frame_log);
         frame_log = nullptr;

@@ -11,7 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/quoted_name.h"
+#include "platform/host/output_writes.h"
+#include "platform/record/output_failures.h"
 
 // libpng's own handlers print to standard error; ours say nothing, and the
 // caller's message names the file and the reason (errno of the failed write).
@@ -50,22 +51,21 @@ bool write_png(const std::string& path, int width, int height, const uint32_t* p
     std::vector<png_bytep> rows(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) rows[y] = rgb.data() + static_cast<size_t>(y) * width * 3;
 
-    std::FILE* file = std::fopen(path.c_str(), "wbe");
+    const int fd = open_output(path);
+    std::FILE* file = fd >= 0 ? output_stream(fd) : nullptr;
     if (!file) {
-        error = "velmarik: cannot create " + quoted_name(path) + ": " + std::strerror(errno);
+        error = create_failure("the picture", path, errno);
+        if (fd >= 0) ::close(fd);
         return false;
     }
     struct stat made {};
-    const bool regular = ::fstat(fileno(file), &made) == 0 && S_ISREG(made.st_mode);
+    const bool regular = ::fstat(fd, &made) == 0 && S_ISREG(made.st_mode);
     errno = 0;
     const bool written = write_rows(file, width, height, rows.data()) && std::fflush(file) == 0;
     const int cause = errno;
     const bool closed = std::fclose(file) == 0;
     if (written && closed) return true;
-    error = "velmarik: cannot write " + quoted_name(path) + ": " +
-            std::strerror(!written && cause ? cause
-                          : errno           ? errno
-                                            : EIO);
+    error = write_failure("the picture", path, !written && cause ? cause : errno);
     // Half a picture is no picture: the file goes, unless its name now
     // leads to another file (a device, a pipe, a file put in its place).
     struct stat now {};

@@ -10,10 +10,12 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/host/output_writes.h"
 #include "platform/pc/cp437.h"
 #include "platform/pc/machine.h"
 #include "platform/platform.h"
 #include "platform/quoted_name.h"
+#include "platform/record/output_failures.h"
 
 // What a record shows: the text screen and its cursor, or graphics mode.
 struct text_screen {
@@ -87,7 +89,7 @@ static std::string record_lines(const text_screen& s, int64_t ns)
 static std::optional<std::string> write_lines(const std::string& text)
 {
     if (std::fwrite(text.data(), 1, text.size(), text_log) == text.size()) return std::nullopt;
-    const std::string error = "velmarik: cannot write " + quoted_name(text_log_path) + ": " + std::strerror(errno);
+    const std::string error = write_failure("the text log", text_log_path, errno);
     std::fclose(text_log);
     text_log = nullptr;
     return error;
@@ -109,7 +111,8 @@ bool text_log_open(const std::string& path, int fd, std::string& error)
     recorded.reset();
     seen_ns = 0;
     if (fd < 0) return true;
-    text_log = ::fdopen(fd, "w");
+    writes_give_way(fd);
+    text_log = output_stream(fd);
     if (!text_log) {
         error = "velmarik: cannot create " + quoted_name(path) + ": " + std::strerror(errno);
         ::close(fd);
@@ -143,9 +146,6 @@ bool text_log_close(int64_t end_ns, std::string& error)
     const bool closed = std::fclose(text_log) == 0;
     text_log = nullptr;
     if (flushed && closed) return true;
-    error = "velmarik: cannot write " + quoted_name(text_log_path) + ": " +
-            std::strerror(!flushed && cause ? cause
-                          : errno           ? errno
-                                            : EIO);
+    error = write_failure("the text log", text_log_path, !flushed && cause ? cause : errno);
     return false;
 }

@@ -8,7 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/quoted_name.h"
+#include "platform/host/output_writes.h"
+#include "platform/record/output_failures.h"
 
 static void put16(uint8_t* p, uint32_t v)
 {
@@ -55,13 +56,12 @@ wav_writer::~wav_writer()
 
 bool wav_writer::fail(const char* what, std::string& error)
 {
-    error =
-        "velmarik: cannot " + std::string(what) + " " + quoted_name(path) + ": " + std::strerror(errno ? errno : EIO);
+    error = std::string(what) == "create" ? create_failure("the sound file", path, errno)
+                                          : write_failure("the sound file", path, errno);
     if (file) {
         // What reached the file stays playable: cut to whole frames, with
         // their size in the header (a pipe or a device is left as it is).
         std::fflush(file);
-        const int fd = fileno(file);
         const off_t end = seekable ? ::lseek(fd, 0, SEEK_END) : -1;
         if (end >= 44) {
             const uint64_t kept = (static_cast<uint64_t>(end) - 44) / 4 * 4;
@@ -75,6 +75,7 @@ bool wav_writer::fail(const char* what, std::string& error)
         std::fclose(file);
     }
     file = nullptr;
+    fd = -1;
     return false;
 }
 
@@ -83,10 +84,10 @@ bool wav_writer::write_sizes()
 {
     uint8_t header[44];
     make_header(header, rate, data_bytes);
-    return std::fflush(file) == 0 && ::pwrite(fileno(file), header, sizeof header, 0) == sizeof header;
+    return std::fflush(file) == 0 && ::pwrite(fd, header, sizeof header, 0) == sizeof header;
 }
 
-bool wav_writer::open(const std::string& file_path, int fd, int sample_rate, std::string& error)
+bool wav_writer::open(const std::string& file_path, int file_fd, int sample_rate, std::string& error)
 {
     path = file_path;
     rate = sample_rate;
@@ -95,13 +96,18 @@ bool wav_writer::open(const std::string& file_path, int fd, int sample_rate, std
     // a second.
     next_sizes = 1;
     errno = 0;
-    file = ::fdopen(fd, "wb");
+    fd = file_fd;
+    writes_give_way(fd);
+    file = output_stream(fd);
     if (!file) {
+        const int cause = errno;
         ::close(fd);
+        fd = -1;
+        errno = cause;
         return fail("create", error);
     }
     struct stat st {};
-    seekable = ::fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);
+    seekable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     uint8_t header[44];
     if (seekable)
         make_header(header, rate, 0);
@@ -138,8 +144,9 @@ bool wav_writer::close(std::string& error)
     if (seekable ? !write_sizes() : std::fflush(file) != 0) return fail("write", error);
     const int closed = std::fclose(file);
     file = nullptr;
+    fd = -1;
     if (closed != 0) {
-        error = "velmarik: cannot write " + quoted_name(path) + ": " + std::strerror(errno);
+        error = write_failure("the sound file", path, errno);
         return false;
     }
     return true;

@@ -27,6 +27,8 @@ private:
     bool fail(const char* what, std::string& error);
     bool write_sizes();
     std::FILE* file = nullptr;
+    // The file's descriptor, which `file` writes into and closes with it.
+    int fd = -1;
     std::string path;
     int rate = 0;
     uint64_t data_bytes = 0;

@@ -1,14 +1,15 @@
 // The Y4M recorder's file format and colour conversion.
 #include "platform/record/y4m_writer.h"
 
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <numeric>
 
+#include "platform/host/output_writes.h"
 #include "platform/quoted_name.h"
+#include "platform/record/output_failures.h"
 
 std::string y4m_header(int width, int height)
 {
@@ -79,7 +80,7 @@ y4m_writer::~y4m_writer()
 
 bool y4m_writer::fail(std::string& error)
 {
-    error = "velmarik: cannot write " + quoted_name(path) + ": " + std::strerror(errno ? errno : EIO);
+    error = write_failure("the video file", path, errno);
     // A regular file keeps its header and whole frames; on a pipe or a
     // device this fails, and there is nothing to keep anyway.
     const int cut = ::ftruncate(fd, static_cast<off_t>(complete));
@@ -87,29 +88,6 @@ bool y4m_writer::fail(std::string& error)
     ::close(fd);
     fd = -1;
     return false;
-}
-
-// Writes all of `parts`, continuing after short writes and signals.
-static bool write_all(int fd, iovec* parts, int count)
-{
-    while (count > 0) {
-        const ssize_t n = ::writev(fd, parts, count);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        size_t left = static_cast<size_t>(n);
-        while (count > 0 && left >= parts->iov_len) {
-            left -= parts->iov_len;
-            ++parts;
-            --count;
-        }
-        if (count > 0) {
-            parts->iov_base = static_cast<char*>(parts->iov_base) + left;
-            parts->iov_len -= left;
-        }
-    }
-    return true;
 }
 
 bool y4m_writer::open(const std::string& file_path, int file, int width, int height, std::string& error)
@@ -120,20 +98,18 @@ bool y4m_writer::open(const std::string& file_path, int file, int width, int hei
     frame_bytes = y4m_frame_bytes(width, height);
     complete = 0;
     fd = file;
-    std::string header = y4m_header(width, height);
-    iovec part{header.data(), header.size()};
+    writes_give_way(fd);
+    const std::string header = y4m_header(width, height);
     errno = 0;
-    if (!write_all(fd, &part, 1)) return fail(error);
+    if (!write_output(fd, header.data(), header.size())) return fail(error);
     complete = header.size();
     return true;
 }
 
 bool y4m_writer::write(const uint8_t* planes, std::string& error)
 {
-    static char marker[] = "FRAME\n";
-    iovec parts[2] = {{marker, 6}, {const_cast<uint8_t*>(planes), frame_bytes}};
     errno = 0;
-    if (!write_all(fd, parts, 2)) return fail(error);
+    if (!write_output(fd, "FRAME\n", 6) || !write_output(fd, planes, frame_bytes)) return fail(error);
     complete += 6 + frame_bytes;
     return true;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -458,4 +459,56 @@ const phase& phase_named(const std::string& name)
     for (const phase& p : phases)
         if (name == p.name) return p;
     throw std::invalid_argument(name);
+}
+
+stalled_end end_with_stalled_output(const program_call& call, const stalled_output& output)
+{
+    stalled_end end;
+    if (::mkfifo(output.fifo.c_str(), 0600) != 0) {
+        ADD_FAILURE() << "mkfifo: " << std::strerror(errno);
+        return end;
+    }
+    const int reader = output.reader ? ::open(output.fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (output.fill) {
+        const int filler = ::open(output.fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        const std::string block(4096, 'x');
+        while (::write(filler, block.data(), block.size()) > 0) {}
+        ::close(filler);
+    }
+    const std::string err_path = output.fifo + ".err";
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const pid_t pid = start_program(call, null, err);
+    ::close(null);
+    ::close(err);
+    if (pid <= 0) {
+        ADD_FAILURE() << "cannot start the program";
+        return end;
+    }
+    // The pipe holds 64 KiB: once it is as good as full, the run waits.
+    const double started = now_s();
+    for (int queued = 0; reader >= 0 && queued < 60000 && now_s() - started < 30;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ::ioctl(reader, FIONREAD, &queued);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ::kill(pid, output.signal);
+    const double sent = now_s();
+    int raw = 0;
+    while (::waitpid(pid, &raw, WNOHANG) != pid) {
+        if (now_s() - sent > 10) {
+            ::kill(-pid, SIGKILL);
+            ::waitpid(pid, &raw, 0);
+            raw = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (raw != -1) {
+        end.seconds = now_s() - sent;
+        end.status = exit_status(raw);
+    }
+    if (reader >= 0) ::close(reader);
+    end.err = read_file(err_path);
+    return end;
 }

@@ -17,12 +17,14 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <csignal>
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "support/display_refresh.h"
+#include "support/program_run.h"
 
 // The documented ending of an interrupted run.
 constexpr int INTERRUPTED = 130;
@@ -184,3 +186,25 @@ std::vector<std::string> run_args(const phase& p, const char* keys, const std::v
 // what the screen showed, and no sanitizer report. False when the run did
 // not get as far as its ending.
 bool check_common(const run& r, const phase& p, int expected_status);
+
+// An output whose reader has stopped: a FIFO that the test holds open for
+// reading and never reads (with `fill`, filled first, for outputs too small
+// to fill it themselves), or that nobody opens for reading (`reader`
+// false). The run writes into it, and is sent `signal` once it has filled
+// the pipe (or a second after its start).
+struct stalled_output {
+    std::string fifo;  // created by the test
+    bool reader = true;
+    bool fill = false;
+    int signal = SIGTERM;
+};
+
+struct stalled_end {
+    int status = -1;      // exit status, or 128 + the signal that killed it; -1: still running 10 s on
+    std::string err;      // its standard error
+    double seconds = -1;  // from the signal to the end
+};
+
+// Runs `call` against `output`, ends it with the signal and collects its
+// end; a run still going 10 s later is killed.
+stalled_end end_with_stalled_output(const program_call& call, const stalled_output& output);
