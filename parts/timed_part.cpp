@@ -1,15 +1,9 @@
-// The frame counter, key clearing and tick arithmetic of the timed parts.
+// The frame counter and tick arithmetic of the timed parts.
 #include "parts/timed_part.h"
 
 #include "platform/pc/clock.h"
-#include "platform/pc/keyboard.h"
 
 int64_t d_frames = 0;
-
-void discard_waiting_keys()
-{
-    while (kbhit()) getch();
-}
 
 int32_t whole_seconds(uint32_t ticks) { return static_cast<int32_t>(ticks / 18.2); }
 

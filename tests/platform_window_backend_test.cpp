@@ -27,7 +27,7 @@ TEST(Window, RunsAProgramInAWindowUnderXvfb)
 {
     if (in_xvfb_child()) GTEST_SKIP();
     if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
-    expect_passing_under_xvfb("WindowChild.*", 2, {"SDL_AUDIODRIVER=dummy"}, 60);
+    expect_passing_under_xvfb("WindowChild.*", 3, {"SDL_AUDIODRIVER=dummy"}, 60);
 }
 
 // Pictures the window had presented when the program looked.
@@ -66,6 +66,35 @@ TEST(WindowChild, ShowsTheProgramTakesScriptedKeysAndEnds)
     EXPECT_EQ(out, "done\n");
     EXPECT_GT(pictures_seen, 10u);
     EXPECT_TRUE(sound_seen);
+}
+
+// The window cannot show the page's status line; standard error says when
+// an Alt+Esc of the pass was dropped unread, and only then. The last key
+// closes the window, which stays on the last screen until one.
+TEST(WindowChild, AltEscDroppedAtAPartsStartIsSaidOnStandardError)
+{
+    if (!in_xvfb_child()) GTEST_SKIP() << "runs under Xvfb only";
+    platform_config config;
+    config.keys = parse_key_script("0.5:alt+esc 1.5:alt+esc 2.5:alt+esc 3:space");
+    std::string name = "velmarik";
+    char* argv[] = {name.data(), nullptr};
+    ::testing::internal::CaptureStderr();
+    const int status = platform_run(
+        config,
+        [](int, char**) {
+            wait_seconds(1);
+            discard_waiting_keys();  // on the text screen: not the pass
+            vga_set_mode(0x13);
+            wait_seconds(1);
+            discard_waiting_keys();  // as a part's start does
+            if (getch() != 0 || getch() != 1) return 10;
+            vga_set_mode(0x03);
+            return 0;
+        },
+        1, argv);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(err, "velmarik: Alt+Esc came during a card; press it again during the part\n");
 }
 
 TEST(WindowChild, InterruptEndsTheRunWithStatus130)

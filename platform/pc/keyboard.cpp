@@ -2,6 +2,7 @@
 // and the scripted keys that fill the buffer as the clock reaches them.
 #include "platform/pc/keyboard.h"
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -22,6 +23,19 @@ static std::deque<keystroke> buffer;
 static int pending_scan = -1;
 // Scripted keys not yet pressed, in time order (program thread only).
 static std::deque<scripted_key> script;
+// The backend's hook for what becomes of Alt+Esc, or nullptr.
+static std::atomic<alt_esc_hook> alt_esc_watcher{nullptr};
+// True while discard_waiting_keys drops keys (program thread only).
+static bool discarding = false;
+
+static bool is_alt_esc(keystroke key) { return key.ascii == 0 && key.scan == 0x01; }
+
+static void tell(alt_esc_event event)
+{
+    if (const alt_esc_hook hook = alt_esc_watcher.load()) hook(event);
+}
+
+void keyboard_watch_alt_esc(alt_esc_hook hook) { alt_esc_watcher.store(hook); }
 
 void keyboard_reset(std::vector<scripted_key> keys)
 {
@@ -33,9 +47,12 @@ void keyboard_reset(std::vector<scripted_key> keys)
 
 bool keyboard_push(uint8_t ascii, uint8_t scan)
 {
-    std::lock_guard<std::mutex> lock(buffer_mutex);
-    if (buffer.size() >= BUFFER_KEYS) return false;
-    buffer.push_back({ascii, scan});
+    {
+        std::lock_guard<std::mutex> lock(buffer_mutex);
+        if (buffer.size() >= BUFFER_KEYS) return false;
+        buffer.push_back({ascii, scan});
+    }
+    if (is_alt_esc({ascii, scan})) tell(alt_esc_event::waiting);
     return true;
 }
 
@@ -62,16 +79,20 @@ std::optional<int64_t> keyboard_next_script_time()
 // The next code when one is waiting, else -1.
 static int take_code()
 {
-    std::lock_guard<std::mutex> lock(buffer_mutex);
-    if (pending_scan >= 0) {
-        const int scan = pending_scan;
-        pending_scan = -1;
-        return scan;
+    keystroke key{};
+    {
+        std::lock_guard<std::mutex> lock(buffer_mutex);
+        if (pending_scan >= 0) {
+            const int scan = pending_scan;
+            pending_scan = -1;
+            return scan;
+        }
+        if (buffer.empty()) return -1;
+        key = buffer.front();
+        buffer.pop_front();
+        if (key.ascii == 0) pending_scan = key.scan;
     }
-    if (buffer.empty()) return -1;
-    const keystroke key = buffer.front();
-    buffer.pop_front();
-    if (key.ascii == 0) pending_scan = key.scan;
+    if (is_alt_esc(key)) tell(discarding ? alt_esc_event::discarded : alt_esc_event::read);
     return key.ascii;
 }
 
@@ -100,4 +121,14 @@ int getch()
             platform_poll();
         }
     }
+}
+
+void discard_waiting_keys()
+{
+    // getch may end the run by throwing; the flag must not outlive the call.
+    struct dropping {
+        dropping() { discarding = true; }
+        ~dropping() { discarding = false; }
+    } scope;
+    while (kbhit()) getch();
 }

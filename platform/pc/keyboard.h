@@ -11,3 +11,7 @@ bool kbhit();
 // responsive meanwhile. In headless mode with no scripted key left, the run
 // ends (status 3) instead of hanging.
 int getch();
+
+// Reads and drops every waiting key code, so that a key pressed before a
+// part (during a card) cannot end it: what each timed part does first.
+void discard_waiting_keys();

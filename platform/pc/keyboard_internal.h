@@ -18,3 +18,14 @@ void keyboard_release_due(int64_t now_ns);
 bool keyboard_has_code();
 // The time of the next scripted key still to come.
 std::optional<int64_t> keyboard_next_script_time();
+
+// What becomes of an Alt+Esc keystroke (the codes 0, 1) in the BIOS buffer:
+// it waits to be read, the program reads it (the driver's abort check, or
+// a wait for any key), or discard_waiting_keys drops it unread.
+enum class alt_esc_event { waiting, read, discarded };
+// The hook a backend registers to hear each of them (nullptr: none), so it
+// can say truthfully whether an abort is still coming. Called without the
+// buffer's lock: on the thread that pushed the key for `waiting`, on the
+// program's for the others.
+using alt_esc_hook = void (*)(alt_esc_event);
+void keyboard_watch_alt_esc(alt_esc_hook hook);

@@ -107,6 +107,15 @@ private:
 // The backend of a window run (active_backend while it lasts).
 window_machine window_instance;
 
+// On the program's thread. An Alt+Esc that came during a card is dropped
+// unread at the next part's start, as the original did; the viewer would
+// otherwise wait for an abort that never comes.
+void on_alt_esc(alt_esc_event event)
+{
+    if (event == alt_esc_event::discarded && machine.mode == 0x13)
+        std::fprintf(stderr, "velmarik: Alt+Esc came during a card; press it again during the part\n");
+}
+
 }  // namespace
 
 int run_viewer(dos_entry entry, int argc, char** argv)
@@ -140,6 +149,7 @@ int run_viewer(dos_entry entry, int argc, char** argv)
     audio_open(recording_sound());
 
     active_backend = &window_instance;
+    keyboard_watch_alt_esc(on_alt_esc);
     window_instance.publish(true);
 
     std::atomic<bool> done{false};
@@ -176,6 +186,7 @@ int run_viewer(dos_entry entry, int argc, char** argv)
         if (!display_lost()) loop.show(view, generation, blink);
     }
     program.join();
+    keyboard_watch_alt_esc(nullptr);
 
     // The last screen stays until a key, a scripted key or the close button.
     if (status != 130 && !loop.quit && !display_lost()) {
