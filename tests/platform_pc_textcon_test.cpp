@@ -2,6 +2,9 @@
 // the plain-text dump.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "platform/pc/machine.h"
 #include "platform/pc/textcon.h"
 #include "platform/pc/vga.h"
 #include "support/test_machine.h"
@@ -120,6 +123,21 @@ TEST_F(TextConsole, DumpTrimsTrailingBlanksAndEmptyRows)
     gotoxy(1, 7);
     con_printf("     ");
     EXPECT_EQ(text_dump(), "\n  hello\n\n\nx\n");
+}
+
+// What a screen reader is given: the same rows, the characters of code
+// page 437 in UTF-8 (box drawing, accents), a cell of code 0 as a blank.
+TEST_F(TextConsole, Utf8DumpSpellsCodePage437AsTheTextLogDoes)
+{
+    gotoxy(2, 2);
+    con_printf("\xC9\xCD\xBB caf\x82   ");
+    gotoxy(1, 4);
+    con_printf("x");
+    std::vector<uint16_t> cells(text_cells(), text_cells() + TEXT_COLUMNS * TEXT_ROWS);
+    cells[3 * TEXT_COLUMNS + 1] = 0x0700;
+    cells[3 * TEXT_COLUMNS + 2] = 0x0700 | 'y';
+    EXPECT_EQ(text_screen_utf8(cells.data()), "\n \u2554\u2550\u2557 caf\u00E9\n\nx y\n");
+    EXPECT_EQ(text_dump(), "\n \xC9\xCD\xBB caf\x82\n\nx\n");
 }
 
 TEST_F(TextConsole, ModeThreeClearsTheScreen)

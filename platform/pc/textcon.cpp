@@ -134,14 +134,17 @@ void ctr_printf(const char* text)
     con_printf("%s", text);
 }
 
-std::string text_dump()
+// The rows of `cells`, each character as `spell` writes it (0 as a blank),
+// trailing blanks trimmed, trailing empty rows dropped, each row ending in
+// "\n".
+static std::string trimmed_rows(const uint16_t* cells, std::string (*spell)(uint8_t))
 {
     std::vector<std::string> rows;
-    for (int row = 1; row <= TEXT_ROWS; ++row) {
+    for (int row = 0; row < TEXT_ROWS; ++row) {
         std::string line;
-        for (int col = 1; col <= TEXT_COLUMNS; ++col) {
-            const char c = static_cast<char>(cell(col, row) & 0xFF);
-            line += c == '\0' ? ' ' : c;
+        for (int col = 0; col < TEXT_COLUMNS; ++col) {
+            const uint8_t c = static_cast<uint8_t>(cells[row * TEXT_COLUMNS + col] & 0xFF);
+            line += c == 0 ? std::string(" ") : spell(c);
         }
         line.erase(line.find_last_not_of(' ') + 1);
         rows.push_back(line);
@@ -151,6 +154,13 @@ std::string text_dump()
     for (const std::string& line : rows) dump += line + "\n";
     return dump;
 }
+
+std::string text_dump()
+{
+    return trimmed_rows(machine.cells, [](uint8_t c) { return std::string(1, static_cast<char>(c)); });
+}
+
+std::string text_screen_utf8(const uint16_t* cells) { return trimmed_rows(cells, cp437_utf8); }
 
 // An SGR sequence for a text attribute: the PC numbers its colours blue,
 // green, red from the lowest bit, ANSI red, green, blue.

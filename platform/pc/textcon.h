@@ -1,6 +1,7 @@
 // The 80x25 colour text console: cells of character and attribute, a cursor,
 // standard output and colour output. Columns and rows count from 1.
 #pragma once
+#include <cstdint>
 #include <string>
 
 // Clears the screen to blanks in light grey on black; cursor to (1, 1).
@@ -29,6 +30,11 @@ void ctr_printf(const char* text);
 // rows dropped, each row ending in "\n". Written to the host's standard
 // output at every end, and compared by tests.
 std::string text_dump();
+
+// A screen's `cells` (TEXT_COLUMNS x TEXT_ROWS) as text_dump has them, but
+// each character in UTF-8, as the text log records it: what a screen
+// reader is given of the screen.
+std::string text_screen_utf8(const uint16_t* cells);
 
 // The same screen in its colours, for a terminal: each character in UTF-8
 // and its attribute as ANSI colours (SGR, the sixteen colours as a terminal

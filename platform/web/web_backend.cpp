@@ -26,13 +26,20 @@
 // and Pause holds the machine as a hidden page does; none of them is
 // delivered. Ctrl+F12 delivers Alt+Esc's codes (0, 1), as in the window.
 // The page's on-screen keys (velmarik_page_key) take the same path as the
-// keyboard's.
+// keyboard's. The program takes keys only while the picture or nothing has
+// the focus, and never Tab: a viewer without a mouse reaches the page's
+// controls, which then keep their keys.
+//
+// For a screen reader the page is told the characters of each text screen
+// shown, and, of each Alt+Esc of the pass, whether it still waits, was read
+// or was dropped unread at a part's start (the status line says which).
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "platform/backend.h"
@@ -44,6 +51,7 @@
 #include "platform/pc/keyboard_internal.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/render.h"
+#include "platform/pc/textcon.h"
 #include "platform/web/web_keymap.h"
 #include "platform/web/web_library.h"
 
@@ -184,7 +192,8 @@ private:
     }
 
     // Draws the machine when it or the blinking changed since the last
-    // picture.
+    // picture; a text screen whose characters changed goes to the page as
+    // text too, for a screen reader.
     void show_machine()
     {
         static screen_view now;
@@ -196,6 +205,19 @@ private:
         shown_blink = blink;
         has_shown = true;
         show_screen(shown, blink);
+        tell_text(shown);
+    }
+
+    // The page hears of the text shown whenever its characters change, and
+    // of a graphics screen as no text.
+    void tell_text(const screen_view& view)
+    {
+        const bool text = view.mode != 0x13;
+        if (told && told_text == text && (!text || std::memcmp(told_cells, view.cells, sizeof told_cells) == 0)) return;
+        told = true;
+        told_text = text;
+        std::memcpy(told_cells, view.cells, sizeof told_cells);
+        web_text_screen(text ? text_screen_utf8(view.cells).c_str() : "");
     }
 
     int64_t last_publish = 0;
@@ -203,6 +225,10 @@ private:
     screen_view shown{};
     blink_phase shown_blink{};
     bool has_shown = false;
+    // What the page was last told of the text (tell_text).
+    bool told = false;
+    bool told_text = false;
+    uint16_t told_cells[TEXT_COLUMNS * TEXT_ROWS]{};
 };
 
 // The backend of a page run (active_backend while it lasts).
@@ -213,9 +239,33 @@ bool program_ended = false;
 // moment a browser allows it.
 bool fullscreen_pending = false;
 
+// Whether each Alt+Esc waiting in the keyboard was pressed during the pass,
+// where the page said that an abort is coming; oldest first.
+std::deque<bool> alt_esc_promises;
+
+// What became of an Alt+Esc (keyboard_watch_alt_esc): the page says an
+// abort is coming only while the key waits to be read.
+void on_alt_esc(alt_esc_event event)
+{
+    if (event == alt_esc_event::waiting) {
+        alt_esc_promises.push_back(web_instance.in_pass());
+        // It acts only at the next check between parts, which may be a
+        // card's length away: the page says at once that it is coming.
+        if (alt_esc_promises.back()) web_abort_coming();
+        return;
+    }
+    if (alt_esc_promises.empty()) return;
+    const bool promised = alt_esc_promises.front();
+    alt_esc_promises.pop_front();
+    if (promised) web_abort_gone(event == alt_esc_event::discarded);
+}
+
 // A key press, as KeyboardEvent's fields have it; true when the page takes
-// the key (the browser then does nothing with it).
-bool take_key(const char* code, const char* key, bool shift, bool ctrl, bool alt, bool meta, bool repeat)
+// the key (the browser then does nothing with it). `elsewhere`: one of the
+// page's own controls has the focus, and the program gets no key, though
+// the page's own keys still act.
+bool take_key(const char* code, const char* key, bool shift, bool ctrl, bool alt, bool meta, bool repeat,
+              bool elsewhere)
 {
     web_audio_start();
     if (fullscreen_pending) {
@@ -238,22 +288,22 @@ bool take_key(const char* code, const char* key, bool shift, bool ctrl, bool alt
         if (!repeat) web_toggle_pause();
         return true;
     }
+    // Tab leads to the page's controls, never to the program.
+    if (elsewhere || std::strcmp(code, "Tab") == 0) return false;
     keystroke k{};
     if (f12 && ctrl)
         k = {0, 0x01};  // the stand-in for Alt+Esc
     else if (ctrl || !browser_keystroke(code, key, shift, false, alt, k))
         return false;
     keyboard_push(k.ascii, k.scan);
-    // Alt+Esc acts only at the next check between parts, which may be a
-    // card's length away: the page says at once that it is coming.
-    if (k.ascii == 0 && k.scan == 0x01 && web_instance.in_pass()) web_abort_coming();
     web_wake();
     return true;
 }
 
 EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void*)
 {
-    return take_key(e->code, e->key, e->shiftKey, e->ctrlKey, e->altKey, e->metaKey, e->repeat);
+    return take_key(e->code, e->key, e->shiftKey, e->ctrlKey, e->altKey, e->metaKey, e->repeat,
+                    web_focus_elsewhere() != 0);
 }
 
 }  // namespace
@@ -282,7 +332,7 @@ const web_placed* web_place_picture(int out_w, int out_h, int draw)
 // KeyboardEvent has them, `alt` held with it.
 extern "C" EMSCRIPTEN_KEEPALIVE int velmarik_page_key(const char* code, const char* key, int alt)
 {
-    return take_key(code, key, false, false, alt != 0, false, false);
+    return take_key(code, key, false, false, alt != 0, false, false, false);
 }
 
 int run_viewer(dos_entry entry, int argc, char** argv)
@@ -292,11 +342,13 @@ int run_viewer(dos_entry entry, int argc, char** argv)
     fullscreen_pending = config.fullscreen;
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_key_down);
     active_backend = &web_instance;
+    keyboard_watch_alt_esc(on_alt_esc);
     web_instance.publish(true);
     const int status = platform_run_entry(entry, argc, argv);
     // The last screen, written after the program's last wait, stays.
     web_instance.publish(true);
     program_ended = true;
+    keyboard_watch_alt_esc(nullptr);
     active_backend = &headless_backend();
     web_program_ended(status);
     return status;

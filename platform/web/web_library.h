@@ -31,8 +31,18 @@ void web_audio_push(const int16_t* samples, int frames);
 void web_toggle_fullscreen();
 // Pauses the machine or lets it go on (the Pause key).
 void web_toggle_pause();
-// Tells the page that Alt+Esc was pressed during the pass.
+// Tells the page that Alt+Esc was pressed during the pass: the demo stops
+// at the next check between parts.
 void web_abort_coming();
+// Tells the page that the Alt+Esc it was told of was read (the abort, if
+// any, follows at once), or dropped unread (`dropped`: at a part's start).
+void web_abort_gone(int dropped);
+// True while one of the page's own controls has the keyboard's focus
+// (neither the picture nor nothing).
+int web_focus_elsewhere();
+// Tells the page the characters of the text screen shown, in UTF-8 rows
+// ending in "\n" (text_screen_utf8), or "" for a graphics screen.
+void web_text_screen(const char* text);
 // Downloads the screen's own pixels as velmarik-NNNN.png.
 void web_screenshot();
 // Tells the page the program ended with `status`.

@@ -3,7 +3,9 @@
 // volume, full screen and screenshots. The page (page.js, controls.js)
 // gives it the canvas and takes its controls from `Module` (velmarikPause,
 // velmarikVolume, ...); it hears of the program through Module's
-// velmarikStarted, velmarikHeld, velmarikAbortComing and velmarikEnded.
+// velmarikStarted, velmarikHeld, velmarikAbortComing, velmarikAbortGone,
+// velmarikTextScreen (the text screen's characters, for a screen reader)
+// and velmarikEnded.
 //
 // The C side calls these as plain functions (web_library.h); web_wait and
 // web_wait_visible return only after the page has run its events (ASYNCIFY).
@@ -377,6 +379,23 @@ mergeInto(LibraryManager.library, {
 
   web_abort_coming: function () {
     if (Module.velmarikAbortComing) Module.velmarikAbortComing();
+  },
+
+  web_abort_gone: function (dropped) {
+    if (Module.velmarikAbortGone) Module.velmarikAbortGone(!!dropped);
+  },
+
+  // The program takes the keys only while the picture or nothing (the
+  // body) has the focus; a focused control keeps them for itself.
+  web_focus_elsewhere__deps: ['$VM'],
+  web_focus_elsewhere: function () {
+    var focused = document.activeElement;
+    return focused && focused !== document.body && focused !== document.documentElement &&
+           focused !== VM.canvas ? 1 : 0;
+  },
+
+  web_text_screen: function (text) {
+    if (Module.velmarikTextScreen) Module.velmarikTextScreen(UTF8ToString(text));
   },
 
   // Called from a key press or a click, where browsers let a page start its

@@ -1,11 +1,13 @@
 // The page's controls: volume and mute, pause, the part picker, full screen
-// and the way out of it, Record, and the status line at Alt+Esc.
+// and the way out of it, Record, and the status line at Alt+Esc, kept or
+// dropped.
 'use strict';
 
 const assert = require('node:assert/strict');
 const { spawnSync } = require('node:child_process');
 const test = require('node:test');
 
+const { heard } = require('./support/accessibility.js');
 const { hearSound } = require('./support/audio.js');
 const { openSite, textOf } = require('./support/browser.js');
 const { squareLook, waitForScreen } = require('./support/canvas.js');
@@ -18,6 +20,10 @@ const { site } = require('./support/settings.js');
 const PASS_SETUP = 'keys=' + encodeURIComponent('4.5:enter 4.6:n');
 // The greeting holds this long before the setup screen.
 const GREETING_MS = 4000;
+// The status line while Alt+Esc waits to be read, and once a part's start
+// dropped it.
+const ABORT_COMING = 'Alt+Esc: the demo stops at the end of this part.';
+const ABORT_DROPPED = 'Alt+Esc came during a card; press it again during the part';
 
 function gain(inspect) {
   return inspect(() => Module.velmarikAudio.gain.gain.value);
@@ -120,10 +126,51 @@ test('Alt+Esc during a card says at once that the abort is coming, which it does
   await page.keyboard.down('Alt');
   await page.keyboard.press('Escape');
   await page.keyboard.up('Alt');
-  assert.equal(await textOf(inspect, 'status'), 'Alt+Esc: the demo stops at the end of this part.');
+  assert.equal(await textOf(inspect, 'status'), ABORT_COMING);
   let status = '';
   const aborted = async () => /^Aborted\./.test(status = await textOf(inspect, 'status'));
   await waitFor('the abort', aborted, 60000, () => status);
+  assert.deepEqual(errors, []);
+});
+
+test('Alt+Esc during the card after the space trip: the line says the carpet dropped it, and in the part it aborts',
+     async (t) => {
+  // Music (the card comes with it), no loop; Space ends the space trip at
+  // 32 s, and the card "MOD: ..." shows from 34 s to 37.5 s.
+  const keys = '4.5:space 4.6:enter 4.7:n 32:space';
+  const card = nativeScreens(keys, [36]);
+  const { page, inspect, errors, close } = await openSite(site, '?scale=square&seed=1&keys=' + encodeURIComponent(keys));
+  t.after(close);
+  // Every text the status line takes, in order.
+  await inspect(() => {
+    const line = document.getElementById('status');
+    window.statusLines = [];
+    new MutationObserver(() => statusLines.push(line.textContent))
+      .observe(line, { childList: true, characterData: true, subtree: true });
+  });
+  await page.click('#show-keys');
+  await waitForScreen(inspect, 'the music card', card, 60000);
+  // The on-screen key, as on a phone.
+  await page.click('#keys button[data-alt="1"]');
+  assert.equal(await textOf(inspect, 'status'), ABORT_COMING);
+  let status = '';
+  const dropped = async () => (status = await textOf(inspect, 'status')) === ABORT_DROPPED;
+  await waitFor('the carpet dropping it', dropped, 10000, () => status);
+  // The keyboard's, during the carpet: read at its end, and the demo stops.
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('Escape');
+  await page.keyboard.up('Alt');
+  const aborted = async () => /^Aborted\./.test(status = await textOf(inspect, 'status'));
+  await waitFor('the abort', aborted, 20000, () => status);
+  // From the first Alt+Esc on: the lines before it depend on when the
+  // observer came.
+  const lines = (await inspect(() => statusLines)).filter((line, i, all) => line !== all[i - 1]);
+  assert.deepEqual(lines.slice(lines.indexOf(ABORT_COMING)),
+                   [ABORT_COMING, ABORT_DROPPED, ABORT_COMING, '', 'Aborted. Reload the page to watch it again.']);
+  // And a screen reader hears the abort screen.
+  const abortScreen = (await heard(page, '#text-screen')).lines;
+  assert.ok(abortScreen.includes('             By pressing Alt+Esc, you have aborted the demo early.'),
+            abortScreen.join('\n'));
   assert.deepEqual(errors, []);
 });
 

@@ -13,6 +13,9 @@
   var LEAVE_SHOWN_MS = 3000;
   // In full screen the pointer hides after this long without a move.
   var POINTER_SHOWN_MS = 2000;
+  // The status line at Alt+Esc in the pass.
+  var ABORT_COMING = 'Alt+Esc: the demo stops at the end of this part.';
+  var ABORT_DROPPED = 'Alt+Esc came during a card; press it again during the part';
 
   function byId(id) { return document.getElementById(id); }
   var player = byId('player');
@@ -39,6 +42,8 @@
   var running = false;     // the program runs and takes keys
   var recording = null;    // the recording in progress (record.js)
   var heldStatus = null;   // the status line from before a pause
+  var abortStatus = null;  // the status line from before an Alt+Esc said an abort is coming
+  var partByKeys = false;  // the part picker's choice was moved by its keys, not yet taken
   var leaveTimer = 0;
   var pointerTimer = 0;
 
@@ -140,7 +145,8 @@
   });
   byId('help-close').addEventListener('click', function () { showHelp(false); });
   byId('hint-close').addEventListener('click', hideHint);
-  window.addEventListener('keydown', hideHint);
+  // Any key but Tab, which may be on its way to the hint's own button.
+  window.addEventListener('keydown', function (e) { if (e.key !== 'Tab') hideHint(); });
 
   buttons.mute.addEventListener('click', function () {
     muted = !muted;
@@ -157,8 +163,26 @@
   buttons.pause.addEventListener('click', function () {
     if (running) Module.velmarikPause(!Module.velmarikPaused());
   });
-  part.addEventListener('change', function () {
+  // Chosen with the mouse or a finger, a part starts at once; the arrows
+  // only move the choice (they change it at once in some browsers), and
+  // Enter takes it.
+  function startPart() {
     if (part.value) location.assign(addressStartingAt(part.value));
+  }
+  part.addEventListener('pointerdown', function () { partByKeys = false; });
+  part.addEventListener('keydown', function (e) {
+    if (e.key === 'Enter' && partByKeys) {
+      e.preventDefault();
+      startPart();
+    }
+    // Keys that move the choice without opening the list (Space and
+    // Alt+arrows open it).
+    if (!e.altKey && (/^(Arrow|Page)|^(Home|End)$/.test(e.key) || (e.key.length === 1 && e.key !== ' '))) {
+      partByKeys = true;
+    }
+  });
+  part.addEventListener('change', function () {
+    if (!partByKeys) startPart();
   });
   buttons.fullscreen.addEventListener('click', function () { Module.velmarikFullscreen(); });
   buttons.screenshot.addEventListener('click', function () { Module.velmarikScreenshot(); });
@@ -174,12 +198,19 @@
     buttons.record.textContent = 'Stop recording';
   });
 
-  // The controls must not keep the keyboard: keys go to the demo.
-  Array.prototype.forEach.call(document.querySelectorAll('button, select, input'), function (control) {
-    if (control.tagName === 'BUTTON') control.addEventListener('keydown', function (e) { e.preventDefault(); });
-    ['pointerup', 'change'].forEach(function (type) {
-      control.addEventListener(type, function () { if (control.tagName !== 'SELECT') control.blur(); });
-    });
+  // A control clicked or moved with the mouse or a finger gives the keys
+  // back to the demo at once; one reached by Tab keeps them (the demo takes
+  // keys only while the picture, or nothing, has the focus) until Esc or a
+  // click on the picture.
+  Array.prototype.forEach.call(document.querySelectorAll('button, input'), function (control) {
+    control.addEventListener('pointerup', function () { control.blur(); });
+  });
+  document.addEventListener('keydown', function (e) {
+    var focused = document.activeElement;
+    if (e.key !== 'Escape' || !focused || focused === document.body || focused.id === 'screen') return;
+    e.preventDefault();
+    if (help.contains(focused) || focused === buttons.showHelp) showHelp(false);
+    byId('screen').focus();
   });
 
   showKeys(touch);
@@ -219,8 +250,21 @@
       }
       if (recording) recording.hold(on);
     },
+    // Alt+Esc waits to be read: the demo stops at the next check between
+    // parts. Said only while it waits.
     abortComing: function () {
-      status.textContent = 'Alt+Esc: the demo stops at the end of this part.';
+      if (abortStatus === null) abortStatus = status.textContent === ABORT_DROPPED ? '' : status.textContent;
+      status.textContent = ABORT_COMING;
+    },
+    // It was read (an abort follows at once where it was read for one), or
+    // dropped unread at a part's start, as the original did.
+    abortGone: function (dropped) {
+      if (dropped) {
+        status.textContent = ABORT_DROPPED;
+      } else if (status.textContent === ABORT_COMING) {
+        status.textContent = abortStatus;
+      }
+      abortStatus = null;
     },
     ended: function () {
       running = false;

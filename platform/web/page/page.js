@@ -21,15 +21,32 @@
   var status = document.getElementById('status');
   var progress = document.getElementById('progress');
   var message = document.getElementById('message');
+  var textScreen = document.getElementById('text-screen');
   var errors = [];   // what the program wrote to standard error
   var output = [];   // and to standard output
 
-  // Puts `text` over the canvas in place of the demo.
-  function showMessage(text) {
+  // Puts `text` over the canvas in place of the demo. A fault's first line
+  // interrupts a screen reader; help (`asked`) waits its turn.
+  function showMessage(text, asked) {
     message.firstChild.textContent = text;
     message.hidden = false;
     progress.hidden = true;
+    status.setAttribute('aria-live', asked ? 'polite' : 'assertive');
     status.textContent = text.split('\n')[0];
+  }
+
+  // The characters of the text screen shown (the program's own, as its text
+  // log records them; none in graphics mode), a paragraph a row, into a
+  // polite live region: a screen reader says what appears, and of a screen
+  // that changes (the setup's choice) only the rows that changed.
+  var textRows = [];
+  function showTextScreen(text) {
+    var rows = text ? text.replace(/\n$/, '').split('\n') : [];
+    while (textRows.length < rows.length) textRows.push(textScreen.appendChild(document.createElement('p')));
+    textRows.forEach(function (row, i) {
+      var line = rows[i] || '';
+      if (row.textContent !== line) row.textContent = line;
+    });
   }
 
   // The program's arguments from `query` (location.search): name=value is
@@ -184,6 +201,8 @@
       velmarikStarted: function () { velmarikControls.started(); },
       velmarikHeld: function (on) { velmarikControls.held(on); },
       velmarikAbortComing: function () { velmarikControls.abortComing(); },
+      velmarikAbortGone: function (dropped) { velmarikControls.abortGone(dropped); },
+      velmarikTextScreen: showTextScreen,
     };
     var element = document.createElement('script');
     element.src = URL.createObjectURL(new Blob([script], { type: 'text/javascript' }));
@@ -219,9 +238,9 @@
     if (statusCode === 2 || statusCode === 1) {
       showMessage(errors.join('\n'));
     } else if (statusCode === 0 && output.length && !errors.length && /^Usage/.test(output[0])) {
-      showMessage(helpInQueryForm(output));
+      showMessage(helpInQueryForm(output), true);
     } else if (statusCode === 0 && output.length && !errors.length && /^velmarik /.test(output[0])) {
-      showMessage(output.join('\n'));
+      showMessage(output.join('\n'), true);
     } else {
       status.textContent = (statusCode === 255 ? 'Aborted. ' : 'The demo has ended. ') +
                            'Reload the page to watch it again.';

@@ -49,6 +49,25 @@ function nativeScreens(keys, seconds, start = []) {
   });
 }
 
+// The text screens of a headless run (`keys`, then `start` when given), as
+// its text log records them: each { seconds, rows }, the rows with their
+// trailing blanks trimmed (none for a graphics screen).
+function nativeTextScreens(keys, start = []) {
+  return scratch((folder) => {
+    const log = path.join(folder, 'text.log');
+    const run = runNative([...headlessArguments(keys), '--text-log', log, ...start]);
+    if (!fs.existsSync(log)) throw new Error('the native program wrote no text log: ' + run.stderr);
+    const screens = [];
+    for (const line of fs.readFileSync(log, 'utf8').split('\n')) {
+      const record = /^(text|graphics) (\S+)/.exec(line);
+      if (record) screens.push({ seconds: Number(record[2]), rows: [] });
+      // A row: its 80 characters between bars, then their attributes.
+      else if (line.startsWith('|')) screens.at(-1).rows.push(Array.from(line).slice(1, 81).join('').trimEnd());
+    }
+    return screens;
+  });
+}
+
 // Runs the native program as the page runs it (--data data, from the
 // folder above it), with the data file `missing` left out of that folder.
 function runNativeWithout(missing, args) {
@@ -69,4 +88,5 @@ function cursorPhases(seconds) {
   return [stretch, stretch + 1].map((k) => (8 * k + 4) / REFRESH_HZ);
 }
 
-module.exports = { REFRESH_HZ, runNative, headlessArguments, nativeScreens, runNativeWithout, cursorPhases };
+module.exports = { REFRESH_HZ, runNative, headlessArguments, nativeScreens, nativeTextScreens, runNativeWithout,
+                   cursorPhases };
