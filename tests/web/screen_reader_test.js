@@ -34,8 +34,10 @@ test('a screen reader hears the greeting, the setup\'s choice as Space moves it,
   const [greeting, setup, speaker, low, loop] = screens.map((s) => spoken(s.rows));
   assert.ok(speaker.includes('    Music: PC Speaker (ack)'), speaker.join('\n'));
 
-  const { page, press, errors, close } = await openSite(site, '?seed=1');
+  const { page, press, inspect, errors, close } = await openSite(site, '?seed=1');
   t.after(close);
+  // The program has the canvas (a 2D drawing takes a fresh one).
+  await waitFor('the program', () => inspect(() => !document.getElementById('pause').disabled), 15000);
   assert.deepEqual(await heard(page, '#screen'),
                    { role: 'application', name: 'The demo\'s screen: it takes the keys', live: undefined, lines: [] });
   assert.equal((await heard(page, '#text-screen')).live, 'polite');
