@@ -223,25 +223,35 @@ TEST(Clip, EndsAtItsTimeWithEveryOutputComplete)
 }
 
 // On the real clock the run reaches the seek's instant at once, then goes on
-// in real time, with the frames the virtual clock's seek shows first.
-TEST(RealClockSeek, GoesOnInRealTimeFromTheSameFrame)
+// in real time, with the frame the virtual clock's seek shows first and the
+// same music.
+TEST(RealClockSeek, GoesOnInRealTimeFromTheSameFrameAndSound)
 {
     const scratch_folder scratch("real-seek");
-    const auto frame_log_of = [&](const std::string& clock) {
+    struct outputs {
+        std::string first_frame;
+        std::vector<int16_t> samples;
+        std::chrono::steady_clock::duration took;
+    };
+    const auto seek_on = [&](const std::string& clock) {
         program_call call;
-        call.args = headless_run({"--from", "50", "--to", "51.5", "--frame-log", scratch / (clock + ".txt")},
+        call.args = headless_run({"--from", "50", "--to", "51.5", "--frame-log", scratch / (clock + ".txt"),
+                                  "--record-audio", scratch / (clock + ".wav")},
                                  {.keys = "", .clock = clock});
         const auto before = std::chrono::steady_clock::now();
         const program_result run = run_program(call);
         EXPECT_EQ(run.status, 0) << run.err;
-        return std::pair{read_file(scratch / (clock + ".txt")), std::chrono::steady_clock::now() - before};
+        const std::string frames = read_file(scratch / (clock + ".txt"));
+        return outputs{frames.substr(0, frames.find('\n')), parse_wav(read_file(scratch / (clock + ".wav"))).samples,
+                       std::chrono::steady_clock::now() - before};
     };
-    const auto [real_frames, real_took] = frame_log_of("real");
-    const auto [virtual_frames, virtual_took] = frame_log_of("virtual");
-    (void)virtual_took;
-    EXPECT_GE(real_took, std::chrono::milliseconds(1400)) << "the 1.5 s after the seek take their time";
-    ASSERT_FALSE(real_frames.empty());
-    EXPECT_EQ(real_frames.substr(0, real_frames.find('\n')), virtual_frames.substr(0, virtual_frames.find('\n')));
+    const outputs real = seek_on("real");
+    const outputs virtual_clock = seek_on("virtual");
+    EXPECT_GE(real.took, std::chrono::milliseconds(1400)) << "the 1.5 s after the seek take their time";
+    EXPECT_EQ(real.first_frame.rfind("flying_carpet ", 0), 0u) << real.first_frame;
+    EXPECT_EQ(real.first_frame, virtual_clock.first_frame);
+    EXPECT_FALSE(real.samples.empty());
+    EXPECT_TRUE(real.samples == virtual_clock.samples) << "the music from the seek's instant on";
 }
 
 // Show times as video players write them; anything else is refused.

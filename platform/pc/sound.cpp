@@ -80,7 +80,7 @@ void sound_render_until(int64_t now_ns)
         std::string error;
         if (recording.is_open() && !recording.write(shown, frames - skip, error)) throw platform_ended{1, error};
         recording_add_sound(shown, frames - skip);
-        active_backend->play_rendered_sound(shown, frames - skip);
+        active_backend->play_rendered_sound(rendered_frames - frames + skip, shown, frames - skip);
     }
 }
 
