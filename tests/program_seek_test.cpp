@@ -222,6 +222,20 @@ TEST(Clip, EndsAtItsTimeWithEveryOutputComplete)
     EXPECT_NEAR(static_cast<double>(std::count(frames.begin(), frames.end(), '\n')), 2.5 * 70.086, 2.0);
 }
 
+// Shown, the setup screen comes before the show: a clip's end counts from
+// the switch to graphics after it.
+TEST(Clip, CountsFromTheShowsStartAfterTheSetupScreen)
+{
+    const scratch_folder scratch("clip-setup");
+    program_call call;
+    call.args = headless_run({"--to", "10", "--text-log", scratch / "t.txt"});
+    const program_result run = run_program(call);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string text = read_file(scratch / "t.txt");
+    EXPECT_EQ(text.rfind("text 0.000000000 ", 0), 0u) << "the greeting first";
+    EXPECT_NE(text.find("\ngraphics 6.000000000\nend 16.000000000\n"), std::string::npos) << text;
+}
+
 // On the real clock the run reaches the seek's instant at once, then goes on
 // in real time, with the frame the virtual clock's seek shows first and the
 // same music.

@@ -1,7 +1,9 @@
 // A seek in the window, under a virtual X server: the stretch before the
 // seek's instant runs unseen, then the window goes on in real time from the
 // frame the headless seek shows first, with the music where an unbroken run
-// has it, sample for sample. Skipped where Xvfb is missing.
+// has it, sample for sample, in the recording and from the sound device (SDL's
+// disk driver, which writes what it plays to a file). Skipped where Xvfb is
+// missing.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -33,15 +35,17 @@ struct seek_outputs {
     std::chrono::steady_clock::duration took;
 };
 
-seek_outputs seek_into_the_carpet(const std::vector<std::string>& how)
+seek_outputs seek_into_the_carpet(const std::vector<std::string>& how, const std::vector<std::string>& env = {},
+                                  bool recorded = true)
 {
     const scratch_folder scratch("window-seek");
-    std::vector<std::string> args = {
-        "--seed", "1",    "--data",      VELMARIK_TEST_DATA_DIR, "--from",         "50",
-        "--to",   "51.5", "--frame-log", scratch / "f.txt",      "--record-audio", scratch / "a.wav"};
+    std::vector<std::string> args = {"--seed", "1",    "--data", VELMARIK_TEST_DATA_DIR, "--from",
+                                     "50",     "--to", "51.5",   "--frame-log",          scratch / "f.txt"};
+    if (recorded) args.insert(args.end(), {"--record-audio", scratch / "a.wav"});
     args.insert(args.end(), how.begin(), how.end());
     program_call call;
     call.args = args;
+    call.env = env;
     call.time_limit_s = 60;
     const auto before = std::chrono::steady_clock::now();
     const program_result run = run_program(call);
@@ -66,6 +70,23 @@ TEST(SeekInAWindowChild, GoesOnInRealTimeFromTheHeadlessSeeksFrameAndSound)
     EXPECT_EQ(window.wav.samples.size(),
               2 * static_cast<size_t>(samples_until(51500000000) - samples_until(50000000000)));
     EXPECT_TRUE(window.wav.samples == headless.wav.samples) << "the music from the seek's instant on";
+
+    // Unrecorded, the device plays the music from the seek's instant on
+    // too: the first sound it plays is the music there. (Where it falls
+    // behind the clock by more than it may, it skips ahead, so only the
+    // stretch is asked for, not its place.)
+    const scratch_folder scratch("window-seek-device");
+    const seek_outputs heard = seek_into_the_carpet(
+        {"--keys", "51.5:space"}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + scratch / "d.raw"}, false);
+    ASSERT_EQ(heard.status, 0);
+    const std::string played = read_file(scratch / "d.raw");
+    const size_t first_sound = played.find_first_not_of('\0') / 4 * 4;
+    ASSERT_LT(first_sound + 4 * 2048, played.size()) << "the device played too little sound";
+    const std::string music(reinterpret_cast<const char*>(headless.wav.samples.data()),
+                            2 * headless.wav.samples.size());
+    const size_t at = music.find(played.substr(first_sound, 4 * 2048));
+    EXPECT_TRUE(at != std::string::npos && at % 4 == 0)
+        << "the device's first sound is not the music after the seek's instant";
 }
 
 }  // namespace
