@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/display_refresh.h"
 #include "support/files.h"
 #include "support/headless_run.h"
 #include "support/parsed_arguments.h"
@@ -93,16 +94,8 @@ std::string text_log_from(const std::string& log, int64_t ns)
     return log.substr(in_force);
 }
 
-// The first refresh at or after `ns`, on the 70.086 Hz grid the recorders
-// take.
-int64_t first_refresh_from(int64_t ns)
-{
-    const auto start = [](int64_t k) { return static_cast<int64_t>(static_cast<__int128>(k) * 14368000000 / 1007); };
-    int64_t k = static_cast<int64_t>(static_cast<__int128>(ns) * 1007 / 14368000000);
-    while (k > 0 && start(k - 1) >= ns) --k;
-    while (start(k) < ns) ++k;
-    return k;
-}
+// The first refresh at or after `ns`: as many as start before it.
+int64_t first_refresh_from(int64_t ns) { return ns == 0 ? 0 : refreshes_until(ns - 1); }
 
 struct seek_case {
     const char* name;
@@ -219,7 +212,7 @@ TEST(Clip, EndsAtItsTimeWithEveryOutputComplete)
               first_refresh_from(63500000001) - first_refresh_from(61 * SECOND));
     // At one frame a refresh, the tunnel's 2.5 s.
     const std::string frames = read_file(scratch / "f.txt");
-    EXPECT_NEAR(static_cast<double>(std::count(frames.begin(), frames.end(), '\n')), 2.5 * 70.086, 2.0);
+    EXPECT_NEAR(static_cast<double>(std::count(frames.begin(), frames.end(), '\n')), 2.5 * REFRESHES_PER_SECOND, 2.0);
 }
 
 // Shown, the setup screen comes before the show: a clip's end counts from
