@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -152,13 +153,13 @@ void recording_take_frames(int64_t now_ns)
 {
     if (!video_on) return;
     // The refreshes of a seek's hidden stretch are recorded by no one. While
-    // its instant is still to come (or unknown, the show not begun), the
-    // refresh that starts now may be its first: it shows the screen that
-    // the clock found there.
+    // its instant is unknown (the show not begun), the refresh that starts
+    // now may be its first: it shows the screen that the clock found there.
     if (const int64_t hidden_until = hidden_until_ns(); refresh_start(next_frame) < hidden_until) {
         next_frame = std::max(next_frame, first_refresh_from(std::min(hidden_until, now_ns)));
         if (hidden_until > now_ns) {
-            if (refresh_start(next_frame) == now_ns && held_frame != next_frame) {
+            const bool show_begun = hidden_until != std::numeric_limits<int64_t>::max();
+            if (!show_begun && refresh_start(next_frame) == now_ns && held_frame != next_frame) {
                 machine_capture(held_view);
                 held_frame = next_frame;
             }
