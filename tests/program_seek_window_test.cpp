@@ -2,13 +2,22 @@
 // seek's instant runs unseen, then the window goes on in real time from the
 // frame the headless seek shows first, with the music where an unbroken run
 // has it, sample for sample, in the recording and from the sound device (SDL's
-// disk driver, which writes what it plays to a file). Skipped where Xvfb is
-// missing.
+// disk driver, which writes what it plays to a file); the title says where
+// the show stands. Skipped where Xvfb is missing.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <regex>
 #include <string>
 #include <vector>
+
+#include "platform/pc/clock.h"
+#include "platform/pc/pacing.h"
+#include "platform/pc/show.h"
+#include "platform/pc/vga.h"
+#include "platform/platform.h"
+#include "platform/window/sdl_backend.h"
 
 #include "support/files.h"
 #include "support/headless_run.h"
@@ -23,7 +32,7 @@ TEST(SeekInAWindow, RunsUnderXvfb)
 {
     if (in_xvfb_child()) GTEST_SKIP();
     if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
-    expect_passing_under_xvfb("SeekInAWindowChild.*", 1, {"SDL_AUDIODRIVER=dummy"}, 120);
+    expect_passing_under_xvfb("SeekInAWindowChild.*", 2, {"SDL_AUDIODRIVER=dummy"}, 120);
 }
 
 // The first frame-log line and the sound of a seek into the flying carpet
@@ -87,6 +96,46 @@ TEST(SeekInAWindowChild, GoesOnInRealTimeFromTheHeadlessSeeksFrameAndSound)
     const size_t at = music.find(played.substr(first_sound, 4 * 2048));
     EXPECT_TRUE(at != std::string::npos && at % 4 == 0)
         << "the device's first sound is not the music after the seek's instant";
+}
+
+// The titles the program saw: while a part's frames came, then after them.
+std::string title_in_part;
+std::string title_between_parts;
+
+// Seeked an hour in, the title counts hours too; it names the part while its
+// frames come and only the time once they stop.
+TEST(SeekInAWindowChild, TheTitleSaysWhereTheShowStands)
+{
+    if (!in_xvfb_child()) GTEST_SKIP() << "runs under Xvfb only";
+    platform_config config;
+    config.from_ns = 3723000000000;
+    std::string name = "velmarik";
+    char* argv[] = {name.data(), nullptr};
+    title_in_part.clear();
+    title_between_parts.clear();
+    const int status = platform_run(
+        config,
+        [](int, char**) {
+            vga_set_mode(0x13);
+            show_begins();
+            // The title changes at most once a second; each wait below gives
+            // it ten.
+            const int64_t give_up = clock_now_ns() + 3733000000000;
+            for (int f = 0; window_title().find("carpet") == std::string::npos && clock_now_ns() < give_up; ++f)
+                end_of_frame("flying_carpet", f, f + 1);
+            title_in_part = window_title();
+            for (int s = 0; s < 10 && window_title().find("carpet") != std::string::npos; ++s) wait_seconds(1);
+            title_between_parts = window_title();
+            // Ended from outside, the window does not wait for a key.
+            std::raise(SIGTERM);
+            wait_seconds(1);
+            return 0;
+        },
+        1, argv);
+    EXPECT_EQ(status, 130);
+    EXPECT_TRUE(std::regex_match(title_in_part, std::regex("Velmarik - 1:02:(0[3-9]|1[0-3]) flying carpet")))
+        << title_in_part;
+    EXPECT_TRUE(std::regex_match(title_between_parts, std::regex("Velmarik - 1:02:[0-2][0-9]"))) << title_between_parts;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // program.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -15,3 +16,10 @@ int64_t hidden_until_ns();
 // The instant of the run's clock at which the run ends (--to): INT64_MAX
 // without one, or while the show has not begun.
 int64_t show_end_ns();
+// Called at each frame a timed part shows, with the part's name as the frame
+// log has it (a name that lasts the run).
+void show_frame_shown(const char* part);
+// Where the show stands at `now_ns`, for a viewer's title: its time and,
+// while a part's frames come, the part ("1:35 flying carpet", "1:02:03");
+// empty before the show begins and in a seek's hidden stretch. Any thread.
+std::string show_position(int64_t now_ns);

@@ -182,7 +182,10 @@ int run_viewer(dos_entry entry, int argc, char** argv)
             std::fflush(stdout);
             std::_Exit(run_failure.load() ? 1 : 130);
         }
-        if (!display_lost()) loop.show(view, generation, blink);
+        if (!display_lost()) {
+            loop.show(view, generation, blink);
+            loop.title_position();
+        }
     }
     program.join();
 
