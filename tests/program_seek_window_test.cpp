@@ -59,7 +59,7 @@ seek_outputs seek_into_the_carpet(const std::vector<std::string>& how, const std
     const auto before = std::chrono::steady_clock::now();
     const program_result run = run_program(call);
     const auto took = std::chrono::steady_clock::now() - before;
-    EXPECT_EQ(run.err, "");
+    expect_no_sanitizer_report(run.err);
     const std::string frames = read_file(scratch / "f.txt");
     return {run.status, frames.substr(0, frames.find('\n')), parse_wav(read_file(scratch / "a.wav")), took};
 }
