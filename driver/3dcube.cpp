@@ -4,6 +4,7 @@
 
 #include <cinttypes>
 #include <cstdlib>
+#include <optional>
 
 #include "assets/pcx.h"
 #include "assets/sprite.h"
@@ -191,12 +192,18 @@ int demo_main(int argc, char** argv)
         return 1;
     }
 
-    say_hello();
+    // Answers given beforehand skip the greeting and the setup screen.
+    const std::optional<setup_answers> answers = given_setup_answers();
+    if (!answers) say_hello();
     get_pcx_sprites();
     int16_t loop_answer = 0;
-    get_setup_info(&music_on, &chosen_music.mixing_rate, &chosen_music.device, &loop_answer);
+    if (answers)
+        take_setup_answers(*answers, &music_on, &chosen_music.mixing_rate, &chosen_music.device, &loop_answer);
+    else
+        get_setup_info(&music_on, &chosen_music.mixing_rate, &chosen_music.device, &loop_answer);
     setgmode(0x13);
     const uint32_t start_ticks = bios_ticks();
+    show_begins();
     discard_waiting_keys();
 
     int32_t animation_seconds = 0;

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/pc/show.h"
+
 // 1 when the viewer chose a music output on the setup screen.
 extern int16_t music_on;
 
@@ -20,4 +22,7 @@ void driver_reset_for_tests();
 // Text-mode screens.
 void say_hello();
 void get_setup_info(int16_t* music_flag, int16_t* mixing_rate, int16_t* device, int16_t* loop_answer);
+// The setup's answers given beforehand, taken as its keys would take them.
+void take_setup_answers(const setup_answers& answers, int16_t* music_flag, int16_t* mixing_rate, int16_t* device,
+                        int16_t* loop_answer);
 void write_end_screen();

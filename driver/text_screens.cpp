@@ -44,6 +44,27 @@ static constexpr int LABEL_WIDTH = 47;
 
 static int upper(int code) { return code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code; }
 
+// What Enter on the setup screen does with the selection.
+static void take_music_choice(int16_t selection, int16_t* music_flag, int16_t* mixing_rate, int16_t* device)
+{
+    if (selection == 0) {
+        *music_flag = 0;
+    } else {
+        modinit();
+        modvolume(64, 64, 64, 64);
+        *device = choices[selection].device;
+        *mixing_rate = choices[selection].mixing_rate;
+        *music_flag = 1;
+    }
+}
+
+void take_setup_answers(const setup_answers& answers, int16_t* music_flag, int16_t* mixing_rate, int16_t* device,
+                        int16_t* loop_answer)
+{
+    take_music_choice(answers.selection, music_flag, mixing_rate, device);
+    *loop_answer = answers.loop_answer;
+}
+
 void get_setup_info(int16_t* music_flag, int16_t* mixing_rate, int16_t* device, int16_t* loop_answer)
 {
     clrscr();
@@ -65,15 +86,7 @@ void get_setup_info(int16_t* music_flag, int16_t* mixing_rate, int16_t* device, 
         }
     }
 
-    if (selection == 0) {
-        *music_flag = 0;
-    } else {
-        modinit();
-        modvolume(64, 64, 64, 64);
-        *device = choices[selection].device;
-        *mixing_rate = choices[selection].mixing_rate;
-        *music_flag = 1;
-    }
+    take_music_choice(selection, music_flag, mixing_rate, device);
 
     gotoxy(1, 24);
     clreol();

@@ -49,11 +49,13 @@ public:
     // True when the sound is rendered along the clock and handed to
     // play_rendered_sound, rather than pulled by a device of the backend's.
     virtual bool sound_along_clock() const { return headless(); }
-    // The sound rendered along the clock, in order from the run's first
-    // sample, for a backend that plays it (a viewer, while the sound is
-    // recorded).
-    virtual void play_rendered_sound(const int16_t* samples, int frames)
+    // The sound rendered along the clock that is heard, for a backend that
+    // plays it (a viewer, while the sound is recorded or after a seek): in
+    // order, `samples` being the `first`th sample of the run on; a seek's
+    // hidden stretch is left out.
+    virtual void play_rendered_sound(int64_t first, const int16_t* samples, int frames)
     {
+        (void)first;
         (void)samples;
         (void)frames;
     }

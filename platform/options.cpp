@@ -102,6 +102,101 @@ static bool parse_keys(const std::string& v, platform_config& c)
     c.keys = parse_key_script(v);
     return true;
 }
+// The setup screen's music choices, in its order.
+static const char* const music_names[] = {"off", "speaker", "low", "normal", "high"};
+
+static bool parse_music(const std::string& v, platform_config& c)
+{
+    for (int16_t i = 0; i < static_cast<int16_t>(std::size(music_names)); ++i)
+        if (v == music_names[i]) {
+            c.music = i;
+            return true;
+        }
+    return false;
+}
+static bool parse_loop(const std::string& v, platform_config& c)
+{
+    if (v != "yes" && v != "no") return false;
+    c.loop = v == "yes";
+    return true;
+}
+
+// Whole digits, none of them missing: a part of a time.
+static bool parse_digits(const std::string& text, int64_t& value)
+{
+    unsigned long long n = 0;
+    if (!parse_unsigned(text, 1000000000, n)) return false;
+    value = static_cast<int64_t>(n);
+    return true;
+}
+
+// A show time as a video player writes one: seconds (95, 95.5), minutes and
+// seconds with colons (1:35, 1:02:03.5) or with units (1m35s, 2m, 1h5m). A
+// part after a larger one is below 60; only the seconds have a fraction.
+static bool parse_show_time(const std::string& text, int64_t& ns)
+{
+    constexpr int64_t SECOND = 1000000000;
+    std::vector<std::string> parts;
+    std::vector<int64_t> units;
+    if (text.find(':') != std::string::npos) {
+        size_t begin = 0;
+        for (size_t colon; (colon = text.find(':', begin)) != std::string::npos; begin = colon + 1)
+            parts.push_back(text.substr(begin, colon - begin));
+        parts.push_back(text.substr(begin));
+        if (parts.size() > 3) return false;
+        for (size_t i = 0; i < parts.size(); ++i)
+            units.push_back(i + 3 == parts.size() ? 3600 : i + 2 == parts.size() ? 60 : 1);
+        for (size_t i = 1; i < parts.size(); ++i)
+            if (parts[i].size() < 2 || !std::isdigit(static_cast<unsigned char>(parts[i][1]))) return false;
+    } else if (!text.empty() && std::isalpha(static_cast<unsigned char>(text.back()))) {
+        size_t begin = 0;
+        int64_t last_unit = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const int64_t unit = text[i] == 'h' ? 3600 : text[i] == 'm' ? 60 : text[i] == 's' ? 1 : 0;
+            if (!std::isalpha(static_cast<unsigned char>(text[i]))) continue;
+            if (unit == 0 || (last_unit && unit >= last_unit)) return false;
+            parts.push_back(text.substr(begin, i - begin));
+            units.push_back(unit);
+            last_unit = unit;
+            begin = i + 1;
+        }
+    } else {
+        return parse_seconds(text, ns);
+    }
+    int64_t total = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        int64_t value = 0;
+        if (units[i] == 1) {
+            if (!parse_seconds(parts[i], value)) return false;
+        } else if (parse_digits(parts[i], value)) {
+            value *= SECOND;
+        } else {
+            return false;
+        }
+        if ((i > 0 && value >= 60 * SECOND) || value > 1000000000 * SECOND / units[i]) return false;
+        total += value * units[i];
+        if (total > 1000000000 * SECOND) return false;
+    }
+    ns = total;
+    return true;
+}
+static bool parse_from(const std::string& v, platform_config& c)
+{
+    int64_t ns = 0;
+    if (!parse_show_time(v, ns)) return false;
+    c.from_ns = ns;
+    return true;
+}
+static bool parse_to(const std::string& v, platform_config& c)
+{
+    int64_t ns = 0;
+    if (!parse_show_time(v, ns)) return false;
+    c.to_ns = ns;
+    return true;
+}
+// A show time's forms, for the usage error.
+static const char show_time_forms[] = "a show time: 95, 95.5, 1:35 or 1m35s";
+
 // The file of an output named once; none when the option was not given.
 static std::vector<std::string> file(const std::string& name)
 {
@@ -230,6 +325,34 @@ static constexpr option_row options[] = {
      .help = "scripted keys, TIME:KEY items separated by blanks,\ne.g. \"5:enter 6.5:n 30:alt+esc\"",
      .expected = "TIME:KEY items",
      .parse = parse_keys},
+    {.name = "--music",
+     .argument = "CHOICE",
+     .help = "answer the setup screen: off, speaker, low, normal or\n"
+             "high (skips the greeting and the setup screen)",
+     .expected = "off, speaker, low, normal or high",
+     .parse = parse_music},
+    {.name = "--loop",
+     .argument = "yes|no",
+     .help = "answer the loop question (skips the greeting and the\nsetup screen)",
+     .expected = "yes or no",
+     .parse = parse_loop},
+    {.name = "--from",
+     .argument = "TIME",
+     .help = "start the show at TIME (95, 1:35, 1m35s), reached\n"
+             "unseen; without --music, the music is high and the\n"
+             "demo plays once",
+     .expected = show_time_forms,
+     .parse = parse_from,
+     .page_refusal = "the page does not seek"},
+    {.name = "--to",
+     .argument = "TIME",
+     .help = "end the run at show TIME",
+     .expected = show_time_forms,
+     .parse = parse_to,
+     .unmet_need = [](const platform_config& c) -> const char* {
+         return c.to_ns && c.from_ns && *c.to_ns <= *c.from_ns ? "--to must come after --from" : nullptr;
+     },
+     .page_refusal = "the page does not seek"},
     {.name = "--frame-log",
      .argument = "FILE",
      .help = "one line per frame: PART FRAME D_FRAMES SCREEN_CRC DAC_CRC",

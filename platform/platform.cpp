@@ -20,6 +20,7 @@
 #include "platform/pc/files_internal.h"
 #include "platform/pc/keyboard_internal.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/show_internal.h"
 #include "platform/pc/sound.h"
 #include "platform/pc/sound_internal.h"
 #include "platform/pc/textcon.h"
@@ -53,7 +54,8 @@ void platform_exit(int status) { throw platform_ended{status, ""}; }
 static bool reset_machine(const platform_config& config, std::string& error)
 {
     settings = config;
-    clock_reset(config.clock);
+    show_reset(config);
+    clock_reset(config.clock, config.from_ns.has_value());
     keyboard_reset(config.keys);
     sound_reset();
     snapshots_reset(config.snapshots);

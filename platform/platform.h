@@ -24,6 +24,10 @@ struct platform_config {
     bool has_seed = false;                // --seed given
     uint32_t seed = 0;
     std::vector<scripted_key> keys;           // --keys script, in time order
+    std::optional<int16_t> music;             // --music: the setup screen's choice, 0 (off) to 4 (high)
+    std::optional<bool> loop;                 // --loop: the answer to the loop question
+    std::optional<int64_t> from_ns;           // --from: the show time a run is seen from
+    std::optional<int64_t> to_ns;             // --to: the show time it ends at
     std::string frame_log;                    // --frame-log file
     std::string text_log;                     // --text-log file
     std::vector<snapshot_request> snapshots;  // --snapshot T:FILE.png

@@ -221,6 +221,27 @@ TEST(BadOptions, MalformedValues)
         {{"--frame-log", ""}, "--frame-log: ''"},
         {{"--text-log", ""}, "--text-log: ''"},
         {{"--record-audio="}, "--record-audio: ''"},
+        {{"--from", "x"}, "--from: 'x' (a show time: 95, 95.5, 1:35 or 1m35s)"},
+        {{"--to", ""}, "--to: ''"},
+        {{"--from", "-5"}, "'-5'"},
+        {{"--from", "95 "}, "'95 '"},
+        {{"--from", "1:5"}, "'1:5'"},
+        {{"--from", "1:60"}, "'1:60'"},
+        {{"--from", ":35"}, "':35'"},
+        {{"--from", "1:2:03:04"}, "'1:2:03:04'"},
+        {{"--from", "1:35:"}, "'1:35:'"},
+        {{"--to", "1m35"}, "'1m35'"},
+        {{"--to", "1.5m"}, "'1.5m'"},
+        {{"--to", "1m75s"}, "'1m75s'"},
+        {{"--to", "5s1m"}, "'5s1m'"},
+        {{"--to", "1M35S"}, "'1M35S'"},
+        {{"--to", "1e3"}, "'1e3'"},
+        {{"--to", "9999999999h"}, "'9999999999h'"},
+        {{"--from", "20", "--to", "10"}, "--to must come after --from"},
+        {{"--from", "1:35", "--to", "95"}, "--to must come after --from"},
+        {{"--music", "HIGH"}, "--music: 'HIGH' (off, speaker, low, normal or high)"},
+        {{"--music", ""}, "--music: ''"},
+        {{"--loop", "y"}, "--loop: 'y' (yes or no)"},
         {{"--fullscreen=1"}, "--fullscreen takes no value"},
         {{"--version=2"}, "--version takes no value"},
         {{"--help="}, "--help takes no value"},
@@ -242,6 +263,10 @@ TEST(BadOptions, RepeatedOptionsAreAUsageErrorButSnapshots)
         {"--fps", "0"},
         {"--seed", "1"},
         {"--keys", "1:y"},
+        {"--music", "off"},
+        {"--loop", "no"},
+        {"--from", "1"},
+        {"--to", "2"},
         {"--frame-log", "f.log"},
         {"--text-log", "t.log"},
         {"--record-audio", "a.wav"},
@@ -278,6 +303,23 @@ TEST(BadOptions, TheProgramEndsWithStatus2)
         EXPECT_EQ(run.status, 2) << args[0];
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err.substr(run.err.find('\n') + 1), usage_text()) << run.err;
+    }
+}
+
+// A bad show time or answer is refused before any output is made.
+TEST(BadOptions, BadSeeksAndAnswersCreateNothing)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--from", "1:3x"}, {"--to", "soon"}, {"--from", "2:00", "--to", "1:59"}, {"--music", "loud"}, {"--loop", "1"}};
+    for (const auto& bad : cases) {
+        const scratch_folder scratch("bad-seek");
+        std::vector<std::string> args = headless_run({"--frame-log", scratch / "f.txt", "--record-audio",
+                                                      scratch / "a.wav", "--snapshot", "1:" + scratch / "s.png"},
+                                                     {.keys = ""});
+        args.insert(args.end(), bad.begin(), bad.end());
+        const program_result run = run_velmarik(args);
+        expect_usage_error(run.status, run.out, run.err, bad[0] == "--to" || bad.size() > 2 ? "--to" : bad[0]);
+        EXPECT_TRUE(fs::is_empty(scratch.path)) << bad[0];
     }
 }
 

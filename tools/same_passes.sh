@@ -11,7 +11,9 @@
 # every frame both logs hold must agree, and each part's count within four
 # frames (a part ends at a BIOS tick, 3.85 frames apart).
 # The credits' text pages follow the clock, not the frames, so only their
-# count is compared.
+# count is compared. When both programs seek (--from), a seeked looping run
+# with its sound is compared as well, from inside the first pass into the
+# second.
 #
 # Example, before and after a change:
 #   git worktree add /tmp/before HEAD~1 && cmake -S /tmp/before -B /tmp/before/b && cmake --build /tmp/before/b -j
@@ -34,6 +36,11 @@ text_log=()
 if "$old" --help | grep -q -- --text-log && "$new" --help | grep -q -- --text-log; then
     compared+=(text)
     text_log=(--text-log)
+fi
+
+seeks=()
+if "$old" --help | grep -q -- --from && "$new" --help | grep -q -- --from; then
+    seeks=(1:35)
 fi
 
 run() {  # run BINARY TAG CLOCK START SOUND
@@ -62,6 +69,24 @@ for start in 1 2 3 4 5 6 7 8; do
         done
         echo "virtual START $start $sound: $(wc -l <"$work/new-virtual-$start-$sound.frames") frames and ${files[*]} compared"
     done
+done
+
+for from in ${seeks[@]+"${seeks[@]}"}; do
+    for side in old new; do
+        binary=$old
+        [ $side = new ] && binary=$new
+        log=$work/$side-seek
+        "$binary" --headless --clock virtual --seed 1 --from "$from" --to 4:30 --loop yes --data "$data" \
+            --frame-log "$log.frames" --text-log "$log.text" --record-audio "$log.wav" >"$log.out" 2>"$log.err" ||
+            echo "status $?" >>"$log.err"
+    done
+    for f in frames text out err wav; do
+        if ! cmp -s "$work/old-seek.$f" "$work/new-seek.$f"; then
+            echo "differ: seek from $from, $f"
+            failed=1
+        fi
+    done
+    echo "seek from $from to 4:30, looping: $(wc -l <"$work/new-seek.frames") frames and frames text out err wav compared"
 done
 
 if [ "$real" = real ]; then

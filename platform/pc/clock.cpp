@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/pc/clock_internal.h"
 #include "platform/pc/keyboard_internal.h"
+#include "platform/pc/show_internal.h"
 #include "platform/pc/sound_internal.h"
 #include "platform/pc/vga.h"
 #include "platform/record/recording.h"
@@ -25,6 +26,9 @@ static std::atomic<int64_t> grace_end_ns{0};
 
 // True on the virtual clock.
 static bool virtual_clock = true;
+// True while a seek runs unseen on the virtual clock and the run's own clock
+// is the real one, taken up at the seek's instant.
+static bool real_after_seek = false;
 // The virtual clock's present time in ns.
 static int64_t virtual_now_ns = 0;
 // Host steady time at which the active clock read 0.
@@ -89,9 +93,10 @@ int64_t mul_div_floor(int64_t a, int64_t b, int64_t c)
     return static_cast<int64_t>(static_cast<__int128>(a) * b / c);
 }
 
-void clock_reset(clock_kind kind)
+void clock_reset(clock_kind kind, bool seek)
 {
-    virtual_clock = kind == clock_kind::virtual_clock;
+    virtual_clock = kind == clock_kind::virtual_clock || seek;
+    real_after_seek = seek && kind == clock_kind::real;
     virtual_now_ns = 0;
     grace_end_ns = 0;
     host_start_ns = host_now_ns();
@@ -100,7 +105,7 @@ void clock_reset(clock_kind kind)
     midnight_offset_ns = 0;
     spent_until_ns = 0;
     poll_due_ns = 0;
-    if (!virtual_clock) {
+    if (kind == clock_kind::real) {
         std::tm local{};
         localtime_r(&now, &local);
         const auto since_second = std::chrono::system_clock::now().time_since_epoch() % std::chrono::seconds(1);
@@ -114,10 +119,25 @@ static int64_t host_clock_ns() { return host_now_ns() - host_start_ns; }
 
 int64_t clock_now_ns()
 {
-    if (virtual_clock) return virtual_now_ns;
-    const int64_t host = host_clock_ns();
-    const int64_t spent = spent_until_ns.load(std::memory_order_relaxed);
-    return host > spent ? host : spent;
+    int64_t now = virtual_now_ns;
+    if (!virtual_clock) {
+        const int64_t host = host_clock_ns();
+        const int64_t spent = spent_until_ns.load(std::memory_order_relaxed);
+        now = host > spent ? host : spent;
+    }
+    // A clip's end is the last instant the run sees.
+    const int64_t end = show_end_ns();
+    return now < end ? now : end;
+}
+
+// The seek's instant has come: the real clock goes on from the virtual
+// clock's time.
+static void take_up_real_clock()
+{
+    host_start_ns = host_now_ns() - virtual_now_ns;
+    spent_until_ns = virtual_now_ns;
+    virtual_clock = false;
+    real_after_seek = false;
 }
 
 int64_t clock_host_deadline_ns(int64_t ns) { return host_start_ns + ns; }
@@ -151,13 +171,17 @@ static void catch_up(int64_t now_ns)
     recorders_follow_clock(now_ns);
     text_log_follow(now_ns);
     snapshots_take_due(now_ns);
-    active_backend->publish(false);
+    // A seek's hidden stretch is for no viewer.
+    if (now_ns >= hidden_until_ns()) active_backend->publish(false);
 }
 
 void platform_poll()
 {
     if (run_interrupted.load()) throw platform_ended{130, ""};
+    if (real_after_seek && virtual_now_ns >= hidden_until_ns()) take_up_real_clock();
     const int64_t now = clock_now_ns();
+    // A clip ends the run as its end would, after the outputs have caught up.
+    if (now >= show_end_ns()) throw platform_ended{0, ""};
     if (virtual_clock) poll_due_ns = next_refresh_after(now);
     keyboard_release_due(now);
     catch_up(now);
@@ -168,24 +192,35 @@ void platform_catch_up() { catch_up(clock_now_ns()); }
 void clock_wait_until(int64_t ns)
 {
     if (virtual_clock) {
-        if (ns > virtual_now_ns) virtual_now_ns = ns;
-    } else {
-        // A wait also pays what the ports still owe. Once over, the machine
-        // is where the wait ended, however late the host woke.
-        const int64_t spent = spent_until_ns;
-        const int64_t until = ns > spent ? ns : spent;
-        if (until > host_clock_ns()) {
-            active_backend->publish(true);
-            // The recordings keep up with a sleeping program, as the window's
-            // sound does, and a run that is killed has them up to its end.
-            for (;;) {
-                active_backend->sleep_until(*follow_wake_ns(clock_host_deadline_ns(until)));
-                if (run_interrupted.load() || host_clock_ns() >= until) break;
-                recorders_follow_clock(clock_now_ns());
-            }
+        // A seek that goes on on the real clock takes it up at its instant,
+        // also in the middle of a wait.
+        const int64_t hidden_until = hidden_until_ns();
+        const int64_t stop = real_after_seek && ns > hidden_until ? hidden_until : ns;
+        if (stop > virtual_now_ns) virtual_now_ns = stop;
+        if (!real_after_seek || virtual_now_ns < hidden_until) {
+            platform_poll();
+            return;
         }
-        if (host_clock_ns() >= until) spent_until_ns = until;
+        take_up_real_clock();
     }
+    // A wait also pays what the ports still owe. Once over, the machine
+    // is where the wait ended, however late the host woke. A clip's end
+    // ends it early.
+    const int64_t spent = spent_until_ns;
+    const int64_t end = show_end_ns();
+    int64_t until = ns > spent ? ns : spent;
+    if (until > end) until = end;
+    if (until > host_clock_ns()) {
+        active_backend->publish(true);
+        // The recordings keep up with a sleeping program, as the window's
+        // sound does, and a run that is killed has them up to its end.
+        for (;;) {
+            active_backend->sleep_until(*follow_wake_ns(clock_host_deadline_ns(until)));
+            if (run_interrupted.load() || host_clock_ns() >= until) break;
+            recorders_follow_clock(clock_now_ns());
+        }
+    }
+    if (host_clock_ns() >= until) spent_until_ns = until;
     platform_poll();
 }
 

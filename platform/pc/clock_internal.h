@@ -9,8 +9,9 @@
 #include "platform/platform.h"
 
 // Restarts the active clock at 0: virtual (time moves only through waits)
-// or real (the host's steady clock).
-void clock_reset(clock_kind kind);
+// or real (the host's steady clock). With `seek` it is the virtual clock up
+// to the seek's instant (hidden_until_ns), and `kind` from there on.
+void clock_reset(clock_kind kind, bool seek);
 // Host steady-clock nanoseconds at which the active clock reads `ns`.
 int64_t clock_host_deadline_ns(int64_t ns);
 // Lets the active clock reach `ns`: the virtual clock jumps there, the real

@@ -3,11 +3,13 @@
 
 #include "platform/pc/clock.h"
 #include "platform/pc/clock_internal.h"
+#include "platform/pc/show_internal.h"
 #include "platform/record/frame_log.h"
 
 void end_of_frame(const char* part, int frame, int64_t d_frames)
 {
     frame_log_write(part, frame, d_frames);
+    show_frame_shown(part);
     const int fps = platform_settings().fps;
     if (fps <= 0 && platform_settings().clock == clock_kind::real) {
         platform_poll();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/backend.h"
+#include "platform/pc/show_internal.h"
 #include "platform/pc/sound_internal.h"
 #include "platform/record/recording.h"
 #include "platform/record/wav_writer.h"
@@ -47,10 +48,20 @@ void sound_reset()
     recording.close(ignored);
 }
 
+// The index of the first sample at or after `ns`: sample n lies at n / 48000 s.
+static int64_t first_sample_from(int64_t ns)
+{
+    return static_cast<int64_t>((static_cast<__int128>(ns) * SOUND_RATE + 999999999) / 1000000000);
+}
+
 void sound_render_until(int64_t now_ns)
 {
-    // Sample n lies at n / 48000 s: every sample before `now_ns` is due.
-    const int64_t due = static_cast<int64_t>((static_cast<__int128>(now_ns) * SOUND_RATE + 999999999) / 1000000000);
+    // Every sample before `now_ns` is due.
+    const int64_t due = first_sample_from(now_ns);
+    // A seek's hidden stretch is rendered, so that the music goes on from
+    // where it would be, and heard or recorded by no one.
+    const int64_t hidden_until = hidden_until_ns();
+    const int64_t shown_from = hidden_until < now_ns ? first_sample_from(hidden_until) : due;
     // Silence that nobody hears or records costs nothing: a key scripted
     // hours ahead must not make the virtual clock render every sample.
     if (!source && !recording_sound()) {
@@ -61,11 +72,15 @@ void sound_render_until(int64_t now_ns)
     while (rendered_frames < due) {
         const int frames = due - rendered_frames < 4096 ? static_cast<int>(due - rendered_frames) : 4096;
         sound_pull(chunk, frames);
+        const int64_t hidden = shown_from - rendered_frames;
+        const int skip = hidden <= 0 ? 0 : hidden >= frames ? frames : static_cast<int>(hidden);
         rendered_frames += frames;
+        if (skip == frames) continue;
+        const int16_t* shown = chunk + 2 * skip;
         std::string error;
-        if (recording.is_open() && !recording.write(chunk, frames, error)) throw platform_ended{1, error};
-        recording_add_sound(chunk, frames);
-        active_backend->play_rendered_sound(chunk, frames);
+        if (recording.is_open() && !recording.write(shown, frames - skip, error)) throw platform_ended{1, error};
+        recording_add_sound(shown, frames - skip);
+        active_backend->play_rendered_sound(rendered_frames - frames + skip, shown, frames - skip);
     }
 }
 

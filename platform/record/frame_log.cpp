@@ -11,7 +11,9 @@
 #include <cstring>
 
 #include "platform/host/output_writes.h"
+#include "platform/pc/clock.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/show_internal.h"
 #include "platform/pc/vga.h"
 #include "platform/platform.h"
 #include "platform/quoted_name.h"
@@ -59,7 +61,8 @@ static uint32_t crc(const uint8_t* bytes, unsigned size)
 
 void frame_log_write(const char* part, int frame, int64_t d_frames)
 {
-    if (!frame_log) return;
+    // A seek's hidden stretch is logged by no one.
+    if (!frame_log || clock_now_ns() < hidden_until_ns()) return;
     if (std::fprintf(frame_log, "%s %d %" PRId64 " %08" PRIx32 " %08" PRIx32 "\n", part, frame, d_frames,
                      crc(vga_memory(), SCREEN_BYTES), crc(vga_dac(), DAC_BYTES)) < 0) {
         const std::string error = write_failure("the frame log", frame_log_path, errno);

@@ -4,8 +4,10 @@
 // Frames go out as they come; only ffmpeg may keep a few waiting.
 #include "platform/record/recording.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "platform/pc/clock_internal.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/render.h"
+#include "platform/pc/show_internal.h"
 #include "platform/record/picture_resize.h"
 #include "platform/record/y4m_writer.h"
 
@@ -33,6 +36,10 @@ static bool video_on = false;
 static bool sound_on = false;
 // The next refresh to record.
 static int64_t next_frame = 0;
+// Before a seek's show has begun: the refresh that started at the clock's
+// instant then, and the screen there, in case the seek is seen from it.
+static int64_t held_frame = -1;
+static screen_view held_view;
 // SIGPIPE's disposition before the run: while recording, a closed pipe is
 // an error to report, not a signal to die of.
 static struct sigaction previous_sigpipe;
@@ -72,6 +79,7 @@ bool recording_reset(const platform_config& config, int video_fd, std::string& e
     height = config.record_height;
     look = config.record_look;
     next_frame = 0;
+    held_frame = -1;
     have_last = false;
     scaled_memory = {};
     sound_on = !config.record_audio.empty() || !config.record.empty();
@@ -138,18 +146,37 @@ static void convert(const screen_view& view, blink_phase blink)
     }
 }
 
+// The first refresh that starts at or after `ns`.
+static int64_t first_refresh_from(int64_t ns) { return ns <= 0 ? 0 : refresh_index(ns - 1) + 1; }
+
 void recording_take_frames(int64_t now_ns)
 {
-    if (!video_on || refresh_start(next_frame) > now_ns) return;
+    if (!video_on) return;
+    // The refreshes of a seek's hidden stretch are recorded by no one. While
+    // its instant is unknown (the show not begun), the refresh that starts
+    // now may be its first: it shows the screen that the clock found there.
+    if (const int64_t hidden_until = hidden_until_ns(); refresh_start(next_frame) < hidden_until) {
+        next_frame = std::max(next_frame, first_refresh_from(std::min(hidden_until, now_ns)));
+        if (hidden_until > now_ns) {
+            const bool show_begun = hidden_until != std::numeric_limits<int64_t>::max();
+            if (!show_begun && refresh_start(next_frame) == now_ns && held_frame != next_frame) {
+                machine_capture(held_view);
+                held_frame = next_frame;
+            }
+            return;
+        }
+    }
+    if (refresh_start(next_frame) > now_ns) return;
     start_encoder();
     static screen_view view;
     machine_capture(view);
     for (; refresh_start(next_frame) <= now_ns; ++next_frame) {
+        const screen_view& shown = next_frame == held_frame ? held_view : view;
         // The blinking follows each frame's own time.
         const blink_phase blink = blink_phase_at(refresh_start(next_frame));
-        if (!have_last || !same_picture(view, blink, last_view, last_blink)) {
-            convert(view, blink);
-            last_view = view;
+        if (!have_last || !same_picture(shown, blink, last_view, last_blink)) {
+            convert(shown, blink);
+            last_view = shown;
             last_blink = blink;
             have_last = true;
         }

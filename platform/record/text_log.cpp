@@ -13,6 +13,7 @@
 #include "platform/host/output_writes.h"
 #include "platform/pc/cp437.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/show_internal.h"
 #include "platform/platform.h"
 #include "platform/quoted_name.h"
 #include "platform/record/output_failures.h"
@@ -40,6 +41,9 @@ static std::string text_log_path;
 static std::optional<text_screen> recorded;
 // The clock's time at the last text_log_follow.
 static int64_t seen_ns = 0;
+// In a seek's hidden stretch, the last record not written: the screen shown
+// at the seek's instant when no later one replaces it there.
+static std::optional<std::string> held;
 
 static text_screen screen_now()
 {
@@ -95,12 +99,22 @@ static std::optional<std::string> write_lines(const std::string& text)
     return error;
 }
 
+// A seeked log is the unbroken one from the record in force at the seek's
+// instant on.
 static std::optional<std::string> record_if_new(int64_t ns)
 {
     const text_screen s = screen_now();
     if (recorded && *recorded == s) return std::nullopt;
     recorded = s;
-    return write_lines(record_lines(s, ns));
+    const int64_t hidden_until = hidden_until_ns();
+    if (ns < hidden_until) {
+        held = record_lines(s, ns);
+        return std::nullopt;
+    }
+    std::string lines = record_lines(s, ns);
+    if (held && ns > hidden_until) lines = *held + lines;
+    held.reset();
+    return write_lines(lines);
 }
 
 bool text_log_open(const std::string& path, int fd, std::string& error)
@@ -109,6 +123,7 @@ bool text_log_open(const std::string& path, int fd, std::string& error)
     text_log = nullptr;
     text_log_path = path;
     recorded.reset();
+    held.reset();
     seen_ns = 0;
     if (fd < 0) return true;
     writes_give_way(fd);
@@ -135,7 +150,8 @@ bool text_log_close(int64_t end_ns, std::string& error)
         error = *failed;
         return false;
     }
-    if (auto failed = write_lines("end " + seconds(end_ns) + "\n")) {
+    // A run that ended before the seek's instant shows its last screen.
+    if (auto failed = write_lines(held.value_or("") + "end " + seconds(end_ns) + "\n")) {
         error = *failed;
         return false;
     }

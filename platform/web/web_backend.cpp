@@ -124,7 +124,8 @@ public:
     void unlock_audio() override {}
     bool sound_on() const override { return true; }
     bool sound_along_clock() const override { return true; }
-    void play_rendered_sound(const int16_t* samples, int frames) override { web_audio_push(samples, frames); }
+    // The page does not seek: the sound comes whole, in order.
+    void play_rendered_sound(int64_t, const int16_t* samples, int frames) override { web_audio_push(samples, frames); }
     // The page schedules its sound 60 ms ahead (web_library.js), so a sleep
     // needs no break for it within a refresh: a refresh-paced frame then
     // costs one resume of the program, not two.

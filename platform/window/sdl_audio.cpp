@@ -111,9 +111,10 @@ void audio_unlock()
     if (audio_device) SDL_UnlockAudioDevice(audio_device);
 }
 
-void audio_add_rendered(const int16_t* samples, int frames)
+void audio_add_rendered(int64_t first, const int16_t* samples, int frames)
 {
     std::lock_guard<std::mutex> lock(ring_mutex);
+    ring_end = first;
     for (int i = 0; i < frames; ++i, ++ring_end) {
         const int64_t at = 2 * (ring_end % RING_FRAMES);
         ring[at] = samples[2 * i];

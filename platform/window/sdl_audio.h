@@ -1,5 +1,6 @@
 // The window's sound device: it pulls the program's sound source itself, or,
-// while the sound is recorded, plays the rendering that follows the clock.
+// while the sound is recorded or after a seek, plays the rendering that
+// follows the clock.
 #pragma once
 #include <cstdint>
 
@@ -17,5 +18,6 @@ bool audio_from_clock();
 // Keep the device's callback out while the sound source changes.
 void audio_lock();
 void audio_unlock();
-// The sound rendered along the clock, in order from the run's first sample.
-void audio_add_rendered(const int16_t* samples, int frames);
+// The sound rendered along the clock, in order, `samples` being the run's
+// `first`th sample on.
+void audio_add_rendered(int64_t first, const int16_t* samples, int frames);

@@ -13,8 +13,10 @@
 // is used up it waits for real keys.
 //
 // Recording: the recorders follow the emulated clock (here the host's) on
-// the program's thread, as in headless runs. While the sound is recorded it
-// is rendered along the clock there too, and the device plays that
+// the program's thread, as in headless runs. While the sound is recorded,
+// or after a seek (--from: the stretch before it runs unseen and unheard on
+// the virtual clock), it is rendered along the clock there too, and the
+// device plays that
 // rendering a fixed 100 ms behind the clock instead of pulling the source
 // itself (a music source can only be played once), so the file and the
 // loudspeaker get the same samples and the file is exact to the sample.
@@ -51,6 +53,7 @@
 #include "platform/pc/clock_internal.h"
 #include "platform/pc/keyboard_internal.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/show_internal.h"
 #include "platform/quoted_name.h"
 #include "platform/record/recording.h"
 #include "platform/window/sdl_audio.h"
@@ -94,7 +97,11 @@ public:
             wait_for_wake(ready);
     }
 
-    void play_rendered_sound(const int16_t* samples, int frames) override { audio_add_rendered(samples, frames); }
+    void play_rendered_sound(int64_t first, const int16_t* samples, int frames) override
+    {
+        audio_add_rendered(first, samples, frames);
+    }
+    bool sound_along_clock() const override { return audio_from_clock(); }
     void lock_audio() override { audio_lock(); }
     void unlock_audio() override { audio_unlock(); }
     // A recorded sound is produced even without a device.
@@ -146,7 +153,9 @@ int run_viewer(dos_entry entry, int argc, char** argv)
     }
     watch_display(w.window);
     handoff_start();
-    audio_open(recording_sound());
+    // After a seek the music must be where an unbroken run has it: rendered
+    // along the clock through the hidden stretch, as for a recording.
+    audio_open(recording_sound() || hidden_until_ns() > 0);
 
     active_backend = &window_instance;
     keyboard_watch_alt_esc(on_alt_esc);
@@ -183,7 +192,10 @@ int run_viewer(dos_entry entry, int argc, char** argv)
             std::fflush(stdout);
             std::_Exit(run_failure.load() ? 1 : 130);
         }
-        if (!display_lost()) loop.show(view, generation, blink);
+        if (!display_lost()) {
+            loop.show(view, generation, blink);
+            loop.title_position();
+        }
     }
     program.join();
     keyboard_watch_alt_esc(nullptr);

@@ -10,6 +10,7 @@
 #include "platform/pc/clock.h"
 #include "platform/pc/clock_internal.h"
 #include "platform/pc/keyboard_internal.h"
+#include "platform/pc/show_internal.h"
 #include "platform/record/screenshot.h"
 #include "platform/window/sdl_handoff.h"
 #include "platform/window/sdl_keymap.h"
@@ -116,6 +117,14 @@ void event_loop::show(screen_view& view, uint64_t& generation, blink_phase& blin
     if (!dirty && !w.present_again) return;
     dirty = false;
     present(w, view);
+}
+
+void event_loop::title_position()
+{
+    const int64_t host = host_now_ns();
+    if (host < title_due_ns) return;
+    title_due_ns = host + 1000000000;
+    title_window(w, show_position(clock_now_ns()));
 }
 
 int64_t event_loop::wake_ns(const screen_view& view) const

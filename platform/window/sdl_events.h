@@ -24,6 +24,8 @@ struct event_loop {
     // shown.
     int64_t pointer_moved_ns = host_now_ns();
     bool pointer_shown = true;
+    // The host's steady-clock time of the title's next update.
+    int64_t title_due_ns = 0;
 
     // Handles every event that came.
     void pump();
@@ -34,6 +36,8 @@ struct event_loop {
     // The host's steady-clock time by which the main thread looks at the
     // events again, or at the text cursor's next blink if that is sooner.
     int64_t wake_ns(const screen_view& view) const;
+    // Names the window after where the show stands, at most once a second.
+    void title_position();
 
 private:
     void handle(const SDL_Event& e);

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/look/draw_look.h"
@@ -19,6 +21,10 @@
 
 // Pictures presented since the window opened (tests look at it).
 static std::atomic<uint64_t> presented{0};
+// The window's title as last set, and its guard: tests read it from the
+// program's thread.
+static std::mutex title_mutex;
+static std::string title = "Velmarik";
 
 // Pictures presented at a window's new size before a still one is left as
 // it is (see present).
@@ -212,6 +218,10 @@ bool open_window(window_state& w, const platform_config& config)
     // shows a window first.
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     presented = 0;
+    {
+        std::lock_guard<std::mutex> lock(title_mutex);
+        title = "Velmarik";
+    }
     w.scale = config.scale;
     const char* force = std::getenv("VELMARIK_FORCE_GL");
     const bool force_gl = force && std::strcmp(force, "1") == 0;
@@ -345,3 +355,18 @@ bool read_window(window_state& w, std::vector<uint32_t>& pixels, int& width, int
 }
 
 uint64_t window_pictures_presented() { return presented.load(); }
+
+void title_window(window_state& w, const std::string& position)
+{
+    const std::string named = position.empty() ? "Velmarik" : "Velmarik - " + position;
+    std::lock_guard<std::mutex> lock(title_mutex);
+    if (named == title) return;
+    title = named;
+    SDL_SetWindowTitle(w.window, title.c_str());
+}
+
+std::string window_title()
+{
+    std::lock_guard<std::mutex> lock(title_mutex);
+    return title;
+}

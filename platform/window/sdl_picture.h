@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/look/draw_look.h"
@@ -66,6 +67,9 @@ void keep_to_largest(window_state& w);
 // placed for the window's real size. Where OpenGL fails, the CPU draws from
 // this picture on.
 void present(window_state& w, const screen_view& view);
+// Names the window "Velmarik", then " - " and `position` when there is one
+// ("Velmarik - 1:35 flying carpet").
+void title_window(window_state& w, const std::string& position);
 
 // Tests: how the window draws ("opengl", "opengl es", "renderer" or
 // "surface"), and its

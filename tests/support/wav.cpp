@@ -31,6 +31,7 @@ wav_file parse_wav(const std::string& data)
              le(34, 2) != 16)
         w.problem = "not 16-bit stereo PCM";
     w.samples.resize(w.data_bytes / 2);
-    std::memcpy(w.samples.data(), data.data() + WAV_HEADER_BYTES, w.samples.size() * 2);
+    // A file of no sound has no samples to copy (and memcpy takes no null).
+    if (!w.samples.empty()) std::memcpy(w.samples.data(), data.data() + WAV_HEADER_BYTES, w.samples.size() * 2);
     return w;
 }
