@@ -3,10 +3,11 @@
 // palette load and a store per pixel), the text-screen rendering, the
 // picture scaled on the CPU as a window without a GPU draws it (the crt
 // look too; whole, and again where only some rows changed), conversion +
-// texture upload + present through an SDL renderer (the real display under
-// Xvfb or X; SDL's offscreen driver otherwise), and the window's OpenGL
-// path in each look, its CPU time counted over all the process's threads
-// (a software rasteriser's as well).
+// texture upload + present through an SDL renderer (which the window does
+// not take, for what it costs on a software rasteriser; the real display
+// under Xvfb or X, SDL's offscreen driver otherwise), and the window's
+// OpenGL path in each look, its CPU time counted over all the process's
+// threads (a software rasteriser's as well).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 

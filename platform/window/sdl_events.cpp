@@ -42,13 +42,6 @@ void event_loop::handle(const SDL_Event& e)
     case SDL_MOUSEMOTION:
         pointer_moved_ns = host_now_ns();
         break;
-    case SDL_RENDER_DEVICE_RESET:
-        if (w.renderer) make_textures(w);
-        dirty = true;
-        break;
-    case SDL_RENDER_TARGETS_RESET:
-        dirty = true;
-        break;
     case SDL_KEYDOWN:
         key_down(e.key);
         break;

@@ -211,7 +211,7 @@ gl_picture* gl_open(SDL_Window* window, bool accept_software, bool& software)
         gl_close(gl);
         return nullptr;
     }
-    // Shown at the display's refresh, as the renderer path is.
+    // Shown at the display's refresh.
     SDL_GL_SetSwapInterval(1);
     return gl;
 }

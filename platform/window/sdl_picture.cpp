@@ -1,5 +1,5 @@
-// The window, the choice between renderer and surface, and the two ways of
-// putting the picture on the screen.
+// The window, the choice between OpenGL and the window's surface, and the
+// CPU's way of putting the picture on that surface.
 #include "platform/window/sdl_picture.h"
 
 #include <unistd.h>
@@ -32,66 +32,6 @@ static constexpr int PRESENTS_TO_SETTLE = 3;
 // The window's least size in a window: the picture's smallest sensible one.
 static constexpr int LEAST_WIDTH = 320;
 static constexpr int LEAST_HEIGHT = 240;
-
-static SDL_Texture* make_texture(SDL_Renderer* renderer, int w, int h)
-{
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-    return t;
-}
-
-bool make_textures(window_state& w)
-{
-    if (w.graphics) SDL_DestroyTexture(w.graphics);
-    if (w.text) SDL_DestroyTexture(w.text);
-    if (w.prescaled) SDL_DestroyTexture(w.prescaled);
-    w.prescaled = nullptr;
-    w.prescaled_w = w.prescaled_h = 0;
-    w.graphics = make_texture(w.renderer, SCREEN_WIDTH, SCREEN_HEIGHT);
-    w.text = make_texture(w.renderer, TEXT_WIDTH, TEXT_HEIGHT);
-    return w.graphics && w.text;
-}
-
-// The source texture scaled by whole multiples (nearest) into a target
-// texture; the caller then filters that linearly to the final size, which
-// keeps pixels sharp at any window size.
-static SDL_Texture* prescale(window_state& w, SDL_Texture* source, int src_w, int src_h, int dest_w, int dest_h)
-{
-    const int mx = std::max(1, dest_w / src_w);
-    const int my = std::max(1, dest_h / src_h);
-    if ((mx == 1 && my == 1) || !SDL_RenderTargetSupported(w.renderer)) return source;
-    if (w.prescaled_w != src_w * mx || w.prescaled_h != src_h * my) {
-        if (w.prescaled) SDL_DestroyTexture(w.prescaled);
-        w.prescaled =
-            SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, src_w * mx, src_h * my);
-        w.prescaled_w = src_w * mx;
-        w.prescaled_h = src_h * my;
-        if (!w.prescaled) {
-            w.prescaled_w = w.prescaled_h = 0;
-            return source;
-        }
-        SDL_SetTextureScaleMode(w.prescaled, SDL_ScaleModeLinear);
-    }
-    SDL_SetRenderTarget(w.renderer, w.prescaled);
-    SDL_RenderCopy(w.renderer, source, nullptr, nullptr);
-    SDL_SetRenderTarget(w.renderer, nullptr);
-    return w.prescaled;
-}
-
-static void present_rendered(window_state& w, const uint32_t* pixels, int src_w, int src_h, SDL_Texture* source)
-{
-    SDL_UpdateTexture(source, nullptr, pixels, src_w * 4);
-    int out_w = 0;
-    int out_h = 0;
-    SDL_GetRendererOutputSize(w.renderer, &out_w, &out_h);
-    const picture_placement p = place_picture(w.scale, out_w, out_h, src_w, src_h);
-    const SDL_Rect dest{p.x, p.y, p.w, p.h};
-    if (w.scale == scale_mode::sharp) source = prescale(w, source, src_w, src_h, dest.w, dest.h);
-    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(w.renderer);
-    SDL_RenderCopy(w.renderer, source, nullptr, &dest);
-    SDL_RenderPresent(w.renderer);
-}
 
 // The same picture scaled on the CPU into the window's surface, which SDL
 // hands to the X server in shared memory where it can. A picture that does
@@ -181,30 +121,8 @@ void present(window_state& w, const screen_view& view)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     view_to_xrgb(view, blink, pixels);
-    if (w.renderer)
-        present_rendered(w, pixels, src_w, src_h, view.mode == 0x13 ? w.graphics : w.text);
-    else
-        present_on_surface(w, pixels, src_w, src_h, out_w, out_h);
+    present_on_surface(w, pixels, src_w, src_h, out_w, out_h);
     ++presented;
-}
-
-// True when the renderer draws on the CPU: SDL's software renderer, or
-// OpenGL on a software rasteriser (Mesa's llvmpipe, softpipe or swrast, as
-// under Xvfb or without a GPU driver), which would spend most of a core on
-// the scaling passes that present() asks for.
-static bool draws_on_cpu(SDL_Renderer* renderer)
-{
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
-    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
-    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
-    // glGetString(GL_RENDERER) in the renderer's context, current after its
-    // creation; our own constant and type spare us the OpenGL headers.
-    using gl_get_string = const unsigned char* (*)(unsigned int);
-    constexpr unsigned int GL_RENDERER = 0x1F01;
-    const auto get_string = reinterpret_cast<gl_get_string>(SDL_GL_GetProcAddress("glGetString"));
-    const char* name = get_string ? reinterpret_cast<const char*>(get_string(GL_RENDERER)) : nullptr;
-    return name && software_rasteriser(name);
 }
 
 // Hardware OpenGL needs a GPU's device node (DRM, or NVIDIA's own). Without
@@ -225,22 +143,21 @@ bool open_window(window_state& w, const platform_config& config)
     w.scale = config.scale;
     const char* force = std::getenv("VELMARIK_FORCE_GL");
     const bool force_gl = force && std::strcmp(force, "1") == 0;
-    const bool gpu = gpu_device_present();
-    bool software = false;
     {
         // A failing OpenGL driver's X errors, from SDL's first look at GLX
         // on, would end the process.
         x_error_trap trap;
-        if (gpu || force_gl) {
+        if (gpu_device_present() || force_gl) {
             SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
             w.window = SDL_CreateWindow("Velmarik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
                                         flags | SDL_WINDOW_OPENGL);
+            bool software = false;
             if (w.window) w.gl = gl_open(w.window, force_gl, software);
             if (w.window && trap.caught(w.window)) {
                 gl_close(w.gl);
                 w.gl = nullptr;
             }
-            // Without OpenGL, a window of its own for the other ways.
+            // Without OpenGL, a window of its own for the surface.
             if (w.window && !w.gl) {
                 SDL_DestroyWindow(w.window);
                 w.window = nullptr;
@@ -252,16 +169,8 @@ bool open_window(window_state& w, const platform_config& config)
             // What the OpenGL window left behind is no fault of this one's.
             trap.caught(w.window);
         }
-        // The renderer has no crt look, and on a software rasteriser it
-        // would cost what OpenGL did.
-        if (!w.gl && gpu && !software && w.scale != scale_mode::crt)
-            w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (w.renderer && (trap.caught(w.window) || draws_on_cpu(w.renderer))) {
-            SDL_DestroyRenderer(w.renderer);
-            w.renderer = nullptr;
-        }
     }
-    if (!w.gl && !w.renderer) {
+    if (!w.gl) {
         // The window's own surface, which SDL would otherwise draw through
         // the same OpenGL; the user's SDL_FRAMEBUFFER_ACCELERATION still wins.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -274,7 +183,7 @@ bool open_window(window_state& w, const platform_config& config)
     SDL_SetWindowKeyboardGrab(w.window, SDL_TRUE);
     // Keys come from key presses alone; no input method should pop up.
     SDL_StopTextInput();
-    return !w.renderer || make_textures(w);
+    return true;
 }
 
 bool is_fullscreen(const window_state& w)
@@ -324,10 +233,6 @@ void keep_to_largest(window_state& w)
 
 void close_window(window_state& w)
 {
-    if (w.prescaled) SDL_DestroyTexture(w.prescaled);
-    if (w.graphics) SDL_DestroyTexture(w.graphics);
-    if (w.text) SDL_DestroyTexture(w.text);
-    if (w.renderer) SDL_DestroyRenderer(w.renderer);
     gl_close(w.gl);
     if (w.window) SDL_DestroyWindow(w.window);
 }
@@ -335,7 +240,7 @@ void close_window(window_state& w)
 const char* window_drawing(const window_state& w)
 {
     if (w.gl) return gl_is_es(w.gl) ? "opengl es" : "opengl";
-    return w.renderer ? "renderer" : "surface";
+    return "surface";
 }
 
 bool read_window(window_state& w, std::vector<uint32_t>& pixels, int& width, int& height)
@@ -344,7 +249,7 @@ bool read_window(window_state& w, std::vector<uint32_t>& pixels, int& width, int
         gl_read_back(w.gl, w.window, pixels, width, height);
         return true;
     }
-    SDL_Surface* surface = w.renderer ? nullptr : SDL_GetWindowSurface(w.window);
+    SDL_Surface* surface = SDL_GetWindowSurface(w.window);
     if (!surface) return false;
     width = surface->w;
     height = surface->h;

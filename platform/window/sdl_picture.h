@@ -1,10 +1,9 @@
 // The window and its picture: through OpenGL with vsync where a GPU draws
-// it (the palette lookup and the look in a shader), else through SDL's
-// renderer, else (no GPU, a software rasteriser, an OpenGL that fails, or
-// the crt look without OpenGL) drawn on the CPU into the window's own
-// surface. VELMARIK_FORCE_GL=1
-// in the environment takes OpenGL even where it is a software rasteriser,
-// for the tests that check its pixels.
+// it (the palette lookup and the look in a shader), else (no GPU, a software
+// rasteriser, or an OpenGL that fails) drawn on the CPU into the window's own
+// surface, every look alike. VELMARIK_FORCE_GL=1 in the environment takes
+// OpenGL even where it is a software rasteriser, for the tests that check
+// its pixels.
 #pragma once
 #include <SDL.h>
 
@@ -17,17 +16,11 @@
 #include "platform/platform.h"
 #include "platform/window/sdl_gl.h"
 
-// The window, its OpenGL picture or its renderer and textures (neither
-// where it draws on its own surface).
+// The window and its OpenGL picture (none where it draws on its own
+// surface).
 struct window_state {
     SDL_Window* window = nullptr;
     gl_picture* gl = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* graphics = nullptr;   // 320x200, nearest
-    SDL_Texture* text = nullptr;       // 720x400, nearest
-    SDL_Texture* prescaled = nullptr;  // whole-multiple copy, linear
-    int prescaled_w = 0;
-    int prescaled_h = 0;
     scale_mode scale = scale_mode::sharp;
     // Without a window manager the window covers the display itself in
     // full screen, and goes back to this place and size after.
@@ -52,8 +45,6 @@ struct window_state {
 // had (SDL_GetError says why). No picture is presented yet.
 bool open_window(window_state& w, const platform_config& config);
 void close_window(window_state& w);
-// Makes the renderer's textures again (after the device lost them).
-bool make_textures(window_state& w);
 // Whether the window is in full screen.
 bool is_fullscreen(const window_state& w);
 // Full screen on or off, as the window manager gives it; where none runs
@@ -71,8 +62,7 @@ void present(window_state& w, const screen_view& view);
 // ("Velmarik - 1:35 flying carpet").
 void title_window(window_state& w, const std::string& position);
 
-// Tests: how the window draws ("opengl", "opengl es", "renderer" or
-// "surface"), and its
-// last picture read back as 0x00RRGGBB rows (false on the renderer path).
+// Tests: how the window draws ("opengl", "opengl es" or "surface"), and its
+// last picture read back as 0x00RRGGBB rows (false without a surface).
 const char* window_drawing(const window_state& w);
 bool read_window(window_state& w, std::vector<uint32_t>& pixels, int& width, int& height);
