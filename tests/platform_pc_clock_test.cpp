@@ -1,7 +1,11 @@
 // The virtual clock: BIOS ticks, the refresh grid and its retrace, waits,
-// and frame pacing.
+// and frame pacing; the real clock under a host that wakes late.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
+#include "platform/backend.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/pacing.h"
 #include "platform/pc/vga.h"
@@ -125,5 +129,72 @@ TEST_P(FramesPacedAtN, EachFrameTakesTheNextSlot)
 
 INSTANTIATE_TEST_SUITE_P(Rates, FramesPacedAtN,
                          ::testing::Values(1, 2, 10, 20, 30, 35, 50, 60, 69, 71, 140, 1000, 100000));
+
+// The headless backend, waking every sleep `late_ns` after its deadline, as
+// a browser's timer behind its page's drawing does.
+class late_waker final : public platform_backend {
+public:
+    int64_t late_ns = 0;
+
+    bool headless() const override { return true; }
+    void publish(bool) override {}
+    void sleep_until(int64_t deadline_ns) override { headless_backend().sleep_until(deadline_ns + late_ns); }
+    void wait_for_key(std::optional<int64_t> deadline_ns) override
+    {
+        if (deadline_ns) sleep_until(*deadline_ns);
+    }
+    void lock_audio() override {}
+    void unlock_audio() override {}
+    bool sound_on() const override { return true; }
+};
+
+late_waker waker;
+// The clock after a first retrace and after each of the 16 that follow.
+std::vector<int64_t> readings;
+
+int wait_for_17_retraces(int, char**)
+{
+    active_backend = &waker;
+    vga_wait_retrace();
+    readings = {clock_now_ns()};
+    for (int i = 0; i < 16; ++i) {
+        vga_wait_retrace();
+        readings.push_back(clock_now_ns());
+    }
+    active_backend = &headless_backend();
+    return 0;
+}
+
+// A wait the host ends late ends on the machine at its own time, as a DOS
+// machine's did, and the waits after it catch up: a fade counted in
+// refreshes keeps them whether the host wakes 5 ms late (a browser's
+// shortest timer) or later than a refresh lasts (a browser's timer behind
+// its page's drawing, a page that wakes at its animation frames). A host
+// stalled longer than the clock catches up (100 ms) loses the rest.
+TEST(ClockRealClock, WaitsThatEndLateKeepTheRefreshesTheyWaitedFor)
+{
+    for (const int64_t late_ns : {0, 5000000, 20000000, 40000000, 300000000}) {
+        platform_config config = test_machine_config();
+        config.clock = clock_kind::real;
+        waker.late_ns = late_ns;
+        const run_result run = run_captured(config, wait_for_17_retraces);
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(readings.size(), 17u);
+        for (size_t i = 1; i < readings.size(); ++i) EXPECT_GT(readings[i], readings[i - 1]) << late_ns;
+        if (late_ns < 100000000) {
+            // Each read just after its wait, the host's few microseconds on.
+            const int64_t first = refreshes_until(readings[0]) - 1;
+            for (size_t i = 0; i < readings.size(); ++i) {
+                const int64_t refresh = refresh_start_ns(first + static_cast<int64_t>(i));
+                EXPECT_GE(readings[i], refresh) << late_ns << " after " << i;
+                EXPECT_LT(readings[i], refresh + 2000000) << late_ns << " after " << i;
+            }
+        } else {
+            // Each stall loses 200 ms; the 100 ms caught up are the next
+            // waits' refreshes, without a sleep.
+            EXPECT_GE(readings.back() - readings[0], refresh_start_ns(16) + 200000000);
+        }
+    }
+}
 
 }  // namespace

@@ -41,6 +41,12 @@ static int64_t calendar_start = 0;
 // The real clock's time that the port accesses have brought the machine to;
 // the clock reads no earlier. Atomic: the window's threads read the clock.
 static std::atomic<int64_t> spent_until_ns{0};
+// How far the real clock runs behind the host's since the last wait ended
+// late (at most CATCH_UP_NS); the waits after it sleep that much less.
+static std::atomic<int64_t> behind_ns{0};
+// The end of the real clock's wait in progress (or INT64_MAX): until the
+// program wakes, the clock reads no later, however late the host wakes it.
+static std::atomic<int64_t> wait_end_ns{INT64_MAX};
 // The first refresh start after the virtual clock's last platform_poll:
 // port time that reaches it polls again, so the recorders take the frame.
 static int64_t poll_due_ns = 0;
@@ -49,10 +55,13 @@ static int64_t poll_due_ns = 0;
 // fine enough for the window to show a palette loop step by step, coarse
 // enough for a sleep to pay.
 static constexpr int64_t OWED_SLEEP_NS = 1000000;
-// A host this far past the machine's port time (a late wake-up, a browser's
-// 4 ms timer) still counts the next accesses on from it, so that late
-// wake-ups do not add up; further, the machine has idled meanwhile.
-static constexpr int64_t LATE_WAKE_NS = 5000000;
+// A wait the host ends this late or less (a browser's timer behind its page's
+// drawing, a page that wakes at its next animation frame) ends on the machine
+// at its own time, as a DOS machine's wait ended at the retrace: the clock
+// then runs that far behind the host and catches up by sleeping less, so that
+// late wake-ups neither cost the parts counted in refreshes their refreshes
+// nor add up. A host later still has stalled; the machine loses the rest.
+static constexpr int64_t CATCH_UP_NS = 100000000;
 
 // One refresh lasts REFRESH_NUM / REFRESH_DEN ns (14368000000/1007, about
 // 14.268 ms), the fraction reduced so that multiples of it stay in range.
@@ -104,6 +113,8 @@ void clock_reset(clock_kind kind, bool seek)
     calendar_start = static_cast<int64_t>(now);
     midnight_offset_ns = 0;
     spent_until_ns = 0;
+    behind_ns = 0;
+    wait_end_ns = INT64_MAX;
     poll_due_ns = 0;
     if (kind == clock_kind::real) {
         std::tm local{};
@@ -117,14 +128,17 @@ void clock_reset(clock_kind kind, bool seek)
 
 static int64_t host_clock_ns() { return host_now_ns() - host_start_ns; }
 
+// The real clock's present time, before a clip's end.
+static int64_t real_now_ns()
+{
+    const int64_t host = host_clock_ns() - behind_ns;
+    const int64_t spent = spent_until_ns;
+    return std::min(std::max(host, spent), wait_end_ns.load());
+}
+
 int64_t clock_now_ns()
 {
-    int64_t now = virtual_now_ns;
-    if (!virtual_clock) {
-        const int64_t host = host_clock_ns();
-        const int64_t spent = spent_until_ns.load(std::memory_order_relaxed);
-        now = host > spent ? host : spent;
-    }
+    const int64_t now = virtual_clock ? virtual_now_ns : real_now_ns();
     // A clip's end is the last instant the run sees.
     const int64_t end = show_end_ns();
     return now < end ? now : end;
@@ -136,11 +150,12 @@ static void take_up_real_clock()
 {
     host_start_ns = host_now_ns() - virtual_now_ns;
     spent_until_ns = virtual_now_ns;
+    behind_ns = 0;
     virtual_clock = false;
     real_after_seek = false;
 }
 
-int64_t clock_host_deadline_ns(int64_t ns) { return host_start_ns + ns; }
+int64_t clock_host_deadline_ns(int64_t ns) { return host_start_ns + ns + behind_ns; }
 
 void recorders_follow_clock(int64_t now_ns)
 {
@@ -203,24 +218,31 @@ void clock_wait_until(int64_t ns)
         }
         take_up_real_clock();
     }
-    // A wait also pays what the ports still owe. Once over, the machine
-    // is where the wait ended, however late the host woke. A clip's end
-    // ends it early.
-    const int64_t spent = spent_until_ns;
+    // A wait also pays what the ports still owe. It sleeps until the host
+    // reaches its end, so a clock behind catches up. A clip's end ends it
+    // early.
     const int64_t end = show_end_ns();
-    int64_t until = ns > spent ? ns : spent;
+    int64_t until = std::max(ns, real_now_ns());
     if (until > end) until = end;
     if (until > host_clock_ns()) {
+        wait_end_ns = until;
         active_backend->publish(true);
         // The recordings keep up with a sleeping program, as the window's
         // sound does, and a run that is killed has them up to its end.
         for (;;) {
-            active_backend->sleep_until(*follow_wake_ns(clock_host_deadline_ns(until)));
+            active_backend->sleep_until(*follow_wake_ns(host_start_ns + until));
             if (run_interrupted.load() || host_clock_ns() >= until) break;
             recorders_follow_clock(clock_now_ns());
         }
     }
-    if (host_clock_ns() >= until) spent_until_ns = until;
+    // Once over, the machine is where the wait ended, however late the host
+    // woke (within CATCH_UP_NS).
+    const int64_t late = host_clock_ns() - until;
+    if (late >= 0) {
+        spent_until_ns = until;
+        behind_ns = std::min(late, CATCH_UP_NS);
+    }
+    wait_end_ns = INT64_MAX;
     platform_poll();
 }
 
@@ -265,12 +287,9 @@ void clock_spend(int64_t ns)
         if (virtual_now_ns >= poll_due_ns) platform_poll();
         return;
     }
-    const int64_t host = host_clock_ns();
-    int64_t until = spent_until_ns;
-    if (host - until > LATE_WAKE_NS) until = host;
-    until += ns;
+    const int64_t until = real_now_ns() + ns;
     spent_until_ns = until;
-    if (until - host >= OWED_SLEEP_NS) clock_wait_until(until);
+    if (until - host_clock_ns() >= OWED_SLEEP_NS) clock_wait_until(until);
 }
 
 void clock_hold(int64_t ns)
