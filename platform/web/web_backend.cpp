@@ -126,10 +126,11 @@ public:
     bool sound_along_clock() const override { return true; }
     // The page does not seek: the sound comes whole, in order.
     void play_rendered_sound(int64_t, const int16_t* samples, int frames) override { web_audio_push(samples, frames); }
-    // The page schedules its sound 60 ms ahead (web_library.js), so a sleep
-    // needs no break for it within a refresh: a refresh-paced frame then
-    // costs one resume of the program, not two.
-    int64_t follow_interval_ns() const override { return 25000000; }
+    // The page's waits end at its animation frames (web_wait), so the sound
+    // rendered along the clock goes out at every frame the page draws, about
+    // 17 ms apart, its schedule 60 ms ahead (web_library.js); the program
+    // resumes once a frame either way.
+    int64_t follow_interval_ns() const override { return 1000000; }
 
 private:
     // The program publishes at most this often unless it is about to wait.
@@ -157,16 +158,13 @@ private:
         }
     }
 
-    void give_page(int ms)
+    void give_page(double ms)
     {
         web_wait(ms);
         last_yield = host_now_ns();
     }
 
-    void give_page_until(int64_t now, int64_t until)
-    {
-        give_page(static_cast<int>(std::max<int64_t>(until - now + 999999, 0) / 1000000));
-    }
+    void give_page_until(int64_t now, int64_t until) { give_page(static_cast<double>(until - now) / 1e6); }
 
     // When a wait that lasts until `until` (host time) must wake first: when
     // a text screen blinks, during a key wait and a timed one alike (the

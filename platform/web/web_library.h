@@ -13,10 +13,10 @@ void web_start();
 // bytes), the same as palette `indexes` (bytes) into `palette` (256 RGBA).
 // They stay until the next call.
 void web_show(const uint8_t* pixels, const uint8_t* indexes, const uint8_t* palette, int w, int h);
-// Hands the thread to the page for `ms` milliseconds (0: only what is
-// queued), less when web_wake is called or the page is hidden or shown
-// meanwhile.
-void web_wait(int ms);
+// Hands the thread to the page for at least `ms` milliseconds, until its
+// next animation frame from then on (0: only what is queued), less when
+// web_wake is called or the page is hidden or shown meanwhile.
+void web_wait(double ms);
 void web_wake();
 // True while the page holds the machine: hidden (another tab, a minimised
 // window) or paused.

@@ -29,6 +29,7 @@ mergeInto(LibraryManager.library, {
     dirty: true,         // the visible canvas needs drawing
     ratio: 0,            // the device pixel ratio it was drawn for
     wake: null,          // ends the wait in progress early (a key came, the page was hidden or shown)
+    due: Infinity,       // when that wait ends (performance.now()): at the first animation frame from then on
     audio: null,         // the AudioContext, from the first key on
     analyser: null,      // the sound as made, before the viewer's volume
     gain: null,          // the viewer's volume, the last stop before the loudspeaker
@@ -212,14 +213,18 @@ mergeInto(LibraryManager.library, {
       return false;
     },
 
+    // Every animation frame: the program's wait ends if it is due, so that
+    // what the program then draws is shown in this frame, and the canvas is
+    // drawn if anything changed.
     frame: function () {
+      requestAnimationFrame(VM.frame);
+      if (VM.wake && performance.now() >= VM.due) VM.wake();
       // A window moved to a screen of another density resizes nothing.
       if (window.devicePixelRatio !== VM.ratio) {
         VM.ratio = window.devicePixelRatio;
         VM.dirty = true;
       }
       if (VM.dirty && VM.pixels) VM.draw();
-      requestAnimationFrame(VM.frame);
     },
 
     // The page holds the machine while it is hidden or paused.
@@ -242,8 +247,9 @@ mergeInto(LibraryManager.library, {
       if (VM.gain) VM.gain.gain.value = VM.volume;
     },
 
-    // Hands rendered sound to the context: chunks of at least ~20 ms,
-    // scheduled back to back a little ahead of the context's clock. A gap
+    // Hands rendered sound to the context: what came since the page last
+    // slept (about a frame's), or 1024 frames, scheduled back to back a
+    // little ahead of the context's clock. A gap
     // (the first chunk, a tab that was hidden) starts the timeline afresh.
     flushAudio: function () {
       var a = VM.audio;
@@ -314,15 +320,23 @@ mergeInto(LibraryManager.library, {
     VM.dirty = true;
   },
 
-  // Waits `ms` milliseconds, less when a key comes (web_wake) or the page
-  // is hidden or shown. A wait of 0 only lets the page run what is queued.
+  // Waits at least `ms` milliseconds, until the page's first animation frame
+  // from then on: the page wakes once a frame, as it draws, however the
+  // machine's refreshes fall between the display's, and the machine's clock
+  // counts the wait ended at its end (platform/pc/clock.cpp). A browser that
+  // draws no frames for a visible page (an iframe scrolled out of view) ends
+  // it by a timer FRAMELESS_MS later. A key (web_wake) or the page hidden or
+  // shown ends it early. A wait of 0 only lets the page run what is queued.
   web_wait__deps: ['$VM'],
   web_wait: function (ms) {
+    // The sound rendered so far goes out before the page sleeps.
+    VM.flushAudio();
     return Asyncify.handleSleep(function (wakeUp) {
       var timer = 0;
       var finish = function () {
         if (VM.wake !== finish) return;
         VM.wake = null;
+        VM.due = Infinity;
         clearTimeout(timer);
         wakeUp();
       };
@@ -333,7 +347,11 @@ mergeInto(LibraryManager.library, {
         channel.port1.onmessage = finish;
         channel.port2.postMessage(0);
       } else {
-        timer = setTimeout(finish, ms);
+        // Later than a frame at 30 Hz takes, well within what the clock
+        // catches up.
+        var FRAMELESS_MS = 35;
+        VM.due = performance.now() + ms;
+        timer = setTimeout(finish, ms + FRAMELESS_MS);
       }
     });
   },

@@ -15,8 +15,15 @@ const { readTextScreen } = require('./support/text_screen.js');
 
 // The cards' colours and the first slide.
 const MISSING = 'VELMARIK.10';
-// The report's figures differ from run to run; their format does not.
+// The report's figures differ from run to run; their format does not, and
+// the times, in the machine's seconds, are the native run's to within one
+// (the page's clock keeps the refreshes of the fades before the credits and
+// the key that ends them, however late the browser wakes it).
 const TIME = /^(\d+ minutes, )?\d+ seconds$/;
+const seconds = (time) => {
+  const [, minutes = 0, rest] = /^(?:(\d+) minutes, )?(\d+) seconds$/.exec(time);
+  return 60 * Number(minutes) + Number(rest);
+};
 const FIGURES = [
   ['Total animation run time:  ', TIME],
   ['# frames run:  ', /^\d+ frames$/],
@@ -25,15 +32,15 @@ const FIGURES = [
 ];
 
 test('with a data file missing, START 8 warns once as natively and plays on to the statistics', async (t) => {
-  const native = runNativeWithout(MISSING, [...headlessArguments('5:enter 6:n'), '8']);
+  // The credits, from about 27 s on, run for 100 s unless a key ends them.
+  const KEYS = '4.5:enter 4.6:n 36:space';
+  const native = runNativeWithout(MISSING, [...headlessArguments(KEYS), '8']);
   assert.equal(native.status, 0, native.stderr);
   const warning = native.stderr.trimEnd().split('\n');
   assert.equal(warning.length, 1, 'natively one warning line: ' + native.stderr);
   const reference = native.stdout.trimEnd().split('\n');
 
-  // The credits, from about 27 s on, run for 100 s unless a key ends them.
-  const keys = encodeURIComponent('4.5:enter 4.6:n 36:space');
-  const query = '?scale=square&seed=1&start=8&keys=' + keys;
+  const query = '?scale=square&seed=1&start=8&keys=' + encodeURIComponent(KEYS);
   const { errors, warnings, inspect, close } = await openSite(site, query, { hidden: ['data/' + MISSING] });
   t.after(close);
   let status = '';
@@ -66,7 +73,12 @@ test('with a data file missing, START 8 warns once as natively and plays on to t
   };
   await waitFor('the statistics on a text screen', drawn, 5000, () => wrong);
   figures.forEach((figure, row) => {
-    if (figure) assert.match(text[row].slice(figure.from), figure.format, 'row ' + (row + 1) + ': ' + text[row]);
+    if (!figure) return;
+    const shown = text[row].slice(figure.from);
+    assert.match(shown, figure.format, 'row ' + (row + 1) + ': ' + text[row]);
+    if (figure.format !== TIME) return;
+    const native = seconds(reference[row].slice(figure.from));
+    assert.ok(Math.abs(seconds(shown) - native) <= 1, 'row ' + (row + 1) + ': ' + text[row] + ', natively ' + native + ' s');
   });
   assert.deepEqual(warnings, warning);
   const missing = (error) => /^console: Failed to load resource: .* 404 /.test(error) &&
