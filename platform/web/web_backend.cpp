@@ -128,7 +128,7 @@ public:
     void play_rendered_sound(int64_t, const int16_t* samples, int frames) override { web_audio_push(samples, frames); }
     // The page's waits end at its animation frames (web_wait), so the sound
     // rendered along the clock goes out at every frame the page draws, about
-    // 17 ms apart, its schedule 60 ms ahead (web_library.js); the program
+    // 17 ms apart, its schedule 80 ms ahead (web_library.js); the program
     // resumes once a frame either way.
     int64_t follow_interval_ns() const override { return 1000000; }
 

@@ -31,12 +31,14 @@ mergeInto(LibraryManager.library, {
     wake: null,          // ends the wait in progress early (a key came, the page was hidden or shown)
     due: Infinity,       // when that wait ends (performance.now()): at the first animation frame from then on
     audio: null,         // the AudioContext, from the first key on
+    audioRan: false,     // and it has run
     analyser: null,      // the sound as made, before the viewer's volume
     gain: null,          // the viewer's volume, the last stop before the loudspeaker
     volume: 1,           // that volume, 0 (muted) to 1, kept for a context yet to come
     paused: false,       // the viewer paused the machine
     release: null,       // ends the hold in progress (web_wait_visible)
     audioTime: 0,        // where the next sound chunk starts, on the context's clock
+    audioLead: 0.08,     // how far ahead of that clock a timeline starts, in seconds
     pending: null,       // rendered sound not yet scheduled: [left, right] Float32Arrays
     pendingFrames: 0,
     shots: 0,            // screenshots taken, for their names
@@ -248,19 +250,29 @@ mergeInto(LibraryManager.library, {
     },
 
     // Hands rendered sound to the context: what came since the page last
-    // slept (about a frame's), or 1024 frames, scheduled back to back a
-    // little ahead of the context's clock. A gap
-    // (the first chunk, a tab that was hidden) starts the timeline afresh.
+    // slept (about a frame's), or 1024 frames, scheduled back to back
+    // audioLead ahead of the context's clock, so that it comes in time from a
+    // frame or two late and from a clock up to a refresh behind the page's.
+    // Until the context has run
+    // (the browser let it start) the sound is dropped, as before it
+    // existed. A gap starts the timeline afresh: the first chunk, or sound
+    // that came too late, after which the lead grows by 20 ms, up to 200
+    // ms, for a page whose frames come late (a busy or slow machine).
     flushAudio: function () {
       var a = VM.audio;
       if (!a || VM.pendingFrames === 0) return;
       var n = VM.pendingFrames;
+      VM.pendingFrames = 0;
+      VM.audioRan = VM.audioRan || a.state === 'running';
+      if (!VM.audioRan) return;
       var buffer = a.createBuffer(2, n, 48000);
       buffer.copyToChannel(VM.pending[0].subarray(0, n), 0);
       buffer.copyToChannel(VM.pending[1].subarray(0, n), 1);
-      VM.pendingFrames = 0;
       var now = a.currentTime;
-      if (VM.audioTime < now + 0.02 || VM.audioTime > now + 0.5) VM.audioTime = now + 0.06;
+      if (VM.audioTime < now + 0.005 || VM.audioTime > now + 0.5) {
+        if (VM.audioTime > 0) VM.audioLead = Math.min(0.2, VM.audioLead + 0.02);
+        VM.audioTime = now + VM.audioLead;
+      }
       var node = a.createBufferSource();
       node.buffer = buffer;
       node.connect(VM.analyser);
@@ -287,8 +299,11 @@ mergeInto(LibraryManager.library, {
     Module.velmarikPaused = function () { return VM.paused; };
     Module.velmarikVolume = VM.setVolume;
     Module.velmarikScreen = VM.source;
-    // A click lets a page start its sound too (scripted keys are no gesture).
-    window.addEventListener('pointerdown', _web_audio_start);
+    // A click or a tap lets a page start its sound too (scripted keys are no
+    // gesture): a mouse's press, a finger's lift.
+    ['pointerdown', 'pointerup', 'touchend'].forEach(function (type) {
+      window.addEventListener(type, _web_audio_start);
+    });
     window.addEventListener('resize', function () { VM.dirty = true; });
     if (window.ResizeObserver) new ResizeObserver(function () { VM.dirty = true; }).observe(VM.canvas.parentElement);
     // A 2D canvas the browser lost and gave back is blank: the whole
@@ -416,10 +431,13 @@ mergeInto(LibraryManager.library, {
     if (Module.velmarikTextScreen) Module.velmarikTextScreen(UTF8ToString(text));
   },
 
-  // Called from a key press or a click, where browsers let a page start its
-  // sound.
+  // Called from a key press or a pointer's, where browsers let a page start
+  // its sound: tried once for each such gesture, where the browser says
+  // which events are one (a key that is none, as Esc, tries nothing; a
+  // context refused would only be refused again, with a warning each time).
   web_audio_start__deps: ['$VM'],
   web_audio_start: function () {
+    if (navigator.userActivation && !navigator.userActivation.isActive) return;
     if (VM.audio) {
       if (VM.audio.state === 'suspended' && !VM.held()) VM.audio.resume();
       return;
