@@ -21,8 +21,10 @@ set(ENV{PKG_CONFIG_LIBDIR} ${WASM_DEPS}/lib/pkgconfig)
 option(VELMARIK_WEB "Build the web page (build-web/site) instead of the program for node" OFF)
 
 # The program's end-of-run exception needs real exceptions (em++ ignores
-# them by default).
-add_compile_options(-fexceptions)
+# them by default). 128-bit SIMD, which every engine the page is tested in
+# runs, and node: the compiler vectorises the looks' drawing where it can
+# (the page tells a browser without it so, page.js).
+add_compile_options(-fexceptions -msimd128)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 if(NOT VELMARIK_WEB)
   # Node's file system is the program's (NODERAWFS); one .js with the module

@@ -1,6 +1,6 @@
-// A query the program refuses shows its usage error in the page, as the
-// native program writes it for the same option; options the page has no
-// use for are refused by the page itself; ?help (or ?h, as -h) shows the
+// A query the program refuses shows its one line in the query's terms and
+// the page's own help, never the command line's usage; options the page has
+// no use for are refused by the page itself; ?help (or ?h, as -h) shows the
 // options the page takes, in the query's form.
 'use strict';
 
@@ -10,7 +10,7 @@ const { after, before, describe, test } = require('node:test');
 const fs = require('node:fs');
 const path = require('node:path');
 
-const { launchBrowser, openPage, textOf } = require('./support/browser.js');
+const { ENGINE, launchBrowser, openPage, textOf } = require('./support/browser.js');
 const { runNative } = require('./support/native.js');
 const { waitFor } = require('./support/poll.js');
 const { serveSite } = require('./support/server.js');
@@ -20,14 +20,19 @@ const { native, site } = require('./support/settings.js');
 // from their table: those it refuses and why, those its help leaves out.
 const PAGE_OPTIONS = JSON.parse(fs.readFileSync(path.join(path.dirname(native), 'generated', 'page_options.json')));
 
-// `native`: the same option natively, its exit status and the stream the
-// page must show.
+// `line`: what the program says of the query, above the page's help;
+// `page`: what the page says instead of running it.
 const CASES = [
-  { query: 'fps=abc', native: ['--fps=abc', 2, 'stderr'] },
-  { query: 'scale=wide', native: ['--scale=wide', 2, 'stderr'] },
-  { query: 'clock=virtual', native: ['--clock=virtual', 2, 'stderr'] },
-  { query: 'keys=5:zz', native: ['--keys=5:zz', 2, 'stderr'] },
-  { query: 'bogus', native: ['--bogus', 2, 'stderr'] },
+  { query: 'fps=abc', line: "velmarik: bad value for fps: 'abc' (0 to 100000)" },
+  { query: 'scale=bogus', line: "velmarik: bad value for scale: 'bogus' (sharp, nearest, square or crt)" },
+  { query: 'seed=--1', line: "velmarik: bad value for seed: '--1' (0 to 4294967295)" },
+  { query: 'clock=virtual', line: 'velmarik: clock virtual needs headless' },
+  { query: 'keys=5:zz', line: "velmarik: unknown key in key script item '5:zz' (a character, or space enter esc tab " +
+                              'backspace up down left right f1..f12 alt+esc alt+a..alt+z)' },
+  { query: 'keys', line: 'velmarik: keys needs a value' },
+  { query: 'fullscreen=1', line: 'velmarik: fullscreen takes no value' },
+  { query: 'seed=1&seed=2', line: 'velmarik: seed given twice' },
+  { query: 'bogus', line: "velmarik: unknown option 'bogus'" },
   // Natively a run without a window; the page always shows the demo.
   { query: 'headless', page: 'velmarik: headless is not available in the page: the page always shows the demo' },
   // Each option the page refuses, with a value or without.
@@ -48,6 +53,17 @@ describe('queries answered in the page instead of the demo', () => {
 
   // Runs in the page: the message over the canvas once it shows.
   const message = () => (document.getElementById('message').hidden ? null : document.querySelector('#message pre').textContent);
+
+  // The page's help, as ?help shows it.
+  let helpShown = null;
+  const help = async () => {
+    if (helpShown === null) {
+      const { page, inspect } = await openPage(browser, server.url + '?help');
+      helpShown = await waitFor('the help over the canvas', () => inspect(message), 10000);
+      await page.close();
+    }
+    return helpShown;
+  };
 
   test('?help and ?h list the options the page takes as the query gives them, with the native help texts',
        async (t) => {
@@ -82,15 +98,22 @@ describe('queries answered in the page instead of the demo', () => {
          }
        });
 
-  for (const { query, native, page: refusal } of CASES) {
+  // WebDriver runs no script before the page's own.
+  test('a browser whose WebAssembly has no SIMD is told so', { skip: ENGINE === 'webkit' }, async (t) => {
+    const { page, errors, inspect } = await openPage(browser, server.url + '?seed=1', {
+      // The page validates only its SIMD module.
+      onNewDocument: () => { WebAssembly.validate = () => false; },
+    });
+    t.after(() => page.close());
+    assert.equal(await waitFor('the message over the canvas', () => inspect(message), 10000),
+                 "This browser's WebAssembly has no SIMD, which Velmarik needs.\n" +
+                 'Firefox 89, Chrome or Edge 91, Safari 16.4 (iOS 16.4) and later play it.');
+    assert.deepEqual(errors, []);
+  });
+
+  for (const { query, line, page: refusal } of CASES) {
     test('?' + query, async (t) => {
-      let expected = refusal;
-      if (native) {
-        const [option, status, stream] = native;
-        const run = runNative([option]);
-        assert.equal(run.status, status, run.stderr);
-        expected = run[stream].trimEnd();
-      }
+      const expected = refusal || line + '\n\n' + await help();
       const { page, errors, inspect } = await openPage(browser, server.url + '?' + query);
       t.after(() => page.close());
       const shown = () => inspect(() => !document.getElementById('message').hidden);

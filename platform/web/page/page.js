@@ -17,6 +17,11 @@
   var NOT_IN_PAGE = PAGE_OPTIONS.refused;
   var NOT_IN_HELP = PAGE_OPTIONS.hidden;
 
+  // The program is built for WebAssembly's 128-bit SIMD: a module of one
+  // function that returns a v128 constant, valid where the browser has it.
+  var SIMD_MODULE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 22, 1, 20,
+                                    0, 253, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 11]);
+
   var canvas = document.getElementById('screen');
   var status = document.getElementById('status');
   var progress = document.getElementById('progress');
@@ -24,6 +29,7 @@
   var textScreen = document.getElementById('text-screen');
   var errors = [];   // what the program wrote to standard error
   var output = [];   // and to standard output
+  var started = false;   // the program has the canvas: what it writes to standard error is news
 
   // Puts `text` over the canvas in place of the demo. A fault's first line
   // interrupts a screen reader; help (`asked`) waits its turn.
@@ -120,6 +126,11 @@
                   'A current Firefox, Chrome, Edge or Safari plays it.');
       return;
     }
+    if (!WebAssembly.validate(SIMD_MODULE)) {
+      showMessage("This browser's WebAssembly has no SIMD, which Velmarik needs.\n" +
+                  'Firefox 89, Chrome or Edge 91, Safari 16.4 (iOS 16.4) and later play it.');
+      return;
+    }
     var args;
     try {
       args = argumentsFrom(location.search);
@@ -176,10 +187,11 @@
       print: function (line) {
         output.push(line);
       },
+      // Until the program has the canvas, its lines wait for ended(): a
+      // usage error is shown in the page's terms, not as written.
       printErr: function (line) {
         errors.push(line);
-        console.warn(line);
-        status.textContent = line;
+        if (started) warn(line);
       },
       onAbort: function (what) {
         showMessage('Velmarik stopped: ' + what);
@@ -198,7 +210,11 @@
       }],
       velmarikEnded: ended,
       // The program has the canvas: its hooks are there.
-      velmarikStarted: function () { velmarikControls.started(); },
+      velmarikStarted: function () {
+        started = true;
+        errors.forEach(warn);
+        velmarikControls.started();
+      },
       velmarikHeld: function (on) { velmarikControls.held(on); },
       velmarikAbortComing: function () { velmarikControls.abortComing(); },
       velmarikAbortGone: function (dropped) { velmarikControls.abortGone(dropped); },
@@ -207,6 +223,19 @@
     var element = document.createElement('script');
     element.src = URL.createObjectURL(new Blob([script], { type: 'text/javascript' }));
     document.body.appendChild(element);
+  }
+
+  function warn(line) {
+    console.warn(line);
+    status.textContent = line;
+  }
+
+  // A line of the program's about its options in the query's terms: --name
+  // as name, outside the values it quotes (an unknown option's name but).
+  function inQueryTerms(line) {
+    return line.replace(/^(velmarik: unknown option ')--?/, '$1').split(/('[^']*')/).map(function (part, i) {
+      return i % 2 ? part : part.replace(/(^|[\s(])--([a-z][\w-]*)/g, '$1$2');
+    }).join('');
   }
 
   // The program's usage (`lines`, as --help writes them) as the page takes
@@ -231,11 +260,18 @@
     return text.join('\n');
   }
 
-  // What the end of the program means here: usage errors and failures are
-  // shown whole; otherwise the last screen stays.
+  // What the end of the program means here: a usage error is its line in
+  // the query's terms and the page's own help, a failure shown whole;
+  // otherwise the last screen stays.
   function ended(statusCode) {
     velmarikControls.ended();
-    if (statusCode === 2 || statusCode === 1) {
+    var usage = statusCode === 2 && /^Usage/.test(errors[1] || '');
+    // The console has what the program wrote before it had the canvas, but
+    // the command line's usage.
+    if (!started && !usage) errors.forEach(function (line) { console.warn(line); });
+    if (usage) {
+      showMessage(inQueryTerms(errors[0]) + '\n\n' + helpInQueryForm(errors.slice(1)));
+    } else if (statusCode === 2 || statusCode === 1) {
       showMessage(errors.join('\n'));
     } else if (statusCode === 0 && output.length && !errors.length && /^Usage/.test(output[0])) {
       showMessage(helpInQueryForm(output), true);
