@@ -6,9 +6,10 @@
 # present path and its share of a core under Xvfb, start-up to the
 # greeting, the data generator, a whole headless pass and its peak memory.
 # Given the site folder of a web build, the page's figures too, each beside
-# the native one (bench/web.mjs): its download, its start-up to the greeting
-# and its share of a core in headless Chromium in each look, beside a
-# minimal player's (bench/minimal) in the same run.
+# the native one (bench/web.mjs): its download, its start-up to the greeting,
+# its share of a core in headless Chromium in each look, beside a
+# minimal player's (bench/minimal) in the same run, and how often it wakes
+# of itself, beside the same player.
 #
 #   bench/run.sh BUILD_DIR [SITE_DIR]
 #
@@ -152,7 +153,7 @@ if [ -x "$build/velmarik_gen" ]; then
     printf "data generator (velmarik_gen)\t%.2f s\t5 s\t%.2f\t%s\n", s, s / 5, (s <= 5 ? "ok" : "over") }' >>"$rows"
 fi
 
-# The page's row FIGURE (bytes, startup or share of bench/web.mjs), when a
+# The page's row FIGURE (bytes, startup, share or wakeups of bench/web.mjs), when a
 # site was given.
 web_row() {
   [ -n "$site" ] || return 0
@@ -267,6 +268,7 @@ if command -v Xvfb >/dev/null 2>&1; then
     done
   done
   web_row share
+  web_row wakeups
 
   # The looks' cost: the crt and sharp looks drawn on the CPU (as the window
   # does on a software rasteriser) in full screen at 1600x1200 (the crt look
@@ -302,6 +304,7 @@ else
   web_row startup
   row "share of a core in the window, paced" "n/a (no Xvfb)" "10% / 15%" "-" "-"
   web_row share
+  web_row wakeups
 fi
 
 # --- the table -----------------------------------------------------------------

@@ -1,7 +1,7 @@
 // The web page's figures for bench/run.sh, one table row each (figure,
 // measured, bound, ratio, ok/over, tab-separated) on standard output:
 //
-//   node bench/web.mjs SITE bytes|startup|share
+//   node bench/web.mjs SITE bytes|startup|share|wakeups
 //
 // bytes: what a first visit downloads, each file gzip -9 as a static host
 // would serve it; startup: navigation to the greeting on the canvas in
@@ -9,7 +9,9 @@
 // of all of Chromium's processes over 20 s of the demo (30-50 s, music on,
 // paced at 70 fps) in each look, beside the minimal player's (bench/minimal)
 // in the nearest look in the same run, and the crt look in a taller view and
-// WebGL2 (forced) alone.
+// WebGL2 (forced) alone; wakeups: how often the page wakes of itself
+// (timers, animation frames, messages) over 10 s of the demo, beside the
+// minimal player in the same run.
 
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -187,7 +189,100 @@ async function share(site, browser, server) {
   return rows.join('\n');
 }
 
-const FIGURES = { bytes, startup, share };
+// Runs in a page before its own scripts: counts the times the page wakes of
+// itself, each timer's and each message's callback and each animation frame
+// (the frame's callbacks are one wake-up), in window.velmarikWakeups.
+function countWakeups() {
+  const counts = { timers: 0, frames: 0, messages: 0, idle: 0 };
+  let lastFrame = null;
+  const once = (kind, f) => function (...args) {
+    counts[kind]++;
+    return f.apply(this, args);
+  };
+  for (const name of ['setTimeout', 'setInterval']) {
+    const original = window[name];
+    window[name] = (f, ...rest) => original.call(window, typeof f === 'function' ? once('timers', f) : f, ...rest);
+  }
+  const frame = window.requestAnimationFrame;
+  window.requestAnimationFrame = (f) => frame.call(window, (t) => {
+    if (t !== lastFrame) counts.frames++;
+    lastFrame = t;
+    f(t);
+  });
+  const idle = window.requestIdleCallback;
+  if (idle) window.requestIdleCallback = (f, options) => idle.call(window, once('idle', f), options);
+  const port = Object.getOwnPropertyDescriptor(MessagePort.prototype, 'onmessage');
+  Object.defineProperty(MessagePort.prototype, 'onmessage', {
+    ...port, set(f) { port.set.call(this, typeof f === 'function' ? once('messages', f) : f); },
+  });
+  const listeners = new WeakMap();
+  const add = EventTarget.prototype.addEventListener, remove = EventTarget.prototype.removeEventListener;
+  EventTarget.prototype.addEventListener = function (type, f, options) {
+    if (type !== 'message' || typeof f !== 'function') return add.call(this, type, f, options);
+    if (!listeners.has(f)) listeners.set(f, once('messages', f));
+    return add.call(this, type, listeners.get(f), options);
+  };
+  EventTarget.prototype.removeEventListener = function (type, f, options) {
+    return remove.call(this, type, (type === 'message' && listeners.get(f)) || f, options);
+  };
+  let since = 0;
+  window.velmarikWakeups = {
+    start() {
+      for (const kind in counts) counts[kind] = 0;
+      since = performance.now();
+    },
+    perSecond() {
+      const seconds = (performance.now() - since) / 1000;
+      return Object.fromEntries(Object.entries(counts).map(([kind, n]) => [kind, n / seconds]));
+    },
+  };
+}
+
+// The wake-ups a second of the page at `url` over WAKE_SPAN_MS from
+// SHARE_FROM_MS after navigation (a real key press once it runs), by kind.
+const WAKE_SPAN_MS = 10000;
+async function browserWakeups(url) {
+  const browser = await launchBrowser();
+  try {
+    const { page, inspect } = await openPage(browser, url, { ...VIEW, onNewDocument: countWakeups });
+    const start = Date.now();
+    await waitFor('the page running', () => inspect(() => document.getElementById('screen').width !== 300), 10000);
+    await page.keyboard.press('KeyX');
+    await new Promise((resolve) => setTimeout(resolve, start + SHARE_FROM_MS - Date.now()));
+    await inspect(() => window.velmarikWakeups.start());
+    await new Promise((resolve) => setTimeout(resolve, WAKE_SPAN_MS));
+    return await inspect(() => window.velmarikWakeups.perSecond());
+  } finally {
+    await browser.close();
+  }
+}
+
+// The page (the default look, music on, paced at 70 fps) and the minimal
+// player side by side, each in a browser of its own at the same time: how
+// often each wakes of itself. The page's bound is 1.1 times the player's.
+async function wakeups(site, browser, server) {
+  const minimal = await serveSite(path.join(path.dirname(new URL(import.meta.url).pathname), 'minimal'));
+  try {
+    const [ours, floor] = await Promise.all([
+      browserWakeups(server.url + '?seed=1&keys=' + encodeURIComponent(MUSIC_KEYS)),
+      browserWakeups(minimal.url),
+    ]);
+    const total = (counts) => Object.values(counts).reduce((a, b) => a + b, 0);
+    const kinds = (counts) => Object.entries(counts).filter(([, n]) => n > 0)
+      .map(([kind, n]) => n.toFixed(1) + ' ' + kind).join(', ') || 'none';
+    const span = (SHARE_FROM_MS / 1000) + '-' + ((SHARE_FROM_MS + WAKE_SPAN_MS) / 1000) + ' s';
+    return [
+      ['wake-ups a second in headless Chromium, the minimal player (' + kinds(floor) + ')',
+       total(floor).toFixed(1), '-', '-', '-'].join('\t'),
+      row('wake-ups a second in headless Chromium, the page, with music, ' + span + ' (' + kinds(ours) + ')',
+          total(ours), total(ours).toFixed(1), 1.1 * total(floor), '1.1 x ' + total(floor).toFixed(1)),
+    ].join('\n');
+  } finally {
+    await minimal.close();
+  }
+}
+
+const FIGURES = { bytes, startup, share, wakeups };
 const [site, figure] = process.argv.slice(2);
 if (!site || !FIGURES[figure]) {
   console.error('usage: node bench/web.mjs SITE ' + Object.keys(FIGURES).join('|'));
