@@ -8,6 +8,7 @@
 #include "assets/data_files.h"
 #include "driver/3dcube.h"
 #include "modplayer/modplayer.h"
+#include "platform/command_line_checks.h"
 #include "platform/options.h"
 #include "platform/platform.h"
 #include "platform/standard_descriptors.h"

@@ -6,17 +6,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <ostream>
 #include <set>
 #include <stdexcept>
-#include <utility>
 
-#include "platform/host/path_names.h"
-#include "platform/pc/files_internal.h"
+#include "platform/look/looks.h"
 #include "platform/pc/keyscript.h"
 #include "platform/quoted_name.h"
-#include "platform/record/output_files.h"
 
 #ifndef VELMARIK_VERSION
 #define VELMARIK_VERSION "0"
@@ -239,16 +235,14 @@ static bool parse_record_size_option(const std::string& v, platform_config& c)
 {
     return parse_record_size(v, c.record_width, c.record_height);
 }
+// plain, the default, is no look: the recorders resize the pixels.
 static bool parse_record_look(const std::string& v, platform_config& c)
 {
+    const look_row* look = find_look(v);
     if (v == "plain")
         c.record_look.reset();
-    else if (v == "sharp")
-        c.record_look = scale_mode::sharp;
-    else if (v == "nearest")
-        c.record_look = scale_mode::nearest;
-    else if (v == "crt")
-        c.record_look = scale_mode::crt;
+    else if (look && look->recorded)
+        c.record_look = look->look;
     else
         return false;
     return true;
@@ -260,16 +254,9 @@ static bool parse_fullscreen(const std::string&, platform_config& c)
 }
 static bool parse_scale(const std::string& v, platform_config& c)
 {
-    if (v == "sharp")
-        c.scale = scale_mode::sharp;
-    else if (v == "nearest")
-        c.scale = scale_mode::nearest;
-    else if (v == "square")
-        c.scale = scale_mode::square;
-    else if (v == "crt")
-        c.scale = scale_mode::crt;
-    else
-        return false;
+    const look_row* look = find_look(v);
+    if (!look) return false;
+    c.scale = look->look;
     return true;
 }
 // What --version adds after the program's own version (add_version_line).
@@ -474,7 +461,7 @@ static bool is_negative_number(const std::string& arg)
     return arg.size() >= 2 && arg[0] == '-' && std::isdigit(static_cast<unsigned char>(arg[1]));
 }
 
-static int write_usage_error(std::ostream& err, const std::string& line)
+int write_usage_error(std::ostream& err, const std::string& line)
 {
     err << "velmarik: " << line << "\n" << usage_text();
     return 2;
@@ -538,57 +525,4 @@ int parse_command_line(int argc, const char* const* argv, command_line& result, 
         if (o.unmet_need && given.count(o.name))
             if (const char* need = o.unmet_need(c)) return usage_error(need);
     return -1;
-}
-
-std::vector<named_output> output_options(const platform_config& c)
-{
-    std::vector<named_output> outputs;
-    for (const option_row& o : options)
-        if (o.writes)
-            for (std::string& path : o.writes(c)) outputs.push_back({o.name, std::move(path)});
-    return outputs;
-}
-
-// Checked on the host's files rather than on the names, since "a",
-// "./a", a link to it and a linked folder holding it all write one file,
-// which exists or not. Neither may an output be a file the run reads: a
-// data file, which it would destroy, or the program itself.
-static int check_outputs(const platform_config& c, const std::vector<std::string>& data_files, std::ostream& err)
-{
-    const std::vector<named_output> outputs = output_options(c);
-    std::vector<std::string> keys;
-    for (const named_output& o : outputs) keys.push_back(output_file_key(o.path));
-    for (size_t i = 0; i < outputs.size(); ++i)
-        for (size_t j = i + 1; j < outputs.size(); ++j)
-            if (!keys[i].empty() && keys[i] == keys[j])
-                return write_usage_error(err, std::string(outputs[i].option) + " " + quoted_name(outputs[i].path) +
-                                                  " and " + outputs[j].option + " " + quoted_name(outputs[j].path) +
-                                                  " name the same file");
-    std::vector<std::pair<std::string, std::string>> read;  // what the run reads: its key, and what it is
-    const std::string folder = data_folder_for(c.data_dir);
-    for (const std::string& name : data_files) {
-        const std::string path = folder + "/" + name;
-        read.push_back({output_file_key(path), "the data file " + quoted_name(path)});
-    }
-    read.push_back({program_file_key(), "the program itself"});
-    for (size_t i = 0; i < outputs.size(); ++i)
-        for (const auto& [key, what] : read)
-            if (!keys[i].empty() && keys[i] == key)
-                return write_usage_error(err, std::string(outputs[i].option) + " " + quoted_name(outputs[i].path) +
-                                                  " would overwrite " + what);
-    return -1;
-}
-
-int check_command_line(const command_line& line, const std::vector<std::string>& data_files, std::ostream& err)
-{
-    const std::string& dir = line.config.data_dir;
-    if (!dir.empty()) {
-        std::error_code error;
-        const std::filesystem::file_status status = std::filesystem::status(path_of(dir), error);
-        if (!std::filesystem::exists(status))
-            return write_usage_error(err, "bad value for --data: " + quoted_name(dir) + " (no such folder)");
-        if (!std::filesystem::is_directory(status))
-            return write_usage_error(err, "bad value for --data: " + quoted_name(dir) + " (not a folder)");
-    }
-    return check_outputs(line.config, data_files, err);
 }

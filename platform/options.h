@@ -20,21 +20,6 @@ struct command_line {
 // naming it and the usage, to `err`). A negative number is START, not an option; "--" ends the options.
 int parse_command_line(int argc, const char* const* argv, command_line& result, std::ostream& out, std::ostream& err);
 
-// What the parse leaves to the host: that --data names an existing folder,
-// that no two outputs name one file, and that no output names one of the
-// `data_files` (names in the data folder) or the program itself. Returns -1
-// when all is well, else 2 after a usage error written to `err`.
-int check_command_line(const command_line& line, const std::vector<std::string>& data_files, std::ostream& err);
-
-// A file the run writes, and the option that names it.
-struct named_output {
-    const char* option;
-    std::string path;
-};
-
-// The outputs of `config`, in the usage's order.
-std::vector<named_output> output_options(const platform_config& config);
-
 // One option, a row of the table: it says all that the parser, the checks,
 // the usage, the page and the tests of the manuals derive from. `parse`
 // stores the value (empty for a flag) in the settings; it returns false
@@ -78,3 +63,7 @@ void add_version_line(const std::string& line);
 
 // The usage text.
 std::string usage_text();
+
+// A usage error: `line` after "velmarik: ", then the usage, to `err`.
+// Returns 2, the status to end with.
+int write_usage_error(std::ostream& err, const std::string& line);

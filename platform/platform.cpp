@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 #include "platform/backend.h"
-#include "platform/options.h"
+#include "platform/command_line_checks.h"
 #include "platform/pc/c_library.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/clock_internal.h"

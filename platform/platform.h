@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/look/looks.h"
 #include "platform/pc/keyscript.h"
 
 enum class clock_kind { real, virtual_clock };
-enum class scale_mode { sharp, nearest, square, crt };
 
 struct snapshot_request {
     double seconds;  // ignored at the end

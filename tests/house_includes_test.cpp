@@ -63,8 +63,8 @@ std::string include_problem(const std::string& file, const std::string& header, 
         return "";
     }
     if (from == "tools")
-        return header == "assets/data_files.h" || header == "platform/pc/cp437.h" ||
-                       header == "platform/options.h" || header.find('/') == std::string::npos
+        return header == "assets/data_files.h" || header == "platform/pc/cp437.h" || header == "platform/options.h" ||
+                       header.find('/') == std::string::npos
                    ? ""
                    : "the generators are programs of their own; of the system they read only the facts they share "
                      "with it, assets/data_files.h, platform/pc/cp437.h and the options' table, platform/options.h";
@@ -78,7 +78,7 @@ std::string include_problem(const std::string& file, const std::string& header, 
     // The looks, shared by every backend and the recorders, draw from
     // pixels alone.
     if (starts_with(file, "platform/look/") && starts_with(header, "platform/") &&
-        !starts_with(header, "platform/look/") && header != "platform/platform.h")
+        !starts_with(header, "platform/look/"))
         return "platform/look includes no other room of the platform";
     return "";
 }
@@ -124,7 +124,7 @@ TEST(HouseIncludes, RulesTellAllowedFromForbidden)
         {"platform/look/cpu_scale.cpp", "X11/Xlib.h", true, false},
         {"platform/record/recording.cpp", "platform/look/draw_look.h", false, true},
         {"platform/window/sdl_picture.cpp", "platform/look/placement.h", false, true},
-        {"platform/look/placement.h", "platform/platform.h", false, true},
+        {"platform/look/placement.h", "platform/platform.h", false, false},
         {"platform/look/crt.cpp", "look_params.h", false, true},
         {"platform/look/draw_look.cpp", "platform/window/sdl_picture.h", false, false},
         {"platform/look/crt.cpp", "platform/pc/render.h", false, false},

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line_checks.h"
 #include "platform/options.h"
 #include "support/parsed_arguments.h"
 #include "support/program_run.h"

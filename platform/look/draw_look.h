@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/look/look_rows.h"
-#include "platform/platform.h"
+#include "platform/look/looks.h"
 
 void draw_look(scale_mode look, const uint32_t* src, int src_w, int src_h, uint32_t* dest, int dest_pitch, int dest_w,
                int dest_h);

@@ -21,8 +21,9 @@ const float CRT_HALO = 0.10;               // the share of the light scattered i
 const float CRT_SIGMA_HALO = 0.60;         // that halo's radius, in line pitches
 const float CRT_SOFTNESS_DOTS = 0.80;      // width of the beam's rise across, in dots of a 720-dot line
 
-// Which look: LOOK_NEAREST serves the square look too (its rectangle holds
-// whole multiples).
+// Which look, as the looks' table (platform/look/looks.cpp) names them; the
+// C++ build reads these lines as it reads the crt look's. LOOK_NEAREST
+// serves the square look too (its rectangle holds whole multiples).
 const int LOOK_NEAREST = 0;
 const int LOOK_SHARP = 1;
 const int LOOK_CRT = 2;

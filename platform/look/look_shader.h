@@ -3,11 +3,10 @@
 // OpenGL 3.3 takes the rest under "#version 330 core".
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/look/looks.h"
 
 extern const char look_fragment_shader[];
 extern const char look_vertex_shader[];
 
-// The fragment shader's u_look for `look` (its LOOK_ numbers): square is
-// nearest in a rectangle of whole multiples.
-inline int shader_look(scale_mode look) { return look == scale_mode::crt ? 2 : look == scale_mode::sharp ? 1 : 0; }
+// The fragment shader's u_look for `look` (its LOOK_ numbers).
+inline int shader_look(scale_mode look) { return look_of(look).shader; }

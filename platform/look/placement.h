@@ -2,7 +2,7 @@
 // computation of the picture's rectangle and its whole multiples.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/look/looks.h"
 
 // The largest picture a look draws, either way, in pixels: a larger output
 // gets it centred, black around. An 8K screen's width fits; OpenGL ES 3.0
