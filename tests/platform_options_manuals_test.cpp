@@ -1,14 +1,18 @@
 // The options as the README, the manual page and the fuzz dictionary give
 // them, against the table: each option with its argument as the usage
-// shows it, in the usage's order, and no other.
+// shows it, in the usage's order, and no other; and the looks the options
+// take, against the looks' table, in the usage and the manuals alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/look/looks.h"
 #include "platform/options.h"
 #include "support/files.h"
 
@@ -126,6 +130,93 @@ TEST(Manuals, TheFuzzDictionaryHasEveryOptionName)
         if (word.rfind("-", 0) == 0) {
             EXPECT_TRUE(names.count(word)) << "fuzz/options.dict has " << word;
         }
+}
+
+// The words a value of an option that takes a look may be: every look's
+// name, and the words of the option's help (plain, which is none).
+std::vector<std::string> look_words(const option_row& o)
+{
+    std::vector<std::string> words;
+    const std::string help = o.help;
+    const std::regex word("[a-z]+");
+    for (auto m = std::sregex_iterator(help.begin(), help.end(), word); m != std::sregex_iterator(); ++m)
+        words.push_back(m->str());
+    for (const look_row& look : look_table()) words.push_back(look.name);
+    return words;
+}
+
+// The values `o` takes among `words`, in their order, each once.
+std::vector<std::string> taken(const option_row& o, const std::vector<std::string>& words)
+{
+    std::vector<std::string> values;
+    for (const std::string& w : words) {
+        platform_config c;
+        if (o.parse(w, c) && std::find(values.begin(), values.end(), w) == values.end()) values.push_back(w);
+    }
+    return values;
+}
+
+bool mentions(const std::string& text, const std::string& word)
+{
+    return std::regex_search(text, std::regex("\\b" + word + "\\b"));
+}
+
+const option_row& option_named(const std::string& name)
+{
+    for (const option_row& o : option_table())
+        if (name == o.name) return o;
+    throw std::invalid_argument("no option " + name);
+}
+
+// A new look, a row of the looks' table, is taken by --scale (and by
+// --record-look when a recording can show it): its usage line, what a bad
+// value's error says was expected and each manual's list then name it, and
+// none of them names a look the option does not take.
+TEST(Manuals, TheLooksOfEachOptionAreTheTablesInUsageAndManuals)
+{
+    // Where each manual lists an option's looks: from the first marker to
+    // the second.
+    struct passage {
+        const char* option;
+        const char* file;
+        const char* from;
+        const char* to;
+    };
+    const passage passages[] = {
+        {"--scale", "README.md", "`--scale MODE`", "\n"},
+        {"--record-look", "README.md", "`--record-look` the look of the frames", ")."},
+        {"--scale", "docs/velmarik.6", ".BI \\-\\-scale", ".TP"},
+        {"--record-look", "docs/velmarik.6", ".BI \\-\\-record\\-look", ".TP"},
+    };
+    // Every value of either option: one the other does not take is no look of that one.
+    std::set<std::string> every_value;
+    for (const passage& p : passages)
+        for (const std::string& w : taken(option_named(p.option), look_words(option_named(p.option))))
+            every_value.insert(w);
+    for (const char* name : {"--scale", "--record-look"}) {
+        SCOPED_TRACE(name);
+        const option_row& o = option_named(name);
+        const std::vector<std::string> values = taken(o, look_words(o));
+        std::string list;
+        for (size_t i = 0; i < values.size(); ++i)
+            list += (i == 0 ? "" : i + 1 == values.size() ? " or " : ", ") + values[i];
+        EXPECT_EQ(o.expected, list);
+        std::string help = std::regex_replace(std::string(o.help), std::regex("\n"), " ");
+        for (const std::string& v : values) EXPECT_TRUE(mentions(help, v)) << "its help lacks " << v;
+    }
+    for (const passage& p : passages) {
+        SCOPED_TRACE(std::string(p.file) + ", " + p.option);
+        const std::string text = read_file(source + "/" + p.file);
+        const size_t from = text.find(p.from);
+        ASSERT_NE(from, std::string::npos) << "no " << p.from;
+        const std::string list = text.substr(from, text.find(p.to, from + 1) - from);
+        const option_row& o = option_named(p.option);
+        const std::vector<std::string> values = taken(o, look_words(o));
+        for (const std::string& w : every_value) {
+            const bool is_value = std::find(values.begin(), values.end(), w) != values.end();
+            EXPECT_EQ(mentions(list, w), is_value) << w << (is_value ? " is left out" : " is no value of it");
+        }
+    }
 }
 
 }  // namespace
