@@ -17,6 +17,7 @@
 #include "platform/look/cpu_scale.h"
 #include "platform/look/crt.h"
 #include "platform/look/draw_look.h"
+#include "platform/look/looks.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/render.h"
 #include "platform/window/sdl_gl.h"
@@ -147,8 +148,7 @@ void BM_DrawLookAgain(benchmark::State& state)
         benchmark::DoNotOptimize(surface.data());
         benchmark::ClobberMemory();
     }
-    const char* names[] = {"sharp", "nearest", "square", "crt"};
-    state.SetLabel(std::string("graphics ") + names[state.range(2)] + ", rows 40-159 changed");
+    state.SetLabel(std::string("graphics ") + look_of(look).name + ", rows 40-159 changed");
 }
 BENCHMARK(BM_DrawLookAgain)
     ->Args({960, 720, 0})
@@ -176,8 +176,7 @@ void BM_GlPresent(benchmark::State& state)
         state.SkipWithError(SDL_GetError());
     } else {
         SDL_GL_SetSwapInterval(0);
-        const char* names[] = {"sharp", "nearest", "square", "crt"};
-        state.SetLabel(std::string(names[state.range(2)]) + (software ? ", software rasteriser" : ""));
+        state.SetLabel(std::string(look_of(look).name) + (software ? ", software rasteriser" : ""));
         const screen_view& view = sample_view(0x13);
         for (auto _ : state) gl_present(gl, window, look, view, {true, true});
     }

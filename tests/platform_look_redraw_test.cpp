@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/look/draw_look.h"
+#include "platform/look/looks.h"
 
 namespace {
 
@@ -73,9 +74,8 @@ struct size_case {
 
 std::string name(const size_case& c)
 {
-    const char* looks[] = {"sharp", "nearest", "square", "crt"};
-    return std::string(looks[static_cast<int>(c.look)]) + " " + std::to_string(c.src_w) + "x" +
-           std::to_string(c.src_h) + " to " + std::to_string(c.dest_w) + "x" + std::to_string(c.dest_h);
+    return std::string(look_of(c.look).name) + " " + std::to_string(c.src_w) + "x" + std::to_string(c.src_h) + " to " +
+           std::to_string(c.dest_w) + "x" + std::to_string(c.dest_h);
 }
 
 // Whole multiples, blends across and down, odd sizes, the crt look with
