@@ -4,7 +4,8 @@
 # music. They set $prefix (the libraries' folder) and $src (where the
 # sources unpack) first. The sources come through an apt configuration of
 # $prefix's own (the system's mirrors, read from its sources, as deb-src);
-# the system's apt configuration is left alone.
+# the system's apt configuration is left alone. compile_static uses their
+# $lib_cc and $lib_ar.
 
 apt_options() {
     local apt=$prefix/apt
@@ -48,4 +49,18 @@ unpack() {
         [ -d "$dir" ] || { echo "$(basename "$0" .sh): no source of $1 $version" >&2; return 1; }
     fi
     echo "$dir"
+}
+
+# compile_static LIBRARY FLAGS FILES...: the C files, in the current
+# folder, into $prefix/lib/libLIBRARY.a.
+compile_static() {
+    local lib=$1 flags=$2 objects=() f
+    shift 2
+    mkdir -p objects
+    for f in "$@"; do
+        # shellcheck disable=SC2086
+        $lib_cc -c -O2 -I. $flags "$f" -o "objects/$(basename "$f" .c).o" || return 1
+        objects+=("objects/$(basename "$f" .c).o")
+    done
+    $lib_ar rcs "$prefix/lib/lib$lib.a" "${objects[@]}"
 }

@@ -17,19 +17,8 @@ mkdir -p "$prefix/lib/pkgconfig" "$prefix/include" "$src"
 
 source "$(dirname "$0")/debian_source.sh"
 
-# compile_static LIBRARY FLAGS FILES...: the C files, in the current
-# folder, into $prefix/lib/libLIBRARY.a.
-compile_static() {
-    local lib=$1 flags=$2 objects=() f
-    shift 2
-    mkdir -p objects
-    for f in "$@"; do
-        # shellcheck disable=SC2086
-        emcc -c -O2 -I. $flags "$f" -o "objects/$(basename "$f" .c).o" || return 1
-        objects+=("objects/$(basename "$f" .c).o")
-    done
-    emar rcs "$prefix/lib/lib$lib.a" "${objects[@]}"
-}
+# The static libraries' compiler and archiver (compile_static).
+lib_cc=emcc lib_ar=emar
 
 if [ ! -f "$prefix/lib/libz.a" ]; then
     dir=$(unpack zlib zlib1g-dev)

@@ -16,22 +16,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$prefix/bin" "$prefix/lib/pkgconfig" "$prefix/include" "$src"
 host=x86_64-w64-mingw32
 export CC=$host-gcc-posix AR=$host-ar RANLIB=$host-ranlib
+# The static libraries' compiler and archiver (compile_static).
+lib_cc=$CC lib_ar=$AR
 
 source "$here/debian_source.sh"
-
-# compile_static LIBRARY FLAGS FILES...: the C files, in the current
-# folder, into $prefix/lib/libLIBRARY.a.
-compile_static() {
-    local lib=$1 flags=$2 objects=() f
-    shift 2
-    mkdir -p objects
-    for f in "$@"; do
-        # shellcheck disable=SC2086
-        $CC -c -O2 -I. $flags "$f" -o "objects/$(basename "$f" .c).o" || return 1
-        objects+=("objects/$(basename "$f" .c).o")
-    done
-    $AR rcs "$prefix/lib/lib$lib.a" "${objects[@]}"
-}
 
 # Each library's output is shown only when its build fails.
 quietly() {  # quietly LOG COMMAND...
