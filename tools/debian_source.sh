@@ -64,3 +64,26 @@ compile_static() {
     done
     $lib_ar rcs "$prefix/lib/lib$lib.a" "${objects[@]}"
 }
+
+# static_zlib FLAGS, static_libpng: zlib and libpng into $prefix as static
+# libraries, once, by compile_static.
+static_zlib() {
+    if [ ! -f "$prefix/lib/libz.a" ]; then
+        dir=$(unpack zlib zlib1g-dev)
+        (cd "$dir" &&
+            compile_static z "$1" adler32.c compress.c crc32.c deflate.c gzclose.c gzlib.c gzread.c gzwrite.c \
+                infback.c inffast.c inflate.c inftrees.c trees.c uncompr.c zutil.c &&
+            cp zlib.h zconf.h "$prefix/include/")
+    fi
+}
+
+static_libpng() {
+    if [ ! -f "$prefix/lib/libpng.a" ]; then
+        dir=$(unpack libpng1.6 libpng-dev)
+        (cd "$dir" &&
+            cp scripts/pnglibconf.h.prebuilt pnglibconf.h &&
+            compile_static png "-I$prefix/include" png.c pngerror.c pngget.c pngmem.c pngpread.c pngread.c pngrio.c pngrtran.c \
+                pngrutil.c pngset.c pngtrans.c pngwio.c pngwrite.c pngwtran.c pngwutil.c &&
+            cp png.h pngconf.h pnglibconf.h "$prefix/include/")
+    fi
+}

@@ -20,22 +20,9 @@ source "$(dirname "$0")/debian_source.sh"
 # The static libraries' compiler and archiver (compile_static).
 lib_cc=emcc lib_ar=emar
 
-if [ ! -f "$prefix/lib/libz.a" ]; then
-    dir=$(unpack zlib zlib1g-dev)
-    (cd "$dir" &&
-        compile_static z -DZ_HAVE_UNISTD_H adler32.c compress.c crc32.c deflate.c gzclose.c gzlib.c gzread.c gzwrite.c \
-            infback.c inffast.c inflate.c inftrees.c trees.c uncompr.c zutil.c &&
-        cp zlib.h zconf.h "$prefix/include/")
-fi
+static_zlib -DZ_HAVE_UNISTD_H
+static_libpng
 
-if [ ! -f "$prefix/lib/libpng.a" ]; then
-    dir=$(unpack libpng1.6 libpng-dev)
-    (cd "$dir" &&
-        cp scripts/pnglibconf.h.prebuilt pnglibconf.h &&
-        compile_static png "-I$prefix/include" png.c pngerror.c pngget.c pngmem.c pngpread.c pngread.c pngrio.c pngrtran.c \
-            pngrutil.c pngset.c pngtrans.c pngwio.c pngwrite.c pngwtran.c pngwutil.c &&
-        cp png.h pngconf.h pnglibconf.h "$prefix/include/")
-fi
 
 if [ ! -f "$prefix/lib/libxmp.a" ]; then
     # Cross mode (--host): configure then runs none of its test programs

@@ -28,22 +28,9 @@ quietly() {  # quietly LOG COMMAND...
     "$@" >"$log" 2>&1 || { cat "$log" >&2; return 1; }
 }
 
-if [ ! -f "$prefix/lib/libz.a" ]; then
-    dir=$(unpack zlib zlib1g-dev)
-    (cd "$dir" &&
-        compile_static z "" adler32.c compress.c crc32.c deflate.c gzclose.c gzlib.c gzread.c gzwrite.c \
-            infback.c inffast.c inflate.c inftrees.c trees.c uncompr.c zutil.c &&
-        cp zlib.h zconf.h "$prefix/include/")
-fi
+static_zlib ""
+static_libpng
 
-if [ ! -f "$prefix/lib/libpng.a" ]; then
-    dir=$(unpack libpng1.6 libpng-dev)
-    (cd "$dir" &&
-        cp scripts/pnglibconf.h.prebuilt pnglibconf.h &&
-        compile_static png "-I$prefix/include" png.c pngerror.c pngget.c pngmem.c pngpread.c pngread.c pngrio.c pngrtran.c \
-            pngrutil.c pngset.c pngtrans.c pngwio.c pngwrite.c pngwtran.c pngwutil.c &&
-        cp png.h pngconf.h pnglibconf.h "$prefix/include/")
-fi
 
 if [ ! -f "$prefix/bin/libxmp.dll" ]; then
     dir=$(unpack libxmp libxmp-dev)
