@@ -192,6 +192,21 @@ int16_t pcx::start_of_run(const uint8_t* buf, int32_t pos)
     return buf[pos + 1] == 0 && buf[pos + 2] == 0 && buf[pos + 3] == 0;
 }
 
+void pcx_reset()
+{
+    delete[] pcxbuf.image;
+    delete[] pcxbuf.compressed;
+    pcxbuf = pcx_struct{};
+    pcx_loader = pcx{};
+    data_byte = 0;
+    run_count = 0;
+    header_bytes = 0;
+    pixels_decoded = 0;
+    data_bytes_taken = 0;
+    file_size = 0;
+    load_problem = nullptr;
+}
+
 void load_pic(const char* filename)
 {
     delete[] pcxbuf.image;

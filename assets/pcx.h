@@ -29,3 +29,6 @@ extern pcx_struct pcxbuf;
 extern pcx pcx_loader;
 
 void load_pic(const char* filename);
+// The picture slot and the loader as a fresh program has them: empty, no
+// load made.
+void pcx_reset();

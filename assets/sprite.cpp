@@ -3,6 +3,9 @@
 // pixels. Also the four global sheets and their filling at start-up.
 #include "assets/sprite.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "assets/pcx.h"
 #include "platform/pc/textcon.h"
 #include "platform/pc/vga.h"
@@ -105,6 +108,20 @@ static void show_loading()
     clrscr();
     gotoxy(1, 11);
     ctr_printf("Loading");
+}
+
+void sprite_sheets_reset()
+{
+    const std::pair<sprite*, int> sheets[] = {{&font2, 55}, {&font3, 38}, {&font4, 76}, {&balls, 4}};
+    for (const auto& [sheet, cells] : sheets) {
+        for (int i = 0; i < cells; ++i) {
+            delete[] sheet->frames[i];
+            sheet->frames[i] = nullptr;
+        }
+        std::fill(sheet->background, sheet->background + int32_t(sheet->width) * sheet->height, uint8_t(0));
+        sheet->last_x = 0;
+        sheet->last_y = 0;
+    }
 }
 
 void get_pcx_sprites()

@@ -24,3 +24,5 @@ public:
 extern sprite font2, font3, font4, balls;
 
 void get_pcx_sprites();
+// The four sheets as a fresh program has them: no cell cut, nothing saved.
+void sprite_sheets_reset();

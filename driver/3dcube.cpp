@@ -9,6 +9,7 @@
 #include "assets/pcx.h"
 #include "assets/sprite.h"
 #include "driver/pass_steps.h"
+#include "engine/trx_3d.h"
 #include "graphics/screen.h"
 #include "graphics/screenbuf.h"
 #include "graphics/screenc.h"
@@ -167,8 +168,26 @@ static void run_pass(int argc, char** argv, int32_t& animation_seconds)
     mv_ad_part();
 }
 
+// What the program keeps in memory across its run put back as a fresh
+// process has it, layer by layer: a seek starts the program again in the
+// same process.
+static void fresh_start()
+{
+    std::free(screenbuf);
+    screenbuf = nullptr;
+    music_on = 0;
+    chosen_music = music_setup{};
+    parts_reset();
+    graphics_reset();
+    trx::reset();
+    pcx_reset();
+    sprite_sheets_reset();
+    modreset();
+}
+
 int demo_main(int argc, char** argv)
 {
+    fresh_start();
     demo::randomize();
 
     screenbuf = static_cast<uint8_t*>(std::malloc(SCREEN_BYTES));

@@ -98,6 +98,21 @@ static bool any_deeper(const int16_t* depths, int16_t held)
     return (halves[0] | halves[1]) != 0;
 }
 
+// z_sort's working memory, kept between calls: the depths, each record's
+// place beside them, and the records.
+static std::vector<int16_t> depths;
+static std::vector<int16_t> places;
+static std::vector<point_type_3d> records;
+
+void trx::reset()
+{
+    _3d_clipping = 0;
+    bounce = 0;
+    depths = {};
+    places = {};
+    records = {};
+}
+
 // An exchange sort, not a stable one: parts that sort every frame start from
 // the previous frame's order, and equal depths may swap places through a
 // third record, which shows on the screen. The exchanges run on the depths
@@ -106,9 +121,6 @@ static bool any_deeper(const int16_t* depths, int16_t held)
 // buffers are kept between calls.
 void z_sort(point_type_3d* points, int16_t count)
 {
-    static std::vector<int16_t> depths;
-    static std::vector<int16_t> places;
-    static std::vector<point_type_3d> records;
     if (count <= 0) return;
     depths.resize(static_cast<size_t>(count));
     places.resize(static_cast<size_t>(count));

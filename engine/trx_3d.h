@@ -21,6 +21,8 @@ int32_t cos(int16_t angle);
 // Half the edge of the motion cube, and wrap (0) or bounce (not 0) at it.
 extern int16_t _3d_clipping;
 extern int16_t bounce;
+// The engine as a fresh program has it: no motion cube, no sort buffers.
+void reset();
 }  // namespace trx
 
 // Rotates (x, y, z) by y_angle, z_angle and x_angle and projects it; returns

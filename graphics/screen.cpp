@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "graphics/screenc.h"
 #include "platform/pc/vga.h"
 
 static constexpr int ROW = 320;
@@ -106,6 +107,13 @@ void setpalette(const uint8_t* regs, int16_t, int16_t) { vga_set_dac_block(0, 25
 // The fades' working tables live between calls; only their range matters.
 static uint8_t pal[768];
 static uint8_t opal[768];
+
+void graphics_reset()
+{
+    std::memset(pal, 0, sizeof pal);
+    std::memset(opal, 0, sizeof opal);
+    setgfxbuffer(nullptr);
+}
 
 // Ranges outside 0..255 are ignored rather than run off the tables.
 static bool range_fits(int start, int count) { return start >= 0 && count >= 0 && start + count <= 256; }

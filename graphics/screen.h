@@ -22,3 +22,7 @@ void put_screen(const uint8_t* buffer);
 void setpalette(const uint8_t* regs, int16_t firstreg, int16_t numregs);
 void fadepalin(int16_t start, int16_t count, const uint8_t* palette);
 void fadepalout(int16_t start, int16_t count);
+
+// The module as a fresh program has it: the fades' tables cleared, the
+// helpers' target the screen again.
+void graphics_reset();

@@ -206,3 +206,11 @@ void modstop()
     xmp_release_module(player);
     playing = false;
 }
+
+void modreset()
+{
+    modstop();
+    for (std::atomic<int>& volume : channel_volume) volume = 64;
+    volume_changed = false;
+    card = card_output{};
+}

@@ -93,12 +93,20 @@ static void write_page(int page)
         write4(TEXT_X, TEXT_Y, 1, p.line);
 }
 
+// The page timer, started at the first call. The BIOS tick count keeps
+// counting across midnight, so the seconds never run backwards and the
+// pages always end.
+static uint32_t page_start = 0;
+static bool first_call = true;
+
+void credits_reset()
+{
+    page_start = 0;
+    first_call = true;
+}
+
 int16_t write_credits(int16_t reset)
 {
-    // The page timer. The BIOS tick count keeps counting across midnight,
-    // so the seconds never run backwards and the pages always end.
-    static uint32_t page_start = 0;
-    static bool first_call = true;
     if (first_call) {
         page_start = bios_ticks();
         first_call = false;

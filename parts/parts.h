@@ -23,4 +23,11 @@ int16_t light_cube();
 int16_t wire_cube();
 int16_t wire_pyramid();
 int16_t write_credits(int16_t reset);
+// The credits' page timer as a fresh program has it: never started.
+void credits_reset();
 int16_t credits();
+
+// The parts as a fresh program has them: no frame counted, the scroller and
+// the credits' page timer at their start (the driver, at the program's
+// start: a seek starts the program again in the same process).
+void parts_reset();

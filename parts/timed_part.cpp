@@ -1,9 +1,18 @@
-// The frame counter and tick arithmetic of the timed parts.
+// The frame counter and tick arithmetic of the timed parts, and the parts
+// put back as a fresh program has them.
 #include "parts/timed_part.h"
 
+#include "parts/parts.h"
 #include "platform/pc/clock.h"
 
 int64_t d_frames = 0;
+
+void parts_reset()
+{
+    d_frames = 0;
+    poll_intro_scroll(1);
+    credits_reset();
+}
 
 int32_t whole_seconds(uint32_t ticks) { return static_cast<int32_t>(ticks / 18.2); }
 

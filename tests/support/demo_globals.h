@@ -3,8 +3,6 @@
 // cube. Header only, so that the benchmarks use it without the test
 // framework.
 #pragma once
-#include <utility>
-
 #include "assets/pcx.h"
 #include "assets/sprite.h"
 #include "engine/trx_3d.h"
@@ -18,23 +16,10 @@ inline void release_picture(pcx_struct& pic)
 }
 
 // The picture slot emptied.
-inline void empty_picture_slot() { release_picture(pcxbuf); }
+inline void empty_picture_slot() { pcx_reset(); }
 
 // Frees every cell of the four sprite sheets.
-inline void free_sprite_sheets()
-{
-    const std::pair<sprite*, int> sheets[] = {{&font2, 55}, {&font3, 38}, {&font4, 76}, {&balls, 4}};
-    for (const auto& [sheet, cells] : sheets) {
-        for (int i = 0; i < cells; ++i) {
-            delete[] sheet->frames[i];
-            sheet->frames[i] = nullptr;
-        }
-    }
-}
+inline void free_sprite_sheets() { sprite_sheets_reset(); }
 
 // The motion cube back to no clipping and wrapping.
-inline void reset_motion_cube()
-{
-    trx::_3d_clipping = 0;
-    trx::bounce = 0;
-}
+inline void reset_motion_cube() { trx::reset(); }
