@@ -212,17 +212,20 @@ int demo_main(int argc, char** argv)
     }
 
     // Answers given beforehand skip the greeting and the setup screen.
-    const std::optional<setup_answers> answers = given_setup_answers();
-    if (!answers) say_hello();
+    const std::optional<setup_answers> given = given_setup_answers();
+    if (!given) say_hello();
     get_pcx_sprites();
     int16_t loop_answer = 0;
-    if (answers)
-        take_setup_answers(*answers, &music_on, &chosen_music.mixing_rate, &chosen_music.device, &loop_answer);
-    else
-        get_setup_info(&music_on, &chosen_music.mixing_rate, &chosen_music.device, &loop_answer);
+    setup_answers answers{};
+    if (given) {
+        answers = *given;
+        take_setup_answers(answers, &music_on, &chosen_music.mixing_rate, &chosen_music.device, &loop_answer);
+    } else {
+        answers = get_setup_info(&music_on, &chosen_music.mixing_rate, &chosen_music.device, &loop_answer);
+    }
     setgmode(0x13);
     const uint32_t start_ticks = bios_ticks();
-    show_begins();
+    show_begins(answers);
     discard_waiting_keys();
 
     int32_t animation_seconds = 0;

@@ -21,7 +21,8 @@ void driver_reset_for_tests();
 
 // Text-mode screens.
 void say_hello();
-void get_setup_info(int16_t* music_flag, int16_t* mixing_rate, int16_t* device, int16_t* loop_answer);
+// The setup screen; returns the answers given on it.
+setup_answers get_setup_info(int16_t* music_flag, int16_t* mixing_rate, int16_t* device, int16_t* loop_answer);
 // The setup's answers given beforehand, taken as its keys would take them.
 void take_setup_answers(const setup_answers& answers, int16_t* music_flag, int16_t* mixing_rate, int16_t* device,
                         int16_t* loop_answer);

@@ -65,7 +65,7 @@ void take_setup_answers(const setup_answers& answers, int16_t* music_flag, int16
     *loop_answer = answers.loop_answer;
 }
 
-void get_setup_info(int16_t* music_flag, int16_t* mixing_rate, int16_t* device, int16_t* loop_answer)
+setup_answers get_setup_info(int16_t* music_flag, int16_t* mixing_rate, int16_t* device, int16_t* loop_answer)
 {
     clrscr();
     ctr_printf("Music by libxmp, the Extended Module Player, by Claudio Matsuoka and team");
@@ -96,6 +96,7 @@ void get_setup_info(int16_t* music_flag, int16_t* mixing_rate, int16_t* device, 
     int code = upper(getch());
     while (code != 'Y' && code != 'N') code = upper(getch());
     *loop_answer = code == 'Y' ? 1 : 0;
+    return {selection, *loop_answer};
 }
 
 // A distribution site: the name from column 5, the number from column 30.

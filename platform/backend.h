@@ -59,6 +59,11 @@ public:
         (void)samples;
         (void)frames;
     }
+    // The program starts again for a seek: the sound rendered along the
+    // clock starts again at sample 0, after a hidden stretch. A backend
+    // that plays sound forgets what it has queued and plays that rendering
+    // from then on.
+    virtual void restarted() {}
 };
 
 // The backend of the run in progress; the headless one outside a run.

@@ -206,11 +206,43 @@ static int finish_run(int status)
     return status;
 }
 
+// The program starts again for a seek, in the same process: the machine
+// back to power-on, the run's settings, seed and setup answers kept; the
+// backend, its viewer and sound device go on.
+static void restart_for(const seek_request& seek)
+{
+    const int64_t run_ns = clock_now_ns();
+    if (const std::optional<uint32_t> seed = c_library_seed()) {
+        settings.has_seed = true;
+        settings.seed = *seed;
+    }
+    sound_restart();
+    show_restart_for(seek);
+    clock_restart(settings.clock);
+    keyboard_restart(run_ns);
+    files_reset(settings.data_dir);
+    machine_reset();
+    c_library_reset();
+    active_backend->restarted();
+}
+
+// The entry, run again after each seek.
+static int run_entry(dos_entry entry, int argc, char** argv)
+{
+    for (;;) {
+        try {
+            return entry(argc, argv);
+        } catch (const show_restart&) {
+            restart_for(show_take_seek());
+        }
+    }
+}
+
 int platform_run_entry(dos_entry entry, int argc, char** argv)
 {
     int status = 0;
     try {
-        status = entry(argc, argv);
+        status = run_entry(entry, argc, argv);
     } catch (const platform_ended& e) {
         // An output that an interrupt left incomplete (its reader took no
         // more within the grace) says so; the run ends as interrupted.
@@ -220,5 +252,6 @@ int platform_run_entry(dos_entry entry, int argc, char** argv)
         std::fprintf(stderr, "velmarik: %s\n", e.what());
         status = 1;
     }
+    show_program_ends();
     return finish_run(status);
 }

@@ -117,7 +117,7 @@ TEST(SeekInAWindowChild, TheTitleSaysWhereTheShowStands)
         config,
         [](int, char**) {
             vga_set_mode(0x13);
-            show_begins();
+            show_begins({0, 0});
             // The title changes at most once a second; each wait below gives
             // it ten.
             const int64_t give_up = clock_now_ns() + 3733000000000;

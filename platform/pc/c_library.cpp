@@ -6,8 +6,16 @@
 
 // The generator's state; 1 before any seeding.
 static uint32_t random_state = 1;
+// The seed randomize took, once it was called.
+static std::optional<uint32_t> seed_taken;
 
-void c_library_reset() { random_state = 1; }
+void c_library_reset()
+{
+    random_state = 1;
+    seed_taken.reset();
+}
+
+std::optional<uint32_t> c_library_seed() { return seed_taken; }
 
 namespace demo {
 
@@ -15,6 +23,7 @@ void randomize()
 {
     const platform_config& settings = platform_settings();
     random_state = settings.has_seed ? settings.seed : static_cast<uint32_t>(calendar_seconds() & 0xFFFF);
+    seed_taken = random_state;
 }
 
 int16_t random(int16_t n)

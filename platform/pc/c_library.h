@@ -2,6 +2,7 @@
 // atoi, named apart from the host's.
 #pragma once
 #include <cstdint>
+#include <optional>
 
 namespace demo {
 // Seeds the generator from --seed, else from the calendar time.
@@ -14,3 +15,6 @@ int16_t atoi(const char* s);
 
 // The generator as at program start (unseeded); part of a machine reset.
 void c_library_reset();
+// The seed randomize took in this run, when it was called (platform
+// internals: a seek's replay takes it again).
+std::optional<uint32_t> c_library_seed();

@@ -126,6 +126,15 @@ void clock_reset(clock_kind kind, bool seek)
     }
 }
 
+void clock_restart(clock_kind kind)
+{
+    const int64_t midnight_offset = midnight_offset_ns;
+    const int64_t calendar = calendar_start;
+    clock_reset(kind, true);
+    midnight_offset_ns = midnight_offset;
+    calendar_start = calendar;
+}
+
 static int64_t host_clock_ns() { return host_now_ns() - host_start_ns; }
 
 // The real clock's present time, before a clip's end.
@@ -193,6 +202,7 @@ static void catch_up(int64_t now_ns)
 void platform_poll()
 {
     if (run_interrupted.load()) throw platform_ended{130, ""};
+    if (show_seek_pending()) throw show_restart{};
     if (real_after_seek && virtual_now_ns >= hidden_until_ns()) take_up_real_clock();
     const int64_t now = clock_now_ns();
     // A clip ends the run as its end would, after the outputs have caught up.
@@ -231,7 +241,7 @@ void clock_wait_until(int64_t ns)
         // sound does, and a run that is killed has them up to its end.
         for (;;) {
             active_backend->sleep_until(*follow_wake_ns(host_start_ns + until));
-            if (run_interrupted.load() || host_clock_ns() >= until) break;
+            if (run_interrupted.load() || show_seek_pending() || host_clock_ns() >= until) break;
             recorders_follow_clock(clock_now_ns());
         }
     }

@@ -12,6 +12,10 @@
 // or real (the host's steady clock). With `seek` it is the virtual clock up
 // to the seek's instant (hidden_until_ns), and `kind` from there on.
 void clock_reset(clock_kind kind, bool seek);
+// Starts the clock again at 0 for a seek's replay: virtual up to the seek's
+// instant, then the settings' `kind`; the calendar and the time of day as
+// when the run began, so that the replay reads what the unbroken run read.
+void clock_restart(clock_kind kind);
 // Host steady-clock nanoseconds at which the active clock reads `ns`.
 int64_t clock_host_deadline_ns(int64_t ns);
 // Lets the active clock reach `ns`: the virtual clock jumps there, the real

@@ -45,6 +45,14 @@ void keyboard_reset(std::vector<scripted_key> keys)
     script.assign(keys.begin(), keys.end());
 }
 
+void keyboard_restart(int64_t run_ns)
+{
+    std::lock_guard<std::mutex> lock(buffer_mutex);
+    buffer.clear();
+    pending_scan = -1;
+    for (scripted_key& key : script) key.time_ns = key.time_ns > run_ns ? key.time_ns - run_ns : 0;
+}
+
 bool keyboard_push(uint8_t ascii, uint8_t scan)
 {
     {

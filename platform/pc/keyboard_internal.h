@@ -9,6 +9,10 @@
 
 // Empties the keyboard and installs the key script, in time order.
 void keyboard_reset(std::vector<scripted_key> script);
+// Empties the keyboard for a seek's replay, whose clock starts again at 0
+// `run_ns` after the run's: the scripted keys still to come keep their
+// times in the run's seconds.
+void keyboard_restart(int64_t run_ns);
 // Puts one keystroke into the BIOS buffer (from the window's thread too);
 // false when the buffer was full and the key was dropped.
 bool keyboard_push(uint8_t ascii, uint8_t scan);

@@ -9,7 +9,7 @@
 void end_of_frame(const char* part, int frame, int64_t d_frames)
 {
     frame_log_write(part, frame, d_frames);
-    show_frame_shown(part);
+    show_frame_shown(part, frame);
     const int fps = platform_settings().fps;
     if (fps <= 0 && platform_settings().clock == clock_kind::real) {
         platform_poll();

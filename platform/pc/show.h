@@ -17,5 +17,6 @@ struct setup_answers {
 std::optional<setup_answers> given_setup_answers();
 
 // Called by the driver at the instant the show begins, the switch to
-// graphics after the setup screen, from which the show's times count.
-void show_begins();
+// graphics after the setup screen, from which the show's times count, with
+// the setup's answers in force: a seek plays the show again from them.
+void show_begins(const setup_answers& in_force);

@@ -48,6 +48,12 @@ void sound_reset()
     recording.close(ignored);
 }
 
+void sound_restart()
+{
+    sound_set_source(nullptr, nullptr);
+    rendered_frames = 0;
+}
+
 // The index of the first sample at or after `ns`: sample n lies at n / 48000 s.
 static int64_t first_sample_from(int64_t ns)
 {

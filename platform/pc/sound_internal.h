@@ -6,6 +6,8 @@
 
 // No source, nothing rendered yet, no recording.
 void sound_reset();
+// No source and nothing rendered yet, for a seek's replay.
+void sound_restart();
 // Fills `frames` stereo frames from the installed source, or with silence.
 // The caller holds the audio lock (the device callback does).
 void sound_pull(int16_t* out, int frames);

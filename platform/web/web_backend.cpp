@@ -22,6 +22,10 @@
 // and the sound is suspended, and both go on where they were when the page
 // shows again or goes on.
 //
+// Seeks: the page calls web_seek and web_show_seconds (its timeline and
+// part picker); a seek starts the program again in place (pc/show,
+// platform_run_entry), and a paused page stays paused at the new moment.
+//
 // Keys: Alt+Enter and F11 toggle full screen, F12 downloads a screenshot
 // and Pause holds the machine as a hidden page does; none of them is
 // delivered. Ctrl+F12 delivers Alt+Esc's codes (0, 1), as in the window.
@@ -51,6 +55,7 @@
 #include "platform/pc/keyboard_internal.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/render.h"
+#include "platform/pc/show_internal.h"
 #include "platform/pc/textcon.h"
 #include "platform/web/web_keymap.h"
 #include "platform/web/web_library.h"
@@ -124,8 +129,9 @@ public:
     void unlock_audio() override {}
     bool sound_on() const override { return true; }
     bool sound_along_clock() const override { return true; }
-    // The page does not seek: the sound comes whole, in order.
+    // The sound comes in order; a seek starts it afresh (restarted).
     void play_rendered_sound(int64_t, const int16_t* samples, int frames) override { web_audio_push(samples, frames); }
+    void restarted() override { web_audio_restart(); }
     // The page's waits end at its animation frames (web_wait), so the sound
     // rendered along the clock goes out at every frame the page draws, about
     // 17 ms apart, its schedule 80 ms ahead (web_library.js); the program
@@ -144,7 +150,7 @@ private:
     // deadline on by the time it held the machine.
     void wait_until(bool (*ready)(), std::optional<int64_t> deadline_ns)
     {
-        while (!run_interrupted.load() && !ready()) {
+        while (!run_interrupted.load() && !show_seek_pending() && !ready()) {
             if (web_page_hidden()) {
                 const int64_t held = hold_while_hidden();
                 if (deadline_ns) *deadline_ns += held;
@@ -332,6 +338,26 @@ const web_placed* web_place_picture(int out_w, int out_h, int draw)
 extern "C" EMSCRIPTEN_KEEPALIVE int velmarik_page_key(const char* code, const char* key, int alt)
 {
     return take_key(code, key, false, false, alt != 0, false, false, false);
+}
+
+// The page's seek: to `show_seconds` of the show (clamped at 0), played as
+// an unbroken run with the same settings, seed and setup answers would be
+// there; a paused page shows the new moment and stays paused. Nothing
+// before the show begins or once the program has ended.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_seek(double show_seconds)
+{
+    if (!(show_seconds > 0)) show_seconds = 0;
+    constexpr double LATEST_S = 9e9;
+    const int64_t ns = static_cast<int64_t>(std::min(show_seconds, LATEST_S) * 1e9);
+    if (show_seek({seek_to::time, ns})) web_seek_wake();
+}
+
+// The show time now in seconds; -1 before the show begins and in a seek's
+// hidden stretch.
+extern "C" EMSCRIPTEN_KEEPALIVE double web_show_seconds()
+{
+    const std::optional<int64_t> at = show_time_at(clock_now_ns());
+    return at ? static_cast<double>(*at) / 1e9 : -1.0;
 }
 
 int run_viewer(dos_entry entry, int argc, char** argv)

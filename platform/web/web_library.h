@@ -18,6 +18,10 @@ void web_show(const uint8_t* pixels, const uint8_t* indexes, const uint8_t* pale
 // web_wake is called or the page is hidden or shown meanwhile.
 void web_wait(double ms);
 void web_wake();
+// Ends the wait in progress, or the hold (web_wait_visible), for a seek.
+void web_seek_wake();
+// Drops the sound scheduled and not yet played, for a seek.
+void web_audio_restart();
 // True while the page holds the machine: hidden (another tab, a minimised
 // window) or paused.
 int web_page_hidden();

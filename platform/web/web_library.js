@@ -37,10 +37,12 @@ mergeInto(LibraryManager.library, {
     volume: 1,           // that volume, 0 (muted) to 1, kept for a context yet to come
     paused: false,       // the viewer paused the machine
     release: null,       // ends the hold in progress (web_wait_visible)
+    releaseForSeek: null,  // ends it for a seek, the machine still held
     audioTime: 0,        // where the next sound chunk starts, on the context's clock
     audioLead: 0.08,     // how far ahead of that clock a timeline starts, in seconds
     pending: null,       // rendered sound not yet scheduled: [left, right] Float32Arrays
     pendingFrames: 0,
+    scheduled: [],       // the sound chunks scheduled and not yet over, which a seek stops
     shots: 0,            // screenshots taken, for their names
 
     // Draws the screen onto the visible canvas in the chosen look, at the
@@ -276,6 +278,11 @@ mergeInto(LibraryManager.library, {
       var node = a.createBufferSource();
       node.buffer = buffer;
       node.connect(VM.analyser);
+      node.onended = function () {
+        var at = VM.scheduled.indexOf(node);
+        if (at >= 0) VM.scheduled.splice(at, 1);
+      };
+      VM.scheduled.push(node);
       node.start(VM.audioTime);
       VM.audioTime += n / 48000;
     },
@@ -391,10 +398,20 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function (wakeUp) {
       if (VM.audio) VM.audio.suspend();
       if (Module.velmarikHeld) Module.velmarikHeld(true);
+      // A seek ends the hold at once, the page still holding the machine:
+      // the program shows the new moment and is held again at its next
+      // wait.
+      VM.releaseForSeek = function () {
+        document.removeEventListener('visibilitychange', listener);
+        VM.release = null;
+        VM.releaseForSeek = null;
+        wakeUp();
+      };
       var listener = function () {
         if (VM.held()) return;
         document.removeEventListener('visibilitychange', listener);
         VM.release = null;
+        VM.releaseForSeek = null;
         if (VM.audio) VM.audio.resume();
         VM.dirty = true;
         if (Module.velmarikHeld) Module.velmarikHeld(false);
@@ -403,6 +420,29 @@ mergeInto(LibraryManager.library, {
       VM.release = listener;
       document.addEventListener('visibilitychange', listener);
     });
+  },
+
+  // A seek was asked for: the wait in progress ends, a hold too. Deferred,
+  // as web_wake.
+  web_seek_wake__deps: ['$VM'],
+  web_seek_wake: function () {
+    Promise.resolve().then(function () {
+      if (VM.wake) VM.wake();
+      if (VM.releaseForSeek) VM.releaseForSeek();
+    });
+  },
+
+  // The program starts again for a seek: the sound scheduled and pending
+  // is dropped, and the next starts a timeline afresh.
+  web_audio_restart__deps: ['$VM'],
+  web_audio_restart: function () {
+    VM.scheduled.forEach(function (node) {
+      node.onended = null;
+      node.stop();
+    });
+    VM.scheduled = [];
+    VM.pendingFrames = 0;
+    VM.audioTime = 0;
   },
 
   web_toggle_pause__deps: ['$VM'],

@@ -91,6 +91,18 @@ void audio_open(bool from_clock)
     SDL_PauseAudioDevice(audio_device, 0);
 }
 
+void audio_restart()
+{
+    audio_lock();
+    {
+        std::lock_guard<std::mutex> lock(ring_mutex);
+        sound_from_clock = true;
+        ring_end = 0;
+        play_position = 0;
+    }
+    audio_unlock();
+}
+
 void audio_close()
 {
     if (audio_device) SDL_CloseAudioDevice(audio_device);

@@ -8,6 +8,9 @@
 // audio_add_rendered hands it instead of pulling the source. Without a
 // device the run is silent after one warning.
 void audio_open(bool from_clock);
+// From a seek on: the device plays what audio_add_rendered hands it, from
+// the replay's first sample, with nothing of the sound queued before.
+void audio_restart();
 // Closes the device at the end of the run.
 void audio_close();
 // True when a device is open.

@@ -22,7 +22,12 @@
 // loudspeaker get the same samples and the file is exact to the sample.
 // Focus changes nothing: the clock and the sound run on.
 //
-// Keys: Alt+Enter and F11 toggle full screen and are not delivered. While
+// Keys: Alt+Enter and F11 toggle full screen and are not delivered, nor are
+// the seek keys (sdl_events): Ctrl+Left and Ctrl+Right back and forward
+// 10 s, Ctrl+Page Up and Ctrl+Page Down the previous and next part's start,
+// Ctrl+Home the show's start; a seek starts the program again from a clean
+// machine in the same process, which runs unseen on the virtual clock to
+// that moment (pc/show, platform_run_entry). While
 // the window has focus it grabs the keyboard so that Alt+Esc reaches the
 // program; where a desktop still takes Alt+Esc, Ctrl+F12 delivers the same
 // codes (0, 1). F12 writes a screenshot into the current directory (see
@@ -85,12 +90,12 @@ public:
 
     void sleep_until(int64_t deadline_ns) override
     {
-        wait_for_wake([] { return run_interrupted.load(); }, deadline_ns);
+        wait_for_wake([] { return run_interrupted.load() || show_seek_pending(); }, deadline_ns);
     }
 
     void wait_for_key(std::optional<int64_t> deadline_ns) override
     {
-        auto ready = [] { return run_interrupted.load() || keyboard_has_code(); };
+        auto ready = [] { return run_interrupted.load() || show_seek_pending() || keyboard_has_code(); };
         if (deadline_ns)
             wait_for_wake(ready, *deadline_ns);
         else
@@ -102,6 +107,9 @@ public:
         audio_add_rendered(first, samples, frames);
     }
     bool sound_along_clock() const override { return audio_from_clock(); }
+    // From a seek on, the device plays the music rendered along the clock,
+    // as after --from.
+    void restarted() override { audio_restart(); }
     void lock_audio() override { audio_lock(); }
     void unlock_audio() override { audio_unlock(); }
     // A recorded sound is produced even without a device.
@@ -199,6 +207,8 @@ int run_viewer(dos_entry entry, int argc, char** argv)
     }
     program.join();
     keyboard_watch_alt_esc(nullptr);
+    // A seek past the end ran the end unseen: its last screen is shown.
+    publish_machine();
 
     // The last screen stays until a key, a scripted key or the close button.
     if (status != 130 && !loop.quit && !display_lost()) {

@@ -58,6 +58,7 @@ void event_loop::key_down(const SDL_KeyboardEvent& k)
         if (!k.repeat) set_fullscreen(w, !is_fullscreen(w));
         return;
     }
+    if ((mod & KMOD_CTRL) && seek_key(sc)) return;
     if (is_modifier(sc)) return;
     if (sc == SDL_SCANCODE_F12 && !(mod & KMOD_CTRL)) {
         if (!k.repeat) screenshot();
@@ -74,6 +75,32 @@ void event_loop::key_down(const SDL_KeyboardEvent& k)
         return;
     keyboard_push(key.ascii, key.scan);
     wake_program();
+}
+
+// The window's seek keys (never the PC's); true for one of them. They do
+// nothing before the show, once the program has ended, in a seek's hidden
+// stretch (for those that count from where the show stands) and in a run
+// that writes files.
+bool event_loop::seek_key(SDL_Scancode sc)
+{
+    constexpr int64_t STEP_NS = 10000000000;
+    // Page Up within this long of a part's start goes to the part before.
+    constexpr int64_t PART_BEGUN_NS = 2000000000;
+    if (sc == SDL_SCANCODE_HOME) {
+        if (!program_ended && show_seek({seek_to::time, 0})) wake_program();
+        return true;
+    }
+    if (sc != SDL_SCANCODE_LEFT && sc != SDL_SCANCODE_RIGHT && sc != SDL_SCANCODE_PAGEUP && sc != SDL_SCANCODE_PAGEDOWN)
+        return false;
+    const std::optional<int64_t> now = show_time_at(clock_now_ns());
+    if (program_ended || !now) return true;
+    seek_request seek{seek_to::time, 0};
+    if (sc == SDL_SCANCODE_LEFT) seek.show_ns = std::max<int64_t>(0, *now - STEP_NS);
+    if (sc == SDL_SCANCODE_RIGHT) seek.show_ns = *now + STEP_NS;
+    if (sc == SDL_SCANCODE_PAGEUP) seek.show_ns = show_part_start_at_or_before(*now - PART_BEGUN_NS).value_or(0);
+    if (sc == SDL_SCANCODE_PAGEDOWN) seek = {seek_to::next_part, *now};
+    if (show_seek(seek)) wake_program();
+    return true;
 }
 
 void event_loop::screenshot()

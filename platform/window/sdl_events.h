@@ -43,5 +43,6 @@ private:
     void handle(const SDL_Event& e);
     void key_down(const SDL_KeyboardEvent& k);
     void screenshot();
+    bool seek_key(SDL_Scancode sc);
     void show_pointer();
 };
