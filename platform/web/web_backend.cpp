@@ -59,6 +59,7 @@
 #include "platform/pc/textcon.h"
 #include "platform/web/web_keymap.h"
 #include "platform/web/web_library.h"
+#include "web_placed_words.h"
 
 namespace {
 

@@ -52,7 +52,8 @@ void web_screenshot();
 // Tells the page the program ended with `status`.
 void web_program_ended(int status);
 
-// What web_place_picture answers.
+// What web_place_picture answers. web_library.js reads it word by word,
+// as cmake/web.cmake lists its fields; the build fails when they part.
 struct web_placed {
     int32_t x, y, w, h;     // the picture's rectangle in the output (place_picture)
     int32_t look;           // the look as the fragment shader numbers it (shader_look)

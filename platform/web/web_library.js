@@ -11,7 +11,8 @@
 // web_wait_visible return only after the page has run its events (ASYNCIFY).
 //
 // The build puts the looks' shaders (platform/look/look.vert, look.frag)
-// in place of their names in at signs, as strings (cmake/web.cmake).
+// in place of their names in at signs, as strings, and the layout of
+// web_place_picture's answer (cmake/web.cmake).
 
 mergeInto(LibraryManager.library, {
   $VM__deps: ['$Asyncify', 'web_place_picture'],
@@ -44,6 +45,7 @@ mergeInto(LibraryManager.library, {
     pendingFrames: 0,
     scheduled: [],       // the sound chunks scheduled and not yet over, which a seek stops
     shots: 0,            // screenshots taken, for their names
+    placed: @WEB_PLACED@,  // web_place_picture's answer, the word of each field (cmake/web.cmake)
 
     // Draws the screen onto the visible canvas in the chosen look, at the
     // canvas's own device pixels, so that the browser only copies it to the
@@ -78,12 +80,12 @@ mergeInto(LibraryManager.library, {
     draw2D: function (w, h, resized) {
       // Opaque: the page need not blend it with what lies behind.
       var g = VM.canvas.getContext('2d', { alpha: false });
-      var p = _web_place_picture(w, h, 1) >> 2;
-      var x = HEAP32[p], y = HEAP32[p + 1], dw = HEAP32[p + 2], dh = HEAP32[p + 3];
+      var p = _web_place_picture(w, h, 1) >> 2, f = VM.placed;
+      var x = HEAP32[p + f.x], y = HEAP32[p + f.y], dw = HEAP32[p + f.w], dh = HEAP32[p + f.h];
       // The borders stay black until the picture's place changes; until
       // then only the picture's rows that changed are put again.
       var place = [w, h, x, y, dw, dh].join();
-      var first = HEAP32[p + 6], end = HEAP32[p + 7];
+      var first = HEAP32[p + f.first_row], end = HEAP32[p + f.end_row];
       if (resized || place !== VM.place) {
         g.fillStyle = '#000';
         g.fillRect(0, 0, w, h);
@@ -94,7 +96,7 @@ mergeInto(LibraryManager.library, {
       // A canvas a few pixels small holds no picture.
       if (dw === 0 || dh === 0) return;
       if (first === end) return;
-      var drawn = new Uint8ClampedArray(HEAPU8.buffer, HEAPU32[p + 5], dw * dh * 4);
+      var drawn = new Uint8ClampedArray(HEAPU8.buffer, HEAPU32[p + f.pixels], dw * dh * 4);
       g.putImageData(new ImageData(drawn, dw, dh), x, y, 0, first, dw, end - first);
     },
 
@@ -102,7 +104,7 @@ mergeInto(LibraryManager.library, {
     // and palette go up as textures, the GPU looks them up and scales.
     drawWebGL: function (w, h) {
       var s = VM.gl, gl = s.gl;
-      var p = _web_place_picture(w, h, 0) >> 2;
+      var p = _web_place_picture(w, h, 0) >> 2, f = VM.placed;
       var key = VM.width + 'x' + VM.height;
       gl.activeTexture(gl.TEXTURE0);
       if (!s.indexes[key]) s.indexes[key] = VM.texture(gl, gl.R8, gl.RED, VM.width, VM.height);
@@ -117,9 +119,9 @@ mergeInto(LibraryManager.library, {
         VM.fresh = false;
       }
       gl.viewport(0, 0, w, h);
-      gl.uniform4i(s.rect, HEAP32[p], HEAP32[p + 1], HEAP32[p + 2], HEAP32[p + 3]);
+      gl.uniform4i(s.rect, HEAP32[p + f.x], HEAP32[p + f.y], HEAP32[p + f.w], HEAP32[p + f.h]);
       gl.uniform1i(s.outputHeight, h);
-      gl.uniform1i(s.look, HEAP32[p + 4]);
+      gl.uniform1i(s.look, HEAP32[p + f.look]);
       gl.drawArrays(gl.TRIANGLES, 0, 3);
     },
 

@@ -42,9 +42,9 @@ function compareWithProgram() {
   const g = scratch.getContext('2d');
   g.drawImage(canvas, 0, 0);
   const shown = g.getImageData(0, 0, w, h).data;
-  const p = _web_place_picture(w, h, 1) >> 2;
-  const [x, y, pw, ph] = [HEAP32[p], HEAP32[p + 1], HEAP32[p + 2], HEAP32[p + 3]];
-  const drawn = HEAPU8.subarray(HEAPU32[p + 5], HEAPU32[p + 5] + pw * ph * 4);
+  const p = _web_place_picture(w, h, 1) >> 2, f = VM.placed;
+  const [x, y, pw, ph] = [HEAP32[p + f.x], HEAP32[p + f.y], HEAP32[p + f.w], HEAP32[p + f.h]];
+  const drawn = HEAPU8.subarray(HEAPU32[p + f.pixels], HEAPU32[p + f.pixels] + pw * ph * 4);
   let worst = 0, differing = 0;
   const rowLight = new Array(ph).fill(0);
   for (let Y = 0; Y < h; Y++) {
