@@ -1,5 +1,8 @@
-# Sourced by build.sh: the Debian packages each job needs, and installing
-# those that are missing (with sudo when not root).
+#!/usr/bin/env bash
+# The Debian packages each job needs, said only here. Sourced by build.sh,
+# which installs those that are missing (with sudo when not root); run, it
+# prints the lists it is named, for a build by hand (HACKING.md):
+#   sudo apt-get install $(tools/packages.sh packages test_packages)
 
 packages=(build-essential cmake pkg-config libsdl2-dev libxmp-dev libpng-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux)
@@ -32,3 +35,14 @@ install_missing() {
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    for list in "$@"; do
+        if [[ $list != *packages || "$(declare -p "$list" 2>/dev/null)" != "declare -a"* ]]; then
+            echo "tools/packages.sh: no list '$list'; the lists:" $(compgen -A arrayvar | grep 'packages$') >&2
+            exit 2
+        fi
+        declare -n names=$list
+        echo "${names[@]}"
+    done
+fi
