@@ -1,10 +1,12 @@
 // The options as the README, the manual page and the fuzz dictionary give
 // them, against the table: each option with its argument as the usage
-// shows it, in the usage's order, and no other; and the looks the options
-// take, against the looks' table, in the usage and the manuals alike.
+// shows it, in the usage's order, and no other; the values the options
+// take (their words, their ranges, the looks against the looks' table) in
+// the usage and the manuals alike; and the environment the program reads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -15,6 +17,8 @@
 #include "platform/look/looks.h"
 #include "platform/options.h"
 #include "support/files.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -168,29 +172,99 @@ const option_row& option_named(const std::string& name)
     throw std::invalid_argument("no option " + name);
 }
 
+// Where each manual gives the values of an option that takes a few words
+// or a range of numbers: from the first marker to the second.
+struct passage {
+    const char* option;
+    const char* file;
+    const char* from;
+    const char* to;
+};
+// clang-format off
+const passage value_passages[] = {
+    {"--clock",       "README.md",       "`--clock real\\|virtual`",               "\n"},
+    {"--fps",         "README.md",       "`--fps N`",                            "\n"},
+    {"--seed",        "README.md",       "`--seed N`",                           "\n"},
+    {"--music",       "README.md",       "`--music CHOICE`",                     "\n"},
+    {"--loop",        "README.md",       "`--loop yes\\|no`",                     "\n"},
+    {"--record-size", "README.md",       "`--record-size WxH` picks",            ")"},
+    {"--scale",       "README.md",       "`--scale MODE`",                       "\n"},
+    {"--record-look", "README.md",       "`--record-look` the look of the frames", ")."},
+    {"--clock",       "docs/velmarik.6", ".TP\n.BR \\-\\-clock",                  ".TP"},
+    {"--fps",         "docs/velmarik.6", ".TP\n.BI \\-\\-fps",                    ".TP"},
+    {"--seed",        "docs/velmarik.6", ".TP\n.BI \\-\\-seed",                   ".TP"},
+    {"--music",       "docs/velmarik.6", ".TP\n.BI \\-\\-music",                  ".TP"},
+    {"--loop",        "docs/velmarik.6", ".TP\n.BR \\-\\-loop",                   ".TP"},
+    {"--record-size", "docs/velmarik.6", ".TP\n.BI \\-\\-record\\-size",          ".TP"},
+    {"--scale",       "docs/velmarik.6", ".TP\n.BI \\-\\-scale",                  ".TP"},
+    {"--record-look", "docs/velmarik.6", ".TP\n.BI \\-\\-record\\-look",          ".TP"},
+};
+// clang-format on
+
+// The passage's text, the manual page's multiplication signs as x.
+std::string passage_text(const passage& p)
+{
+    const std::string text = read_file(source + "/" + p.file);
+    const size_t from = text.find(p.from);
+    if (from == std::string::npos) throw std::invalid_argument(std::string(p.file) + " has no " + p.from);
+    return std::regex_replace(text.substr(from, text.find(p.to, from + 1) - from), std::regex(R"(\\\(mu)"), "x");
+}
+
+// The values an option's `expected` names: the words of a list ("off,
+// speaker, low, normal or high") or the ends of a range ("0 to 100000",
+// "16x16 to 3840x2400"); none for anything else ("a file name").
+std::vector<std::string> named_values(const option_row& o)
+{
+    std::vector<std::string> values;
+    if (!o.expected) return values;
+    const std::string expected = o.expected;
+    std::smatch range;
+    if (std::regex_match(expected, std::regex("[a-z]+((, [a-z]+)* or [a-z]+)?"))) {
+        const std::regex word("[a-z]+");
+        for (auto m = std::sregex_iterator(expected.begin(), expected.end(), word); m != std::sregex_iterator(); ++m)
+            if (m->str() != "or") values.push_back(m->str());
+    } else if (std::regex_search(expected, range, std::regex(R"((\d+(x\d+)?) to (\d+(x\d+)?)$)"))) {
+        values = {range[1], range[3]};
+    }
+    return values;
+}
+
+// An option that takes a few words or a range of numbers: what its usage
+// error says was expected is what it takes (each word, each end of the
+// range), and both manuals name each of them where they give the option.
+TEST(Manuals, TheValuesOfEachOptionAreItsExpectedInBothManuals)
+{
+    for (const option_row& o : option_table()) {
+        const std::vector<std::string> values = named_values(o);
+        if (values.empty()) continue;
+        SCOPED_TRACE(o.name);
+        for (const std::string& v : values) {
+            platform_config c;
+            EXPECT_TRUE(o.parse(v, c)) << "it refuses " << v << ", which its expected names";
+        }
+        for (const char* file : {"README.md", "docs/velmarik.6"}) {
+            const passage* p = nullptr;
+            for (const passage& q : value_passages)
+                if (q.option == std::string(o.name) && q.file == std::string(file)) p = &q;
+            ASSERT_TRUE(p) << "value_passages names no passage of " << file << " for it";
+            const std::string text = passage_text(*p);
+            for (const std::string& v : values) EXPECT_TRUE(mentions(text, v)) << file << " lacks " << v;
+        }
+    }
+}
+
 // A new look, a row of the looks' table, is taken by --scale (and by
 // --record-look when a recording can show it): its usage line, what a bad
 // value's error says was expected and each manual's list then name it, and
 // none of them names a look the option does not take.
 TEST(Manuals, TheLooksOfEachOptionAreTheTablesInUsageAndManuals)
 {
-    // Where each manual lists an option's looks: from the first marker to
-    // the second.
-    struct passage {
-        const char* option;
-        const char* file;
-        const char* from;
-        const char* to;
-    };
-    const passage passages[] = {
-        {"--scale", "README.md", "`--scale MODE`", "\n"},
-        {"--record-look", "README.md", "`--record-look` the look of the frames", ")."},
-        {"--scale", "docs/velmarik.6", ".BI \\-\\-scale", ".TP"},
-        {"--record-look", "docs/velmarik.6", ".BI \\-\\-record\\-look", ".TP"},
-    };
+    std::vector<passage> look_passages;
+    for (const passage& p : value_passages)
+        if (p.option == std::string("--scale") || p.option == std::string("--record-look")) look_passages.push_back(p);
     // Every value of either option: one the other does not take is no look of that one.
     std::set<std::string> every_value;
-    for (const passage& p : passages)
+    for (const passage& p : look_passages)
         for (const std::string& w : taken(option_named(p.option), look_words(option_named(p.option))))
             every_value.insert(w);
     for (const char* name : {"--scale", "--record-look"}) {
@@ -204,12 +278,9 @@ TEST(Manuals, TheLooksOfEachOptionAreTheTablesInUsageAndManuals)
         std::string help = std::regex_replace(std::string(o.help), std::regex("\n"), " ");
         for (const std::string& v : values) EXPECT_TRUE(mentions(help, v)) << "its help lacks " << v;
     }
-    for (const passage& p : passages) {
+    for (const passage& p : look_passages) {
         SCOPED_TRACE(std::string(p.file) + ", " + p.option);
-        const std::string text = read_file(source + "/" + p.file);
-        const size_t from = text.find(p.from);
-        ASSERT_NE(from, std::string::npos) << "no " << p.from;
-        const std::string list = text.substr(from, text.find(p.to, from + 1) - from);
+        const std::string list = passage_text(p);
         const option_row& o = option_named(p.option);
         const std::vector<std::string> values = taken(o, look_words(o));
         for (const std::string& w : every_value) {
@@ -217,6 +288,50 @@ TEST(Manuals, TheLooksOfEachOptionAreTheTablesInUsageAndManuals)
             EXPECT_EQ(mentions(list, w), is_value) << w << (is_value ? " is left out" : " is no value of it");
         }
     }
+}
+
+// The names in the manual page's ENVIRONMENT section: each tag line's bold
+// words, as ".BR DISPLAY ", " WAYLAND_DISPLAY".
+std::set<std::string> environment_names()
+{
+    const std::vector<std::string> lines = lines_of(read_file(source + "/docs/velmarik.6"));
+    std::set<std::string> names;
+    bool in_environment = false;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].rfind(".SH", 0) == 0) in_environment = lines[i] == ".SH ENVIRONMENT";
+        if (!in_environment || lines[i] != ".TP") continue;
+        const std::string& tag = lines[i + 1];
+        const std::regex name("[A-Z][A-Z0-9_]+");
+        for (auto m = std::sregex_iterator(tag.begin(), tag.end(), name); m != std::sregex_iterator(); ++m)
+            if (m->str() != "BR" && m->str() != "B") names.insert(m->str());
+    }
+    return names;
+}
+
+// Every variable the program reads (a getenv in its sources) has its entry
+// in the manual page's ENVIRONMENT section, and every entry there is one
+// the program or a library it runs on reads.
+TEST(Manuals, TheManualPageNamesEveryVariableTheProgramReads)
+{
+    // Read by the libraries, not by a getenv of ours: the C library's
+    // locale (the names in messages), SDL's sound driver.
+    const std::set<std::string> read_by_libraries = {"LC_ALL", "LC_CTYPE", "LANG", "SDL_AUDIODRIVER"};
+    std::set<std::string> read;
+    const std::regex getenv(R"re(getenv\("([A-Za-z0-9_]+)"\))re");
+    for (const char* folder : {"driver", "parts", "graphics", "engine", "assets", "modplayer", "platform"})
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(source + "/" + folder)) {
+            if (!e.is_regular_file()) continue;
+            const std::string text = read_file(e.path().string());
+            for (auto m = std::sregex_iterator(text.begin(), text.end(), getenv); m != std::sregex_iterator(); ++m)
+                read.insert((*m)[1]);
+        }
+    ASSERT_FALSE(read.empty()) << "no getenv found: the search is wrong";
+    const std::set<std::string> named = environment_names();
+    for (const std::string& name : read)
+        EXPECT_TRUE(named.count(name)) << "docs/velmarik.6's ENVIRONMENT lacks " << name << ", which the program reads";
+    for (const std::string& name : named)
+        EXPECT_TRUE(read.count(name) || read_by_libraries.count(name))
+            << "docs/velmarik.6's ENVIRONMENT names " << name << ", which nothing reads";
 }
 
 }  // namespace
