@@ -9,6 +9,8 @@
 # ./build.sh web                    installs what is missing, builds the web page into build-web/site
 # ./build.sh deb                    installs what is missing, builds the Debian package in build-deb
 # ./build.sh windows                installs what is missing, builds the Windows zip in build-windows
+# ./build.sh bench [web]            installs what is missing, builds build-test, prints the performance figures
+#                                   (bench/run.sh), with web the page's too
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/packages.sh
@@ -54,8 +56,23 @@ windows)
     build_windows build
     echo "The Windows zip: $(ls build-windows/velmarik-*-windows-x86_64.zip)"
     ;;
+bench)
+    if [ $# -gt 2 ] || { [ $# -eq 2 ] && [ "$2" != web ]; }; then
+        echo "build.sh: bench takes web or nothing" >&2
+        exit 2
+    fi
+    install_missing "${packages[@]}" "${test_packages[@]}" "${bench_packages[@]}"
+    build_release
+    if [ "${2:-}" = web ]; then
+        install_missing "${wasm_packages[@]}" "${web_test_packages[@]}"
+        build_site build-test
+        npm ci --no-audit --no-fund
+        exec bench/run.sh build-test build-web/site
+    fi
+    exec bench/run.sh build-test
+    ;;
 *)
-    sed -n '2,11p' "$0" | sed 's/^# //'
+    sed -n '2,13p' "$0" | sed 's/^# //'
     exit 2
     ;;
 esac

@@ -22,7 +22,7 @@ set -u
 
 if [ $# -lt 1 ] || [ $# -gt 2 ] || [ ! -x "$1/velmarik" ] || { [ $# -eq 2 ] && [ ! -f "$2/index.html" ]; }; then
   echo "usage: bench/run.sh BUILD_DIR [SITE_DIR]  (a Release build with the tests and benchmarks built;" >&2
-  echo "       the site folder of a web build, e.g. build-web/site)" >&2
+  echo "       the site folder of a web build, e.g. build-web/site); ./build.sh bench [web] builds them and runs it" >&2
   exit 2
 fi
 here=$(cd "$(dirname "$0")" && pwd)

@@ -19,6 +19,8 @@ wasm_packages=(emscripten dpkg-dev python3-debian)
 # (tools/check_windows.sh): wine, unzip, a window under Xvfb read back by x11-utils and imagemagick.
 windows_packages=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix dpkg-dev python3-debian)
 windows_test_packages=(wine unzip xvfb x11-utils imagemagick)
+# The performance figures (bench/run.sh): windows under Xvfb, the peak memory by GNU time.
+bench_packages=(xvfb time)
 # The Debian package (tools/make_deb.sh) and its checks (tools/check_deb.sh).
 deb_packages=(dpkg-dev)
 deb_test_packages=(lintian appstream desktop-file-utils)
