@@ -1,0 +1,188 @@
+// The window's seek keys, under a virtual X server, in this process: after
+// Ctrl+Left, Ctrl+Page Up or Ctrl+Page Down the window goes on from the
+// moment an unbroken run shows then (its last screen at a clip's end is the
+// headless run's), Page Up and Page Down land on a part's first frame, and
+// before the show the keys do nothing. Skipped where Xvfb is missing.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driver/3dcube.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/show_internal.h"
+#include "platform/platform.h"
+#include "support/test_machine.h"
+#include "support/xvfb.h"
+
+namespace {
+
+constexpr int64_t S = 1000000000;
+
+TEST(WindowSeekKeys, RunUnderXvfb)
+{
+    if (in_xvfb_child()) GTEST_SKIP();
+    if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
+    expect_passing_under_xvfb("WindowSeekKeysChild.*", 2, {"SDL_AUDIODRIVER=dummy"}, 180);
+}
+
+platform_config show_config(const std::string& keys = "")
+{
+    platform_config config = test_machine_config(keys, VELMARIK_TEST_DATA_DIR);
+    config.has_seed = true;
+    config.seed = 1;
+    if (keys.empty()) {
+        config.music = 4;
+        config.loop = false;
+    }
+    return config;
+}
+
+// The last screen of a headless run on the virtual clock.
+std::unique_ptr<screen_view> headless_screen(platform_config config)
+{
+    EXPECT_EQ(run_captured(config, demo_main).status, 0);
+    auto view = std::make_unique<screen_view>();
+    machine_capture(*view);
+    return view;
+}
+
+// The show times of the parts' first frames in a whole pass, in order.
+std::vector<int64_t> part_starts()
+{
+    headless_screen(show_config());
+    std::vector<int64_t> starts;
+    for (std::optional<int64_t> start = show_part_start_at_or_before(1000 * S); start && *start >= 0;
+         start = show_part_start_at_or_before(*start - 1))
+        starts.insert(starts.begin(), *start);
+    return starts;
+}
+
+void push_key(SDL_Scancode sc, Uint16 mod)
+{
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = sc;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+}
+
+struct window_seek {
+    std::unique_ptr<screen_view> last;
+    std::optional<int64_t> landed;  // the first show time seen after the seek's hidden stretch
+};
+
+// A window run of `config` that presses Ctrl+`key` once `press_when()`
+// holds, and a key to close it once the clip has ended.
+window_seek seek_in_window(const platform_config& config, SDL_Scancode key, bool (*press_when)())
+{
+    std::atomic<bool> done{false};
+    window_seek result;
+    std::thread presser([&] {
+        while (!done && !press_when()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (done) return;
+        const std::optional<int64_t> before = show_time_at(clock_now_ns());
+        push_key(key, KMOD_LCTRL);
+        bool hidden = false;
+        while (!done) {
+            const std::optional<int64_t> now = show_time_at(clock_now_ns());
+            // Before the show there is no moment to leave.
+            if (before && (!now || *now < *before)) hidden = true;
+            if (hidden && now && !result.landed) result.landed = now;
+            // At the clip's end the clock stops; a key closes the window.
+            if (now && config.to_ns && *now >= *config.to_ns) push_key(SDL_SCANCODE_SPACE, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    platform_config c = config;
+    c.headless = false;
+    c.clock = clock_kind::real;
+    std::string name = "velmarik";
+    char* argv[] = {name.data(), nullptr};
+    EXPECT_EQ(platform_run(c, demo_main, 1, argv), 0);
+    done = true;
+    presser.join();
+    result.last = std::make_unique<screen_view>();
+    machine_capture(*result.last);
+    return result;
+}
+
+void expect_same_screen(const screen_view& window, const screen_view& headless)
+{
+    EXPECT_EQ(window.mode, headless.mode);
+    EXPECT_EQ(std::memcmp(window.memory, headless.memory, sizeof window.memory), 0) << "the picture differs";
+    EXPECT_EQ(std::memcmp(window.dac, headless.dac, sizeof window.dac), 0) << "the colours differ";
+}
+
+// The seek's start: live, a little after the run's --from.
+int64_t press_after_ns = 0;
+bool past_press_time()
+{
+    const std::optional<int64_t> now = show_time_at(clock_now_ns());
+    return now && *now >= press_after_ns;
+}
+
+struct seek_case {
+    const char* name;
+    SDL_Scancode key;
+    int part;                      // the part whose start the times count from
+    int64_t from, to;              // --from and --to, from that start
+    std::optional<int64_t> lands;  // where it must land, from that start
+};
+
+TEST(WindowSeekKeysChild, GoOnFromTheUnbrokenRunsMoment)
+{
+    if (!in_xvfb_child()) GTEST_SKIP() << "runs under Xvfb only";
+    const std::vector<int64_t> starts = part_starts();
+    ASSERT_GE(starts.size(), 9u);
+    const seek_case cases[] = {
+        // More than 2 s into the z tunnel: back to its start.
+        {"page up", SDL_SCANCODE_PAGEUP, 2, 3 * S, 3 * S + S / 2, 0},
+        // From the z tunnel's end to the vector balls' first frame.
+        {"page down", SDL_SCANCODE_PAGEDOWN, 3, -S, S / 2, 0},
+        // 10 s back inside the carpet.
+        {"left", SDL_SCANCODE_LEFT, 1, 15 * S, 15 * S + S / 2, std::nullopt},
+    };
+    for (const seek_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform_config config = show_config();
+        config.from_ns = starts[c.part] + c.from;
+        config.to_ns = starts[c.part] + c.to;
+        const std::unique_ptr<screen_view> headless = headless_screen(config);
+        press_after_ns = *config.from_ns + S / 5;
+        const window_seek window = seek_in_window(config, c.key, past_press_time);
+        expect_same_screen(*window.last, *headless);
+        ASSERT_TRUE(window.landed.has_value()) << "no seek seen";
+        if (c.lands) {
+            EXPECT_GE(*window.landed, starts[c.part] + *c.lands);
+            EXPECT_LT(*window.landed, starts[c.part] + *c.lands + S / 20);
+        } else {
+            EXPECT_LT(*window.landed, *config.from_ns - 9 * S);
+        }
+    }
+}
+
+bool in_greeting() { return clock_now_ns() >= S && !show_time_at(clock_now_ns()); }
+
+TEST(WindowSeekKeysChild, DoNothingBeforeTheShow)
+{
+    if (!in_xvfb_child()) GTEST_SKIP() << "runs under Xvfb only";
+    platform_config config = show_config("5:enter 6:n");
+    config.to_ns = 2 * S;
+    const std::unique_ptr<screen_view> headless = headless_screen(config);
+    const window_seek window = seek_in_window(config, SDL_SCANCODE_RIGHT, in_greeting);
+    expect_same_screen(*window.last, *headless);
+    EXPECT_FALSE(window.landed.has_value()) << "a seek before the show";
+}
+
+}  // namespace
