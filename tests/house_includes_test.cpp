@@ -62,12 +62,16 @@ std::string include_problem(const std::string& file, const std::string& header, 
             return "only the writers of platform/record include libpng and zlib";
         return "";
     }
+    // The page's facts play the program's own pass for its times.
+    if (file.starts_with("tools/page_options/") && (header == "driver/3dcube.h" || header == "platform/pass_times.h"))
+        return "";
     if (from == "tools")
         return header == "assets/data_files.h" || header == "platform/pc/cp437.h" || header == "platform/options.h" ||
                        header.find('/') == std::string::npos
                    ? ""
                    : "the generators are programs of their own; of the system they read only the facts they share "
-                     "with it, assets/data_files.h, platform/pc/cp437.h and the options' table, platform/options.h";
+                     "with it, assets/data_files.h, platform/pc/cp437.h and the options' table, platform/options.h, "
+                     "but for tools/page_options, which plays the pass (driver/3dcube.h, platform/pass_times.h)";
     if (header.ends_with("_internal.h") && from != "platform")
         return "the platform's joints (*_internal.h) are not for the DOS program";
     const auto to = layer_rank.find(top_folder(header));

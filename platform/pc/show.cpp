@@ -39,7 +39,7 @@ static constexpr int64_t PART_GONE_NS = 100000000;
 // The show times of the parts' first frames the show has passed, in order
 // (the hidden stretch's too), under starts_mutex.
 static std::mutex starts_mutex;
-static std::vector<int64_t> part_starts;
+static std::vector<part_start> part_starts;
 // Whether a seek may be asked for: the run writes no file (a file records
 // one unbroken run), the show has begun once and the program has not ended.
 static bool files_written = false;
@@ -106,7 +106,7 @@ void show_frame_shown(const char* part, int frame)
     const int64_t at = now - start_ns.load();
     {
         std::lock_guard<std::mutex> lock(starts_mutex);
-        part_starts.push_back(at);
+        part_starts.push_back({part, at});
     }
     // The part after the one a seek to the next part left from: the show
     // is seen from its first frame.
@@ -127,9 +127,16 @@ std::optional<int64_t> show_time_at(int64_t now_ns)
 std::optional<int64_t> show_part_start_at_or_before(int64_t show_ns)
 {
     std::lock_guard<std::mutex> lock(starts_mutex);
-    const auto after = std::upper_bound(part_starts.begin(), part_starts.end(), show_ns);
+    const auto after = std::upper_bound(part_starts.begin(), part_starts.end(), show_ns,
+                                        [](int64_t t, const part_start& s) { return t < s.show_ns; });
     if (after == part_starts.begin()) return std::nullopt;
-    return *(after - 1);
+    return (after - 1)->show_ns;
+}
+
+std::vector<part_start> show_part_starts()
+{
+    std::lock_guard<std::mutex> lock(starts_mutex);
+    return part_starts;
 }
 
 std::string show_position(int64_t now_ns)

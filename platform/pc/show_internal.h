@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -24,6 +25,15 @@ void show_frame_shown(const char* part, int frame);
 // The show time at the run's clock `now_ns`; none before the show begins
 // and in a seek's hidden stretch. Any thread.
 std::optional<int64_t> show_time_at(int64_t now_ns);
+// A part's first frame the show passed: the part, as the frame log names
+// it, and its show time.
+struct part_start {
+    const char* part;
+    int64_t show_ns;
+};
+// The parts' first frames the show has passed, in order, the hidden
+// stretch's included (since the program last started).
+std::vector<part_start> show_part_starts();
 // The latest show time of a part's first frame the show has passed, at or
 // before `show_ns`; none when no part began by then. Any thread.
 std::optional<int64_t> show_part_start_at_or_before(int64_t show_ns);
