@@ -3,7 +3,8 @@
 # benchmarks are built), each beside its bound, in one table: the block
 # routines and every timed part's frame against memset/memcpy of the same
 # bytes, the frames per second of each part unthrottled, the window's
-# present path and its share of a core under Xvfb, start-up to the
+# present path and its share of a core under Xvfb, a seek's time to the new
+# moment in the window, start-up to the
 # greeting, the data generator, a whole headless pass and its peak memory.
 # Given the site folder of a web build, the page's figures too, each beside
 # the native one (bench/web.mjs): its download, its start-up to the greeting,
@@ -270,6 +271,15 @@ if command -v Xvfb >/dev/null 2>&1; then
   web_row share
   web_row wakeups
 
+  # A seek: Ctrl+Left from four minutes in, with the music, until the
+  # window has presented the new moment (bench/seek_bench.cpp).
+  note "seek in the window"
+  start_xvfb "$work/xs"
+  DISPLAY=$display SDL_AUDIODRIVER=dummy bench seek_bench >"$work/seek"
+  while IFS='|' read -r name label time unit ratio memory fps; do
+    awk -v t="$time" 'BEGIN { printf "seek in the window, Ctrl+Left at 4:00, to the new moment shown (mean of 10)\t%.0f ms\t300 ms\t%.2f\t%s\n", t, t / 300, (t <= 300 ? "ok" : "over") }' >>"$rows"
+  done <"$work/seek"
+
   # The looks' cost: the crt and sharp looks drawn on the CPU (as the window
   # does on a software rasteriser) in full screen at 1600x1200 (the crt look
   # with beam lines) beside the floor (bench/minimal/window_floor.cpp: one
@@ -303,6 +313,7 @@ else
   row "start-up to the greeting in the window" "n/a (no Xvfb)" "100 ms" "-" "-"
   web_row startup
   row "share of a core in the window, paced" "n/a (no Xvfb)" "10% / 15%" "-" "-"
+  row "seek in the window, to the new moment shown" "n/a (no Xvfb)" "300 ms" "-" "-"
   web_row share
   web_row wakeups
 fi
