@@ -10,11 +10,11 @@
 
 #include "graphics/screen.h"
 #include "platform/pc/clock.h"
+#include "platform/pc/exit.h"
 #include "platform/pc/files.h"
+#include "platform/pc/quoted_name.h"
 #include "platform/pc/textcon.h"
 #include "platform/pc/vga.h"
-#include "platform/platform.h"
-#include "platform/quoted_name.h"
 
 pcx_struct pcxbuf;
 pcx pcx_loader;

@@ -24,9 +24,9 @@
 #include "graphics/screenbuf.h"
 #include "parts/parts.h"
 #include "parts/timed_part.h"
-#include "platform/backend.h"
+#include "platform/pc/backend.h"
+#include "platform/pc/clock_internal.h"
 #include "platform/pc/vga.h"
-#include "platform/platform.h"
 #include "tests/support/parts_machine.h"
 
 namespace {

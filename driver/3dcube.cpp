@@ -18,10 +18,10 @@
 #include "parts/timed_part.h"
 #include "platform/pc/c_library.h"
 #include "platform/pc/clock.h"
+#include "platform/pc/exit.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/textcon.h"
 #include "platform/pc/vga.h"
-#include "platform/platform.h"
 
 int16_t music_on = 0;
 

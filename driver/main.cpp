@@ -10,8 +10,8 @@
 #include "modplayer/modplayer.h"
 #include "platform/command_line_checks.h"
 #include "platform/options.h"
+#include "platform/pc/standard_descriptors.h"
 #include "platform/platform.h"
-#include "platform/standard_descriptors.h"
 
 int main(int argc, char** argv)
 {

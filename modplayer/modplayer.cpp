@@ -26,8 +26,8 @@
 
 #include "modplayer/sound_card.h"
 #include "platform/pc/files.h"
+#include "platform/pc/quoted_name.h"
 #include "platform/pc/sound.h"
-#include "platform/quoted_name.h"
 
 constexpr int16_t MOD_STATUS_NO_FILE = 1;            // missing or unreadable
 constexpr int16_t MOD_STATUS_NOT_MODULE = 2;         // empty, cut short, garbage or a format libxmp does not play

@@ -7,7 +7,7 @@
 
 #include "platform/host/path_names.h"
 #include "platform/pc/files_internal.h"
-#include "platform/quoted_name.h"
+#include "platform/pc/quoted_name.h"
 #include "platform/record/output_files.h"
 
 std::vector<named_output> output_options(const platform_config& c)

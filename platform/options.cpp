@@ -13,7 +13,7 @@
 #include "platform/look/looks.h"
 #include "platform/option_values.h"
 #include "platform/pc/keyscript.h"
-#include "platform/quoted_name.h"
+#include "platform/pc/quoted_name.h"
 
 #ifndef VELMARIK_VERSION
 #define VELMARIK_VERSION "0"

@@ -1,4 +1,4 @@
-// Starting, running and ending the emulated PC; the settings in force.
+// Starting, running and ending the emulated PC.
 #include "platform/platform.h"
 
 #include <sys/stat.h>
@@ -12,18 +12,23 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "platform/backend.h"
 #include "platform/command_line_checks.h"
+#include "platform/pc/backend.h"
 #include "platform/pc/c_library.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/clock_internal.h"
+#include "platform/pc/exit.h"
 #include "platform/pc/files_internal.h"
+#include "platform/pc/followers.h"
+#include "platform/pc/interrupt.h"
 #include "platform/pc/keyboard_internal.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/pacing_internal.h"
 #include "platform/pc/show_internal.h"
 #include "platform/pc/sound.h"
 #include "platform/pc/sound_internal.h"
 #include "platform/pc/textcon.h"
+#include "platform/record/audio_recording.h"
 #include "platform/record/frame_log.h"
 #include "platform/record/output_creation.h"
 #include "platform/record/output_files.h"
@@ -31,8 +36,6 @@
 #include "platform/record/snapshot.h"
 #include "platform/record/text_log.h"
 
-// The settings of the run or test in progress.
-static platform_config settings;
 // The signals that interrupt a run: Ctrl+C, SIGTERM and a closed terminal
 // (SIGHUP); and how the caller had them, put back when the run is over.
 static constexpr int INTERRUPTS[] = {SIGINT, SIGTERM, SIGHUP};
@@ -45,23 +48,40 @@ static struct sigaction callers_sigxfsz;
 // screen would land inside it (after a pipe's stream, over a file's start).
 static bool text_screen_on_stdout = true;
 
-const platform_config& platform_settings() { return settings; }
+// --seed, when given.
+static std::optional<uint32_t> fixed_seed(const platform_config& config)
+{
+    return config.has_seed ? std::optional<uint32_t>(config.seed) : std::nullopt;
+}
 
-void platform_exit(int status) { throw platform_ended{status, ""}; }
+// The run's followers, which the PC calls without naming them: the frame log
+// at each frame; the sound's recordings, the WAV file before ffmpeg; the
+// clock's, the video frames (through the waits too) before the text log and
+// the snapshots.
+static void follow_the_run(const platform_config& config)
+{
+    if (!config.frame_log.empty()) follow_frames(frame_log_write);
+    if (!config.record_audio.empty()) follow_sound(audio_recording_take);
+    if (!config.record.empty()) follow_sound(recording_add_sound);
+    if (recording_video()) follow_clock(recording_take_frames, true);
+    if (!config.text_log.empty()) follow_clock(text_log_follow, false);
+    if (!config.snapshots.empty()) follow_clock(snapshots_take_due, false);
+}
 
 // Everything back to power-on, on the settings' clock. False with a message
 // when an output file cannot be created.
 static bool reset_machine(const platform_config& config, std::string& error)
 {
-    settings = config;
     show_reset(config);
     clock_reset(config.clock, config.from_ns.has_value());
+    followers_reset();
+    pacing_reset(config.fps, config.clock);
     keyboard_reset(config.keys);
     sound_reset();
     snapshots_reset(config.snapshots);
     files_reset(config.data_dir);
     machine_reset();
-    c_library_reset();
+    c_library_reset(fixed_seed(config));
     const std::string stdout_key = standard_output_key();
     text_screen_on_stdout = true;
     for (const named_output& o : output_options(config))
@@ -78,12 +98,12 @@ static bool reset_machine(const platform_config& config, std::string& error)
         {config.frame_log}, {config.text_log}, {config.record_audio}, {config.record_video}, {config.record, false}};
     if (!create_outputs(files, error)) return false;
     // Recording first: a pipe's reader that has gone is an error from then on.
-    const bool started =
-        recording_reset(config, take_output(files[3]), error) &&
-        frame_log_open(config.frame_log, take_output(files[0]), error) &&
-        text_log_open(config.text_log, take_output(files[1]), error) &&
-        (config.record_audio.empty() || sound_start_recording(config.record_audio, take_output(files[2]), error));
+    const bool started = recording_reset(config, take_output(files[3]), error) &&
+                         frame_log_open(config.frame_log, take_output(files[0]), error) &&
+                         text_log_open(config.text_log, take_output(files[1]), error) &&
+                         audio_recording_open(config.record_audio, take_output(files[2]), error);
     close_outputs(files);
+    if (started) follow_the_run(config);
     return started;
 }
 
@@ -93,8 +113,7 @@ void platform_reset_for_tests(const platform_config& config)
     c.headless = true;
     c.clock = clock_kind::virtual_clock;
     active_backend = &headless_backend();
-    run_interrupted = false;
-    run_failure = nullptr;
+    interrupt_reset();
     std::string error;
     if (!reset_machine(c, error)) throw std::invalid_argument(error);
 }
@@ -125,11 +144,12 @@ static void restore_signals()
     sigaction(SIGXFSZ, &callers_sigxfsz, nullptr);
 }
 
+static int run_program(const platform_config& config, dos_entry entry, int argc, char** argv);
+
 int platform_run(const platform_config& config, dos_entry entry, int argc, char** argv)
 {
     // Caught before the outputs open: opening a FIFO waits for its reader.
-    run_interrupted = false;
-    run_failure = nullptr;
+    interrupt_reset();
     catch_signals();
     std::string error;
     active_backend = &headless_backend();
@@ -139,7 +159,8 @@ int platform_run(const platform_config& config, dos_entry entry, int argc, char*
         status = run_interrupted.load() ? 130 : 1;
         if (status == 1) std::fprintf(stderr, "%s\n", error.c_str());
     } else {
-        status = config.headless ? run_headless(entry, argc, argv) : run_viewer(entry, argc, argv);
+        const program_run run = [&] { return run_program(config, entry, argc, argv); };
+        status = config.headless ? run_headless(config, run) : run_viewer(config, run);
     }
     active_backend = &headless_backend();
     restore_signals();
@@ -188,7 +209,7 @@ static int finish_run(int status)
     sound_set_source(nullptr, nullptr);
     snapshots_report_missed();
     // Each output is finished whatever became of the others.
-    for (bool (*finish)(std::string&) : {sound_finish_recording, frame_log_close, finish_text_log, recording_finish}) {
+    for (bool (*finish)(std::string&) : {audio_recording_close, frame_log_close, finish_text_log, recording_finish}) {
         std::string error;
         if (finish(error)) continue;
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -207,42 +228,41 @@ static int finish_run(int status)
 }
 
 // The program starts again for a seek, in the same process: the machine
-// back to power-on, the run's settings, seed and setup answers kept; the
-// backend, its viewer and sound device go on.
-static void restart_for(const seek_request& seek)
+// back to power-on with the run's settings, the seed it took and its setup
+// answers kept; the backend, its viewer and sound device go on.
+static void restart_for(const platform_config& config, const seek_request& seek)
 {
     const int64_t run_ns = clock_now_ns();
-    if (const std::optional<uint32_t> seed = c_library_seed()) {
-        settings.has_seed = true;
-        settings.seed = *seed;
-    }
+    const std::optional<uint32_t> seed = c_library_seed();
     sound_restart();
     show_restart_for(seek);
-    clock_restart(settings.clock);
+    clock_restart(config.clock);
     keyboard_restart(run_ns);
-    files_reset(settings.data_dir);
+    files_reset(config.data_dir);
     machine_reset();
-    c_library_reset();
+    c_library_reset(seed ? seed : fixed_seed(config));
     active_backend->restarted();
 }
 
 // The entry, run again after each seek.
-static int run_entry(dos_entry entry, int argc, char** argv)
+static int run_entry(const platform_config& config, dos_entry entry, int argc, char** argv)
 {
     for (;;) {
         try {
             return entry(argc, argv);
         } catch (const show_restart&) {
-            restart_for(show_take_seek());
+            restart_for(config, show_take_seek());
         }
     }
 }
 
-int platform_run_entry(dos_entry entry, int argc, char** argv)
+// Runs the DOS program and finishes the run: returns the exit status, after
+// the final text screen has gone to standard output.
+static int run_program(const platform_config& config, dos_entry entry, int argc, char** argv)
 {
     int status = 0;
     try {
-        status = run_entry(entry, argc, argv);
+        status = run_entry(config, entry, argc, argv);
     } catch (const platform_ended& e) {
         // An output that an interrupt left incomplete (its reader took no
         // more within the grace) says so; the run ends as interrupted.

@@ -9,10 +9,10 @@
 #include "graphics/screenbuf.h"
 #include "modplayer/modplayer.h"
 #include "parts/timed_part.h"
+#include "platform/pc/exit.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/textcon.h"
 #include "platform/pc/vga.h"
-#include "platform/platform.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "driver/3dcube.h"
 #include "parts/timed_part.h"
 #include "platform/pc/c_library.h"
+#include "platform/pc/config.h"
 #include "platform/pc/textcon.h"
-#include "platform/platform.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include "driver/3dcube.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/textcon.h"
-#include "platform/platform.h"
 #include "support/test_machine.h"
 
 namespace {

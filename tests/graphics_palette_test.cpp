@@ -12,7 +12,6 @@
 #include "platform/pc/clock.h"
 #include "platform/pc/sound.h"
 #include "platform/pc/vga.h"
-#include "platform/platform.h"
 #include "support/display_refresh.h"
 #include "support/test_machine.h"
 

@@ -11,7 +11,6 @@
 #include "graphics/screenbuf.h"
 #include "graphics/screenc.h"
 #include "platform/pc/vga.h"
-#include "platform/platform.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/pc/backend.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/pacing.h"
 #include "platform/pc/vga.h"
+#include "platform/platform.h"
 #include "support/display_refresh.h"
 #include "support/test_machine.h"
 

@@ -7,8 +7,9 @@
 #include <functional>
 #include <optional>
 
-#include "platform/backend.h"
+#include "platform/pc/backend.h"
 #include "platform/pc/clock.h"
+#include "platform/pc/clock_internal.h"
 #include "platform/pc/vga.h"
 #include "support/test_machine.h"
 

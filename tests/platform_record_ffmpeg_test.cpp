@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/pc/config.h"
 #include "platform/record/ffmpeg_encoder.h"
-#include "platform/platform.h"
 #include "platform/record/picture_resize.h"
 #include "support/display_refresh.h"
 #include "support/files.h"

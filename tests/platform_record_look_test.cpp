@@ -10,7 +10,6 @@
 #include "platform/options.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/vga.h"
-#include "platform/platform.h"
 #include "platform/record/y4m_writer.h"
 #include "support/display_refresh.h"
 #include "support/files.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/pc/clock.h"
+#include "platform/pc/config.h"
 #include "platform/pc/textcon.h"
-#include "platform/platform.h"
 #include "platform/record/y4m_writer.h"
 #include "support/files.h"
 #include "support/headless_run.h"

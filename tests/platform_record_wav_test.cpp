@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/pc/config.h"
 #include "platform/record/wav_writer.h"
 #include "support/files.h"
 #include "support/headless_run.h"

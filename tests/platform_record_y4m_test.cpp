@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "platform/pc/clock.h"
+#include "platform/pc/config.h"
 #include "platform/pc/pacing.h"
 #include "platform/pc/textcon.h"
 #include "platform/pc/vga.h"
-#include "platform/platform.h"
 #include "platform/record/picture_resize.h"
 #include "platform/record/y4m_writer.h"
 #include "support/display_refresh.h"

@@ -7,12 +7,13 @@
 #include <sstream>
 
 #include "platform/pc/clock.h"
+#include "platform/pc/config.h"
+#include "platform/pc/exit.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/pacing.h"
 #include "platform/pc/sound.h"
 #include "platform/pc/textcon.h"
 #include "platform/pc/vga.h"
-#include "platform/platform.h"
 #include "support/display_refresh.h"
 #include "support/files.h"
 #include "support/png_pixels.h"

@@ -11,8 +11,9 @@
 // next platform call (status 130).
 #include <ctime>
 
-#include "platform/backend.h"
+#include "platform/pc/backend.h"
 #include "platform/pc/clock_internal.h"
+#include "platform/pc/interrupt.h"
 
 namespace {
 
@@ -50,8 +51,8 @@ platform_backend* active_backend = &headless_instance;
 
 platform_backend& headless_backend() { return headless_instance; }
 
-int run_headless(dos_entry entry, int argc, char** argv)
+int run_headless(const platform_config&, const program_run& run)
 {
     active_backend = &headless_backend();
-    return platform_run_entry(entry, argc, argv);
+    return run();
 }

@@ -3,9 +3,9 @@
 // only --headless runs.
 #include <cstdio>
 
-#include "platform/backend.h"
+#include "platform/pc/backend.h"
 
-int run_viewer(dos_entry, int, char**)
+int run_viewer(const platform_config&, const program_run&)
 {
     std::fputs("velmarik: this build has no window; use --headless\n", stderr);
     return 1;

@@ -2,16 +2,18 @@
 #include "platform/pc/c_library.h"
 
 #include "platform/pc/clock.h"
-#include "platform/platform.h"
 
 // The generator's state; 1 before any seeding.
 static uint32_t random_state = 1;
+// The run's fixed seed (--seed), or none: the calendar time's.
+static std::optional<uint32_t> fixed_seed;
 // The seed randomize took, once it was called.
 static std::optional<uint32_t> seed_taken;
 
-void c_library_reset()
+void c_library_reset(std::optional<uint32_t> seed)
 {
     random_state = 1;
+    fixed_seed = seed;
     seed_taken.reset();
 }
 
@@ -21,8 +23,7 @@ namespace demo {
 
 void randomize()
 {
-    const platform_config& settings = platform_settings();
-    random_state = settings.has_seed ? settings.seed : static_cast<uint32_t>(calendar_seconds() & 0xFFFF);
+    random_state = fixed_seed ? *fixed_seed : static_cast<uint32_t>(calendar_seconds() & 0xFFFF);
     seed_taken = random_state;
 }
 

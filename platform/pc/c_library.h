@@ -13,8 +13,9 @@ int16_t random(int16_t n);
 int16_t atoi(const char* s);
 }  // namespace demo
 
-// The generator as at program start (unseeded); part of a machine reset.
-void c_library_reset();
+// The generator as at program start (unseeded), and the run's fixed seed
+// (--seed) that randomize takes, if any; part of a machine reset.
+void c_library_reset(std::optional<uint32_t> seed);
 // The seed randomize took in this run, when it was called (platform
 // internals: a seek's replay takes it again).
 std::optional<uint32_t> c_library_seed();

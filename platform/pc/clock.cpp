@@ -1,28 +1,21 @@
-// The active clock (real or virtual), the BIOS tick count, the refresh grid
-// of the display and the hooks that run as time moves on.
+// The active clock (real or virtual), its waits, the poll at every platform
+// call and the BIOS tick count.
 #include "platform/pc/clock.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
-#include <numeric>
 
-#include "platform/backend.h"
+#include "platform/pc/backend.h"
 #include "platform/pc/clock_internal.h"
+#include "platform/pc/exit.h"
+#include "platform/pc/followers.h"
+#include "platform/pc/interrupt.h"
 #include "platform/pc/keyboard_internal.h"
+#include "platform/pc/mul_div.h"
+#include "platform/pc/refresh.h"
 #include "platform/pc/show_internal.h"
-#include "platform/pc/sound_internal.h"
-#include "platform/pc/vga.h"
-#include "platform/record/recording.h"
-#include "platform/record/snapshot.h"
-#include "platform/record/text_log.h"
-
-std::atomic<bool> run_interrupted{false};
-std::atomic<const char*> run_failure{nullptr};
-// Host steady time at which the interrupt's grace ends; 0 until a wait has
-// seen the interrupt.
-static std::atomic<int64_t> grace_end_ns{0};
 
 // True on the virtual clock.
 static bool virtual_clock = true;
@@ -63,43 +56,10 @@ static constexpr int64_t OWED_SLEEP_NS = 1000000;
 // nor add up. A host later still has stalled; the machine loses the rest.
 static constexpr int64_t CATCH_UP_NS = 100000000;
 
-// One refresh lasts REFRESH_NUM / REFRESH_DEN ns (14368000000/1007, about
-// 14.268 ms), the fraction reduced so that multiples of it stay in range.
-static constexpr int64_t REFRESH_CLOCKS_NS = VGA_CLOCKS_PER_LINE * VGA_LINES_PER_REFRESH * 1000000000;
-static constexpr int64_t REFRESH_NUM = REFRESH_CLOCKS_NS / std::gcd(REFRESH_CLOCKS_NS, VGA_PIXEL_CLOCK_HZ);
-static constexpr int64_t REFRESH_DEN = VGA_PIXEL_CLOCK_HZ / std::gcd(REFRESH_CLOCKS_NS, VGA_PIXEL_CLOCK_HZ);
-static_assert(REFRESH_NUM == 14368000000 && REFRESH_DEN == 1007);
-// The vertical retrace (the sync pulse) opens each refresh.
-static constexpr int64_t RETRACE_NS = VGA_RETRACE_LINES * REFRESH_NUM / (REFRESH_DEN * VGA_LINES_PER_REFRESH);
-
-void fail_run(const char* message)
-{
-    run_failure = message;
-    run_interrupted = true;
-}
-
-int output_wait_ms()
-{
-    constexpr int LOOK_AGAIN_MS = 50;
-    if (!run_interrupted.load()) return LOOK_AGAIN_MS;
-    const int64_t now = host_now_ns();
-    // The first wait to see the interrupt begins the grace; the others find
-    // its end.
-    int64_t end = 0;
-    if (grace_end_ns.compare_exchange_strong(end, now + INTERRUPT_GRACE_NS)) end = now + INTERRUPT_GRACE_NS;
-    if (now >= end) return -1;
-    return static_cast<int>(std::min<int64_t>(LOOK_AGAIN_MS, (end - now + 999'999) / 1'000'000));
-}
-
 int64_t host_now_ns()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-int64_t mul_div_floor(int64_t a, int64_t b, int64_t c)
-{
-    return static_cast<int64_t>(static_cast<__int128>(a) * b / c);
 }
 
 void clock_reset(clock_kind kind, bool seek)
@@ -107,7 +67,6 @@ void clock_reset(clock_kind kind, bool seek)
     virtual_clock = kind == clock_kind::virtual_clock || seek;
     real_after_seek = seek && kind == clock_kind::real;
     virtual_now_ns = 0;
-    grace_end_ns = 0;
     host_start_ns = host_now_ns();
     const std::time_t now = std::time(nullptr);
     calendar_start = static_cast<int64_t>(now);
@@ -166,39 +125,6 @@ static void take_up_real_clock()
 
 int64_t clock_host_deadline_ns(int64_t ns) { return host_start_ns + ns + behind_ns; }
 
-void recorders_follow_clock(int64_t now_ns)
-{
-    // The sound before the frames, so that ffmpeg has it when a frame comes.
-    if (active_backend->sound_along_clock() || recording_sound()) sound_render_until(now_ns);
-    recording_take_frames(now_ns);
-}
-
-// The recordings, and a viewer that plays the sound rendered along the
-// clock while there is any: headless without a recording nobody takes
-// anything.
-static bool clock_followed()
-{
-    return recording_sound() || recording_video() ||
-           (active_backend->sound_along_clock() && !active_backend->headless() && sound_has_source());
-}
-
-std::optional<int64_t> follow_wake_ns(std::optional<int64_t> deadline_ns)
-{
-    if (!clock_followed()) return deadline_ns;
-    const int64_t wake = host_now_ns() + active_backend->follow_interval_ns();
-    return deadline_ns && *deadline_ns < wake ? *deadline_ns : wake;
-}
-
-// What is due at `now_ns` but the scripted keys, and the viewer's look at it.
-static void catch_up(int64_t now_ns)
-{
-    recorders_follow_clock(now_ns);
-    text_log_follow(now_ns);
-    snapshots_take_due(now_ns);
-    // A seek's hidden stretch is for no viewer.
-    if (now_ns >= hidden_until_ns()) active_backend->publish(false);
-}
-
 void platform_poll()
 {
     if (run_interrupted.load()) throw platform_ended{130, ""};
@@ -209,10 +135,8 @@ void platform_poll()
     if (now >= show_end_ns()) throw platform_ended{0, ""};
     if (virtual_clock) poll_due_ns = next_refresh_after(now);
     keyboard_release_due(now);
-    catch_up(now);
+    followers_catch_up(now);
 }
-
-void platform_catch_up() { catch_up(clock_now_ns()); }
 
 void clock_wait_until(int64_t ns)
 {
@@ -275,20 +199,6 @@ void wait_seconds(int seconds)
     }
     clock_wait_until(clock_now_ns() + static_cast<int64_t>(seconds) * 1000000000);
 }
-
-int64_t refresh_start(int64_t k) { return mul_div_floor(k, REFRESH_NUM, REFRESH_DEN); }
-
-int64_t refresh_index(int64_t ns)
-{
-    int64_t k = mul_div_floor(ns, REFRESH_DEN, REFRESH_NUM);
-    while (refresh_start(k + 1) <= ns) ++k;
-    while (k > 0 && refresh_start(k) > ns) --k;
-    return k;
-}
-
-int64_t next_refresh_after(int64_t ns) { return refresh_start(refresh_index(ns) + 1); }
-
-bool refresh_in_retrace(int64_t ns) { return ns - refresh_start(refresh_index(ns)) < RETRACE_NS; }
 
 void clock_spend(int64_t ns)
 {

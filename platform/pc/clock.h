@@ -14,7 +14,7 @@ uint32_t bios_ticks();
 
 // The calendar time in seconds: time(NULL) at the start of the run plus the
 // active clock's whole seconds since. The driver's randomize uses its low
-// 16 bits unless --seed gave a fixed seed (platform_settings().seed).
+// 16 bits unless --seed gave a fixed seed.
 int64_t calendar_seconds();
 
 // The console's wait of whole seconds (the era's sleep()). Called by the

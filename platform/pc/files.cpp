@@ -15,7 +15,7 @@
 
 #include "platform/host/program_folder.h"
 #include "platform/pc/files_internal.h"
-#include "platform/quoted_name.h"
+#include "platform/pc/quoted_name.h"
 
 #ifndef VELMARIK_DATADIR
 #define VELMARIK_DATADIR "/usr/share/velmarik"

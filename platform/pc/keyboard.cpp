@@ -6,9 +6,11 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/backend.h"
+#include "platform/pc/backend.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/clock_internal.h"
+#include "platform/pc/exit.h"
+#include "platform/pc/followers.h"
 #include "platform/pc/keyboard_internal.h"
 
 // The BIOS buffer holds 15 keystrokes; further keys are dropped, as the PC

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/quoted_name.h"
+#include "platform/pc/quoted_name.h"
 
 bool parse_seconds(const std::string& text, int64_t& ns)
 {

@@ -1,17 +1,33 @@
-// end_of_frame: the frame log and the wait for the frame's slot.
+// end_of_frame: the frame's follower and the wait for the frame's slot.
 #include "platform/pc/pacing.h"
 
 #include "platform/pc/clock.h"
 #include "platform/pc/clock_internal.h"
+#include "platform/pc/mul_div.h"
+#include "platform/pc/pacing_internal.h"
+#include "platform/pc/refresh.h"
 #include "platform/pc/show_internal.h"
-#include "platform/record/frame_log.h"
+
+// --fps, and the clock the run is on.
+static int fps = 70;
+static clock_kind run_clock = clock_kind::real;
+// The follower of the frames (the frame log), or nullptr.
+static frame_follower follower = nullptr;
+
+void pacing_reset(int frames_per_second, clock_kind clock)
+{
+    fps = frames_per_second;
+    run_clock = clock;
+    follower = nullptr;
+}
+
+void follow_frames(frame_follower frames) { follower = frames; }
 
 void end_of_frame(const char* part, int frame, int64_t d_frames)
 {
-    frame_log_write(part, frame, d_frames);
+    if (follower) follower(part, frame, d_frames);
     show_frame_shown(part, frame);
-    const int fps = platform_settings().fps;
-    if (fps <= 0 && platform_settings().clock == clock_kind::real) {
+    if (fps <= 0 && run_clock == clock_kind::real) {
         platform_poll();
         return;
     }

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/pc/clock_internal.h"
+#include "platform/pc/refresh.h"
 #include "platform/pc/text_font.h"
 
 int view_width(const screen_view& view) { return view.mode == 0x13 ? SCREEN_WIDTH : TEXT_WIDTH; }

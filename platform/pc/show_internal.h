@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/pc/config.h"
 
 // The settings' answers, seek and end; the show not begun.
 void show_reset(const platform_config& config);
@@ -58,7 +58,7 @@ bool show_seek(const seek_request& seek);
 bool show_seek_pending();
 // Takes the seek asked for (the program's thread).
 seek_request show_take_seek();
-// Thrown by the platform to unwind the program for a seek; platform_run_entry
+// Thrown by the platform to unwind the program for a seek; the run (platform.cpp)
 // catches it and runs the program again.
 struct show_restart {};
 // The show not begun again, to be seen from `seek`; the answers kept.

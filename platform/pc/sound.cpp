@@ -1,23 +1,22 @@
 // The sound source the music player installs, and the rendering that
 // follows the clock sample by sample (headless, and the window while the
-// sound is recorded), into an optional WAV recording.
+// sound is recorded), handed to the recordings that follow it.
 #include "platform/pc/sound.h"
 
 #include <cstring>
+#include <vector>
 
-#include "platform/backend.h"
+#include "platform/pc/backend.h"
 #include "platform/pc/show_internal.h"
 #include "platform/pc/sound_internal.h"
-#include "platform/record/recording.h"
-#include "platform/record/wav_writer.h"
 
 // The installed source and its argument (nullptr: silence).
 static sound_source source = nullptr;
 static void* source_user = nullptr;
 // The index of the next sample to render along the clock.
 static int64_t rendered_frames = 0;
-// The --record-audio file.
-static wav_writer recording;
+// The recordings of the sound, in the order registered.
+static std::vector<sound_follower> followers;
 
 void sound_set_source(sound_source new_source, void* user)
 {
@@ -44,8 +43,7 @@ void sound_reset()
     source = nullptr;
     source_user = nullptr;
     rendered_frames = 0;
-    std::string ignored;
-    recording.close(ignored);
+    followers.clear();
 }
 
 void sound_restart()
@@ -53,6 +51,10 @@ void sound_restart()
     sound_set_source(nullptr, nullptr);
     rendered_frames = 0;
 }
+
+void follow_sound(sound_follower follower) { followers.push_back(follower); }
+
+bool sound_recorded() { return !followers.empty(); }
 
 // The index of the first sample at or after `ns`: sample n lies at n / 48000 s.
 static int64_t first_sample_from(int64_t ns)
@@ -70,7 +72,7 @@ void sound_render_until(int64_t now_ns)
     const int64_t shown_from = hidden_until < now_ns ? first_sample_from(hidden_until) : due;
     // Silence that nobody hears or records costs nothing: a key scripted
     // hours ahead must not make the virtual clock render every sample.
-    if (!source && !recording_sound()) {
+    if (!source && followers.empty()) {
         if (rendered_frames < due) rendered_frames = due;
         return;
     }
@@ -83,16 +85,7 @@ void sound_render_until(int64_t now_ns)
         rendered_frames += frames;
         if (skip == frames) continue;
         const int16_t* shown = chunk + 2 * skip;
-        std::string error;
-        if (recording.is_open() && !recording.write(shown, frames - skip, error)) throw platform_ended{1, error};
-        recording_add_sound(shown, frames - skip);
+        for (sound_follower follow : followers) follow(shown, frames - skip);
         active_backend->play_rendered_sound(rendered_frames - frames + skip, shown, frames - skip);
     }
 }
-
-bool sound_start_recording(const std::string& path, int fd, std::string& error)
-{
-    return recording.open(path, fd, SOUND_RATE, error);
-}
-
-bool sound_finish_recording(std::string& error) { return recording.close(error); }

@@ -5,10 +5,11 @@
 
 #include <cstring>
 
-#include "platform/backend.h"
+#include "platform/pc/backend.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/clock_internal.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/refresh.h"
 
 // The BIOS's default DAC for mode 13h: the sixteen text colours, a grey
 // ramp, nine 24-step hue circles (three brightnesses, three saturations),

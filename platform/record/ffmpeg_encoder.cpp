@@ -7,9 +7,10 @@
 #include <cstring>
 
 #include "platform/host/process.h"
-#include "platform/pc/clock_internal.h"
+#include "platform/pc/exit.h"
+#include "platform/pc/interrupt.h"
+#include "platform/pc/quoted_name.h"
 #include "platform/pc/sound.h"
-#include "platform/quoted_name.h"
 #include "platform/record/y4m_writer.h"
 
 // Sound kept for ffmpeg beyond this (about 22 s) is waited for, and so is

@@ -12,11 +12,12 @@
 
 #include "platform/host/output_writes.h"
 #include "platform/pc/clock.h"
+#include "platform/pc/exit.h"
+#include "platform/pc/interrupt.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/quoted_name.h"
 #include "platform/pc/show_internal.h"
 #include "platform/pc/vga.h"
-#include "platform/platform.h"
-#include "platform/quoted_name.h"
 #include "platform/record/output_failures.h"
 
 // The --frame-log file, or nullptr.
@@ -31,7 +32,7 @@ bool frame_log_open(const std::string& path, int fd, std::string& error)
     frame_log_path = path;
     if (fd < 0) return true;
     writes_give_way(fd);
-    frame_log = output_stream(fd);
+    frame_log = output_stream(fd, output_wait_ms);
     if (!frame_log) {
         error = "velmarik: cannot create " + quoted_name(path) + ": " + std::strerror(errno);
         ::close(fd);

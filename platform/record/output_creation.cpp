@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "platform/host/file_identity.h"
-#include "platform/pc/clock_internal.h"
-#include "platform/quoted_name.h"
+#include "platform/pc/interrupt.h"
+#include "platform/pc/quoted_name.h"
 #include "platform/record/output_files.h"
 
 // A file the run made: its name, and its identity, so that a file put in

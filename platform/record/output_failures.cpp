@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/pc/clock_internal.h"
-#include "platform/quoted_name.h"
+#include "platform/pc/interrupt.h"
+#include "platform/pc/quoted_name.h"
 
 static bool grace_ran_out(int error) { return error == EINTR && run_interrupted.load(); }
 

@@ -11,8 +11,8 @@
 
 #include "platform/host/file_identity.h"
 #include "platform/host/path_names.h"
-#include "platform/quoted_name.h"
-#include "platform/standard_descriptors.h"
+#include "platform/pc/quoted_name.h"
+#include "platform/pc/standard_descriptors.h"
 
 namespace fs = std::filesystem;
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/host/output_writes.h"
+#include "platform/pc/interrupt.h"
 #include "platform/record/output_failures.h"
 
 // libpng's own handlers print to standard error; ours say nothing, and the
@@ -51,8 +52,8 @@ bool write_png(const std::string& path, int width, int height, const uint32_t* p
     std::vector<png_bytep> rows(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) rows[y] = rgb.data() + static_cast<size_t>(y) * width * 3;
 
-    const int fd = open_output(path);
-    std::FILE* file = fd >= 0 ? output_stream(fd) : nullptr;
+    const int fd = open_output(path, output_wait_ms);
+    std::FILE* file = fd >= 0 ? output_stream(fd, output_wait_ms) : nullptr;
     if (!file) {
         error = create_failure("the picture", path, errno);
         if (fd >= 0) ::close(fd);

@@ -11,12 +11,13 @@
 #include <optional>
 #include <vector>
 
-#include "platform/record/ffmpeg_encoder.h"
 #include "platform/look/draw_look.h"
-#include "platform/pc/clock_internal.h"
+#include "platform/pc/exit.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/refresh.h"
 #include "platform/pc/render.h"
 #include "platform/pc/show_internal.h"
+#include "platform/record/ffmpeg_encoder.h"
 #include "platform/record/picture_resize.h"
 #include "platform/record/y4m_writer.h"
 
@@ -100,8 +101,6 @@ bool recording_reset(const platform_config& config, int video_fd, std::string& e
     encoder_pending = !config.record.empty();
     return true;
 }
-
-bool recording_sound() { return sound_on; }
 
 bool recording_video() { return video_on; }
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/quoted_name.h"
+#include "platform/pc/quoted_name.h"
 #include "platform/record/picture_resize.h"
 #include "platform/record/png_writer.h"
 

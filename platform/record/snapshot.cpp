@@ -4,8 +4,9 @@
 
 #include <cstdio>
 
+#include "platform/pc/exit.h"
+#include "platform/pc/quoted_name.h"
 #include "platform/pc/render.h"
-#include "platform/quoted_name.h"
 #include "platform/record/png_writer.h"
 
 struct pending_snapshot {

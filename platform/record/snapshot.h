@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/pc/config.h"
 
 void snapshots_reset(const std::vector<snapshot_request>& requests);
 // Writes every snapshot whose time has come and that is not written yet.

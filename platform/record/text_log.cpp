@@ -12,10 +12,11 @@
 
 #include "platform/host/output_writes.h"
 #include "platform/pc/cp437.h"
+#include "platform/pc/exit.h"
+#include "platform/pc/interrupt.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/quoted_name.h"
 #include "platform/pc/show_internal.h"
-#include "platform/platform.h"
-#include "platform/quoted_name.h"
 #include "platform/record/output_failures.h"
 
 // What a record shows: the text screen and its cursor, or graphics mode.
@@ -127,7 +128,7 @@ bool text_log_open(const std::string& path, int fd, std::string& error)
     seen_ns = 0;
     if (fd < 0) return true;
     writes_give_way(fd);
-    text_log = output_stream(fd);
+    text_log = output_stream(fd, output_wait_ms);
     if (!text_log) {
         error = "velmarik: cannot create " + quoted_name(path) + ": " + std::strerror(errno);
         ::close(fd);

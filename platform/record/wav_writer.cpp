@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/host/output_writes.h"
+#include "platform/pc/interrupt.h"
 #include "platform/record/output_failures.h"
 
 static void put16(uint8_t* p, uint32_t v)
@@ -98,7 +99,7 @@ bool wav_writer::open(const std::string& file_path, int file_fd, int sample_rate
     errno = 0;
     fd = file_fd;
     writes_give_way(fd);
-    file = output_stream(fd);
+    file = output_stream(fd, output_wait_ms);
     if (!file) {
         const int cause = errno;
         ::close(fd);

@@ -8,7 +8,8 @@
 #include <numeric>
 
 #include "platform/host/output_writes.h"
-#include "platform/quoted_name.h"
+#include "platform/pc/interrupt.h"
+#include "platform/pc/quoted_name.h"
 #include "platform/record/output_failures.h"
 
 std::string y4m_header(int width, int height)
@@ -101,7 +102,7 @@ bool y4m_writer::open(const std::string& file_path, int file, int width, int hei
     writes_give_way(fd);
     const std::string header = y4m_header(width, height);
     errno = 0;
-    if (!write_output(fd, header.data(), header.size())) return fail(error);
+    if (!write_output(fd, header.data(), header.size(), output_wait_ms)) return fail(error);
     complete = header.size();
     return true;
 }
@@ -109,7 +110,8 @@ bool y4m_writer::open(const std::string& file_path, int file, int width, int hei
 bool y4m_writer::write(const uint8_t* planes, std::string& error)
 {
     errno = 0;
-    if (!write_output(fd, "FRAME\n", 6) || !write_output(fd, planes, frame_bytes)) return fail(error);
+    if (!write_output(fd, "FRAME\n", 6, output_wait_ms) || !write_output(fd, planes, frame_bytes, output_wait_ms))
+        return fail(error);
     complete += 6 + frame_bytes;
     return true;
 }

@@ -24,7 +24,7 @@
 //
 // Seeks: the page calls web_seek and web_show_seconds (its timeline and
 // part picker); a seek starts the program again in place (pc/show,
-// platform_run_entry), and a paused page stays paused at the new moment.
+// the run's program_run), and a paused page stays paused at the new moment.
 //
 // Keys: Alt+Enter and F11 toggle full screen, F12 downloads a screenshot
 // and Pause holds the machine as a hidden page does; none of them is
@@ -46,14 +46,16 @@
 #include <deque>
 #include <vector>
 
-#include "platform/backend.h"
 #include "platform/look/draw_look.h"
 #include "platform/look/look_shader.h"
 #include "platform/look/placement.h"
+#include "platform/pc/backend.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/clock_internal.h"
+#include "platform/pc/interrupt.h"
 #include "platform/pc/keyboard_internal.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/refresh.h"
 #include "platform/pc/render.h"
 #include "platform/pc/show_internal.h"
 #include "platform/pc/textcon.h"
@@ -244,6 +246,8 @@ bool program_ended = false;
 // --fullscreen: the page asks for full screen at the first key, the first
 // moment a browser allows it.
 bool fullscreen_pending = false;
+// --scale: the look the page shows the picture in.
+scale_mode page_look = scale_mode::sharp;
 
 // Whether each Alt+Esc waiting in the keyboard was pressed during the pass,
 // where the page said that an abort is coming; oldest first.
@@ -320,13 +324,12 @@ const web_placed* web_place_picture(int out_w, int out_h, int draw)
     // The CPU's picture, kept from one frame to the next, and what it holds.
     static std::vector<uint32_t> drawn;
     static look_memory memory;
-    const scale_mode look = platform_settings().scale;
-    const picture_placement p = place_picture(look, out_w, out_h, screen.width, screen.height);
-    placed = {p.x, p.y, p.w, p.h, shader_look(look), nullptr, 0, 0};
+    const picture_placement p = place_picture(page_look, out_w, out_h, screen.width, screen.height);
+    placed = {p.x, p.y, p.w, p.h, shader_look(page_look), nullptr, 0, 0};
     if (draw) {
         drawn.resize(static_cast<size_t>(p.w) * static_cast<size_t>(p.h));
         const look_drawn d =
-            draw_look(look, screen.pixels, screen.width, screen.height, drawn.data(), p.w, p.w, p.h, memory);
+            draw_look(page_look, screen.pixels, screen.width, screen.height, drawn.data(), p.w, p.w, p.h, memory);
         placed.pixels = reinterpret_cast<const uint8_t*>(drawn.data());
         placed.first_row = d.rows.first;
         placed.end_row = d.rows.end;
@@ -361,16 +364,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE double web_show_seconds()
     return at ? static_cast<double>(*at) / 1e9 : -1.0;
 }
 
-int run_viewer(dos_entry entry, int argc, char** argv)
+int run_viewer(const platform_config& config, const program_run& run)
 {
-    const platform_config& config = platform_settings();
+    page_look = config.scale;
     web_start();
     fullscreen_pending = config.fullscreen;
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, on_key_down);
     active_backend = &web_instance;
     keyboard_watch_alt_esc(on_alt_esc);
     web_instance.publish(true);
-    const int status = platform_run_entry(entry, argc, argv);
+    const int status = run();
     // The last screen, written after the program's last wait, stays.
     web_instance.publish(true);
     program_ended = true;

@@ -11,10 +11,10 @@
 
 #include "platform/host/null_device.h"
 #include "platform/pc/clock.h"
-#include "platform/pc/clock_internal.h"
+#include "platform/pc/mul_div.h"
+#include "platform/pc/quoted_name.h"
 #include "platform/pc/sound.h"
 #include "platform/pc/sound_internal.h"
-#include "platform/quoted_name.h"
 
 // While the sound is recorded: how far behind the clock the device plays
 // the rendered sound, and how far its position may drift from that before

@@ -27,7 +27,7 @@
 // 10 s, Ctrl+Page Up and Ctrl+Page Down the previous and next part's start,
 // Ctrl+Home the show's start; a seek starts the program again from a clean
 // machine in the same process, which runs unseen on the virtual clock to
-// that moment (pc/show, platform_run_entry). While
+// that moment (pc/show, the run's program_run). While
 // the window has focus it grabs the keyboard so that Alt+Esc reaches the
 // program; where a desktop still takes Alt+Esc, Ctrl+F12 delivers the same
 // codes (0, 1). F12 writes a screenshot into the current directory (see
@@ -53,14 +53,15 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/backend.h"
+#include "platform/pc/backend.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/clock_internal.h"
+#include "platform/pc/interrupt.h"
 #include "platform/pc/keyboard_internal.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/quoted_name.h"
 #include "platform/pc/show_internal.h"
-#include "platform/quoted_name.h"
-#include "platform/record/recording.h"
+#include "platform/pc/sound_internal.h"
 #include "platform/window/sdl_audio.h"
 #include "platform/window/sdl_display.h"
 #include "platform/window/sdl_events.h"
@@ -133,7 +134,7 @@ void on_alt_esc(alt_esc_event event)
 
 }  // namespace
 
-int run_viewer(dos_entry entry, int argc, char** argv)
+int run_viewer(const platform_config& config, const program_run& run)
 {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
         std::fprintf(stderr, "velmarik: no display available; use --headless to run without a window\n");
@@ -153,7 +154,7 @@ int run_viewer(dos_entry entry, int argc, char** argv)
         return 1;
     }
     window_state w;
-    if (!open_window(w, platform_settings())) {
+    if (!open_window(w, config)) {
         std::fprintf(stderr, "velmarik: cannot open the window: %s\n", outside_text(SDL_GetError()).c_str());
         close_window(w);
         SDL_Quit();
@@ -163,7 +164,7 @@ int run_viewer(dos_entry entry, int argc, char** argv)
     handoff_start();
     // After a seek the music must be where an unbroken run has it: rendered
     // along the clock through the hidden stretch, as for a recording.
-    audio_open(recording_sound() || hidden_until_ns() > 0);
+    audio_open(sound_recorded() || hidden_until_ns() > 0);
 
     active_backend = &window_instance;
     keyboard_watch_alt_esc(on_alt_esc);
@@ -172,7 +173,7 @@ int run_viewer(dos_entry entry, int argc, char** argv)
     std::atomic<bool> done{false};
     int status = 0;
     std::thread program([&] {
-        status = platform_run_entry(entry, argc, argv);
+        status = run();
         done = true;
         post_program_end();
     });
@@ -191,8 +192,7 @@ int run_viewer(dos_entry entry, int argc, char** argv)
         // A signal sets it too, and this thread wakes the program.
         if (run_interrupted && unwind_deadline == 0) {
             wake_program();
-            unwind_deadline =
-                host_now_ns() + (platform_settings().record.empty() ? UNWIND_LIMIT_NS : RECORD_UNWIND_LIMIT_NS);
+            unwind_deadline = host_now_ns() + (config.record.empty() ? UNWIND_LIMIT_NS : RECORD_UNWIND_LIMIT_NS);
         }
         if (unwind_deadline != 0 && host_now_ns() > unwind_deadline && !done) {
             if (const char* failure = run_failure.load()) std::fprintf(stderr, "%s\n", failure);

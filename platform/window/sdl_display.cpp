@@ -5,12 +5,12 @@
 // built with.
 #include "platform/window/sdl_display.h"
 
+#include "platform/pc/interrupt.h"
+
 #include <SDL_syswm.h>
 
 #include <atomic>
 #include <cstdio>
-
-#include "platform/pc/clock_internal.h"
 
 // Set by the first broken connection.
 static std::atomic<bool> lost{false};

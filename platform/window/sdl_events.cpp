@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/backend.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/clock_internal.h"
 #include "platform/pc/keyboard_internal.h"
+#include "platform/pc/refresh.h"
 #include "platform/pc/show_internal.h"
 #include "platform/record/screenshot.h"
 #include "platform/window/sdl_handoff.h"

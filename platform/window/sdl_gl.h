@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/look/looks.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/render.h"
-#include "platform/platform.h"
 
 struct gl_picture;
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/look/draw_look.h"
+#include "platform/pc/config.h"
 #include "platform/pc/machine.h"
-#include "platform/platform.h"
 #include "platform/window/sdl_gl.h"
 
 // The window and its OpenGL picture (none where it draws on its own

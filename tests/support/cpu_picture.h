@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/look/looks.h"
 #include "platform/pc/machine.h"
-#include "platform/platform.h"
 
 // `view` in `look`, placed in an out_w x out_h output of black, as
 // 0x00RRGGBB rows from the top (the blinking as it stands on the clock).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/3dcube.h"
+#include "platform/pc/exit.h"
 
 platform_config test_machine_config(const std::string& keys, const std::string& data_dir)
 {

@@ -10,7 +10,7 @@
 
 void writes_give_way(int) {}
 
-bool write_output(int fd, const void* bytes, size_t size)
+bool write_output(int fd, const void* bytes, size_t size, reader_wait)
 {
     const char* at = static_cast<const char*>(bytes);
     while (size > 0) {
@@ -25,9 +25,9 @@ bool write_output(int fd, const void* bytes, size_t size)
     return true;
 }
 
-std::FILE* output_stream(int fd) { return ::_fdopen(fd, "wb"); }
+std::FILE* output_stream(int fd, reader_wait) { return ::_fdopen(fd, "wb"); }
 
-int open_output(const std::string& path)
+int open_output(const std::string& path, reader_wait)
 {
     return ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, 0666);
 }

@@ -1,5 +1,5 @@
 // Quoting names for messages.
-#include "platform/quoted_name.h"
+#include "platform/pc/quoted_name.h"
 
 #include "platform/host/printable.h"
 

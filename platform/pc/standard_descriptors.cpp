@@ -1,5 +1,5 @@
 // Keeping the standard descriptors' numbers taken.
-#include "platform/standard_descriptors.h"
+#include "platform/pc/standard_descriptors.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -11,9 +11,10 @@
 // backend is new files and one line of the build.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 
-#include "platform/platform.h"
+#include "platform/pc/config.h"
 
 // The core calls it from the DOS program's thread. A backend may run
 // threads of its own behind it (the window draws and plays on others), or
@@ -71,17 +72,15 @@ extern platform_backend* active_backend;
 
 platform_backend& headless_backend();
 
-// The two runs, chosen by --headless (platform_run). Each makes its backend
-// active_backend, runs the DOS program through platform_run_entry and
+// The DOS program's run, as platform_run hands it to the backend: it runs
+// the program and finishes the run (the outputs closed, the final text
+// screen on standard output), and returns the exit status.
+using program_run = std::function<int()>;
+
+// The two runs, chosen by --headless (platform_run), each with the run's
+// settings. Each makes its backend active_backend, calls `run` once and
 // returns the exit status. run_headless is platform/headless's; run_viewer
 // is the build's viewer's, and returns 1 after one message when there is
 // nothing to show the machine on.
-int run_headless(dos_entry entry, int argc, char** argv);
-int run_viewer(dos_entry entry, int argc, char** argv);
-
-// Runs the DOS program and finishes the run: returns the exit status, after
-// the final text screen has gone to standard output.
-int platform_run_entry(dos_entry entry, int argc, char** argv);
-
-// Host steady-clock time in nanoseconds.
-int64_t host_now_ns();
+int run_headless(const platform_config& config, const program_run& run);
+int run_viewer(const platform_config& config, const program_run& run);
