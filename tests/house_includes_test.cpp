@@ -1,12 +1,14 @@
 // The layers, held by the build: every #include of the system's sources
 // must follow the house rules, so that the dependency graph runs one way
-// (driver -> parts -> graphics, engine, assets, modplayer -> platform) and
-// the libraries stay behind the files that need them.
+// (driver -> parts -> graphics, engine, assets, modplayer -> platform, and
+// inside the platform the run -> the backends -> record -> pc -> look,
+// host) and the libraries stay behind the files that need them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -21,6 +23,37 @@ namespace {
 const std::map<std::string, int> layer_rank = {
     {"driver", 4}, {"parts", 3}, {"graphics", 2}, {"engine", 2}, {"assets", 2}, {"modplayer", 2}, {"platform", 1},
 };
+
+// The rooms of platform/ and their ranks; a file may include its own room
+// and rooms ranked lower, never another room of its own rank. host/ (what
+// each host does its own way) and look/ (the looks, drawn from pixels
+// alone) are the floor and include no other room. pc/ is the emulated PC
+// with its clock, and the interface and settings it hands to the rest: the
+// run's settings name the looks. record/ follows the PC (the PC calls its
+// writers only as the followers that the run registers). The backends show
+// and drive the PC and may write what the viewer asks for (a screenshot).
+// The files directly in platform/ are the run: the command line, and the
+// start and end of a run, which bring up a backend and open the outputs.
+const std::map<std::string, int> platform_room_rank = {
+    {"host", 1}, {"look", 1}, {"pc", 2}, {"record", 3}, {"", 5},
+};
+constexpr int BACKEND_RANK = 4;
+
+// The room of a file or header under platform/: its first folder there, ""
+// for the run's files; empty optional outside platform/.
+std::optional<std::string> platform_room(const std::string& path)
+{
+    const std::string prefix = "platform/";
+    if (path.rfind(prefix, 0) != 0) return std::nullopt;
+    const size_t slash = path.find('/', prefix.size());
+    return slash == std::string::npos ? "" : path.substr(prefix.size(), slash - prefix.size());
+}
+
+int room_rank(const std::string& room)
+{
+    const auto found = platform_room_rank.find(room);
+    return found == platform_room_rank.end() ? BACKEND_RANK : found->second;
+}
 
 // Backends and hosts are leaves: only their own folder includes their
 // headers. Every folder of platform/ but the rooms that every build shares
@@ -79,11 +112,11 @@ std::string include_problem(const std::string& file, const std::string& header, 
     if (to->second > layer_rank.at(from)) return "a lower layer includes a higher one";
     for (const std::string& leaf : leaf_folders())
         if (starts_with(header, leaf) && !starts_with(file, leaf)) return "a backend's or host's headers are its own";
-    // The looks, shared by every backend and the recorders, draw from
-    // pixels alone.
-    if (starts_with(file, "platform/look/") && starts_with(header, "platform/") &&
-        !starts_with(header, "platform/look/"))
-        return "platform/look includes no other room of the platform";
+    const std::optional<std::string> from_room = platform_room(file);
+    const std::optional<std::string> to_room = platform_room(header);
+    if (!from_room || !to_room || *from_room == *to_room) return "";
+    if (room_rank(*from_room) == 1) return "platform/host and platform/look include no other room of the platform";
+    if (room_rank(*to_room) >= room_rank(*from_room)) return "a room of the platform includes a higher or equal one";
     return "";
 }
 
@@ -129,6 +162,24 @@ TEST(HouseIncludes, RulesTellAllowedFromForbidden)
         {"platform/record/recording.cpp", "platform/look/draw_look.h", false, true},
         {"platform/window/sdl_picture.cpp", "platform/look/placement.h", false, true},
         {"platform/look/placement.h", "platform/platform.h", false, false},
+        {"platform/look/placement.h", "platform/host/printable.h", false, false},
+        {"platform/host/posix/output_writes.cpp", "platform/pc/interrupt.h", false, false},
+        {"platform/host/posix/output_writes.cpp", "platform/look/looks.h", false, false},
+        {"platform/host/posix/output_writes.cpp", "platform/host/output_writes.h", false, true},
+        {"platform/pc/clock.cpp", "platform/record/text_log.h", false, false},
+        {"platform/pc/sound.cpp", "platform/record/wav_writer.h", false, false},
+        {"platform/pc/c_library.cpp", "platform/platform.h", false, false},
+        {"platform/pc/config.h", "platform/look/looks.h", false, true},
+        {"platform/pc/files.cpp", "platform/pc/quoted_name.h", false, true},
+        {"platform/record/frame_log.cpp", "platform/pc/vga.h", false, true},
+        {"platform/record/frame_log.cpp", "platform/options.h", false, false},
+        {"platform/record/screenshot.cpp", "platform/window/sdl_picture.h", false, false},
+        {"platform/window/sdl_events.cpp", "platform/record/screenshot.h", false, true},
+        {"platform/window/sdl_backend.cpp", "platform/platform.h", false, false},
+        {"platform/headless/headless_backend.cpp", "platform/pc/backend.h", false, true},
+        {"platform/platform.cpp", "platform/record/recording.h", false, true},
+        {"platform/platform.cpp", "platform/options.h", false, true},
+        {"driver/main.cpp", "platform/platform.h", false, true},
         {"platform/look/crt.cpp", "look_params.h", false, true},
         {"platform/look/draw_look.cpp", "platform/window/sdl_picture.h", false, false},
         {"platform/look/crt.cpp", "platform/pc/render.h", false, false},
