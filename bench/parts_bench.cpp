@@ -25,7 +25,7 @@
 #include "parts/parts.h"
 #include "parts/timed_part.h"
 #include "platform/pc/backend.h"
-#include "platform/pc/clock_internal.h"
+#include "platform/pc/host_clock.h"
 #include "platform/pc/vga.h"
 #include "tests/support/parts_machine.h"
 

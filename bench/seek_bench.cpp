@@ -18,7 +18,7 @@
 #include "platform/pc/clock.h"
 #include "platform/pc/show_internal.h"
 #include "platform/platform.h"
-#include "platform/window/sdl_backend.h"
+#include "platform/window/sdl_picture_shown.h"
 
 namespace {
 

@@ -137,7 +137,7 @@ TEST(HouseIncludes, RulesTellAllowedFromForbidden)
         {"assets/sprite.cpp", "driver/3dcube.h", false, false},
         {"graphics/screen.cpp", "parts/parts.h", false, false},
         {"platform/pc/clock.cpp", "engine/trx_3d.h", false, false},
-        {"platform/platform.cpp", "platform/window/sdl_backend.h", false, false},
+        {"platform/platform.cpp", "platform/window/sdl_picture_shown.h", false, false},
         {"platform/window/sdl_backend.cpp", "platform/window/sdl_keymap.h", false, true},
         {"platform/window/sdl_backend.cpp", "SDL.h", true, true},
         {"platform/look/cpu_scale.cpp", "SDL.h", true, false},

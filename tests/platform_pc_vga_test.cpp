@@ -10,6 +10,7 @@
 #include "platform/pc/backend.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/clock_internal.h"
+#include "platform/pc/host_clock.h"
 #include "platform/pc/vga.h"
 #include "support/test_machine.h"
 

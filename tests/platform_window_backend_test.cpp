@@ -14,7 +14,7 @@
 #include "platform/pc/textcon.h"
 #include "platform/pc/vga.h"
 #include "platform/platform.h"
-#include "platform/window/sdl_backend.h"
+#include "platform/window/sdl_picture_shown.h"
 #include "support/program_run.h"
 #include "support/xvfb.h"
 

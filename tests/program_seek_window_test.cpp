@@ -17,7 +17,7 @@
 #include "platform/pc/show.h"
 #include "platform/pc/vga.h"
 #include "platform/platform.h"
-#include "platform/window/sdl_backend.h"
+#include "platform/window/sdl_picture_shown.h"
 
 #include "support/files.h"
 #include "support/headless_run.h"

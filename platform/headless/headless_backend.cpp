@@ -12,7 +12,7 @@
 #include <ctime>
 
 #include "platform/pc/backend.h"
-#include "platform/pc/clock_internal.h"
+#include "platform/pc/host_clock.h"
 #include "platform/pc/interrupt.h"
 
 namespace {

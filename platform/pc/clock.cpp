@@ -11,6 +11,7 @@
 #include "platform/pc/clock_internal.h"
 #include "platform/pc/exit.h"
 #include "platform/pc/followers.h"
+#include "platform/pc/host_clock.h"
 #include "platform/pc/interrupt.h"
 #include "platform/pc/keyboard_internal.h"
 #include "platform/pc/mul_div.h"
@@ -55,12 +56,6 @@ static constexpr int64_t OWED_SLEEP_NS = 1000000;
 // late wake-ups neither cost the parts counted in refreshes their refreshes
 // nor add up. A host later still has stalled; the machine loses the rest.
 static constexpr int64_t CATCH_UP_NS = 100000000;
-
-int64_t host_now_ns()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 void clock_reset(clock_kind kind, bool seek)
 {

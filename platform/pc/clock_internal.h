@@ -14,8 +14,6 @@ void clock_reset(clock_kind kind, bool seek);
 // instant, then the settings' `kind`; the calendar and the time of day as
 // when the run began, so that the replay reads what the unbroken run read.
 void clock_restart(clock_kind kind);
-// Host steady-clock time in nanoseconds.
-int64_t host_now_ns();
 // Host steady-clock nanoseconds at which the active clock reads `ns`.
 int64_t clock_host_deadline_ns(int64_t ns);
 // Lets the active clock reach `ns`: the virtual clock jumps there, the real

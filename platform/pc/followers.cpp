@@ -5,7 +5,7 @@
 
 #include "platform/pc/backend.h"
 #include "platform/pc/clock.h"
-#include "platform/pc/clock_internal.h"
+#include "platform/pc/host_clock.h"
 #include "platform/pc/show_internal.h"
 #include "platform/pc/sound_internal.h"
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/pc/clock_internal.h"
+#include "platform/pc/host_clock.h"
 
 std::atomic<bool> run_interrupted{false};
 std::atomic<const char*> run_failure{nullptr};

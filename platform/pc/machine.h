@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/pc/vga.h"
+#include "platform/pc/vga_hardware.h"
 
 constexpr int TEXT_COLUMNS = 80;
 constexpr int TEXT_ROWS = 25;

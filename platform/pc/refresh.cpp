@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "platform/pc/mul_div.h"
-#include "platform/pc/vga.h"
+#include "platform/pc/vga_hardware.h"
 
 // One refresh lasts REFRESH_NUM / REFRESH_DEN ns (14368000000/1007, about
 // 14.268 ms), the fraction reduced so that multiples of it stay in range.

@@ -3,26 +3,13 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/pc/vga_hardware.h"
+
 // Display memory as the CPU sees it at A000:0000 in mode 13h (chain-4):
 // byte y*320 + x is pixel (x, y). The four planes are stored interleaved,
 // plane p at plane offset o being byte o*4 + p, so the chain-4 view is
 // simply the first 64 KiB. Called by the graphics routines for every copy.
-constexpr int VGA_PLANE_SIZE = 65536;
 uint8_t* vga_memory();
-
-// The mode 13h screen: 320x200 pixels of one byte, rows of 320. The
-// program's off-screen frames and its pictures have the same layout.
-constexpr int SCREEN_WIDTH = 320;
-constexpr int SCREEN_HEIGHT = 200;
-constexpr int SCREEN_BYTES = SCREEN_WIDTH * SCREEN_HEIGHT;
-
-// The display's timing: a refresh is 800 x 449 pixel clocks at 25.175 MHz
-// (about 70.086 Hz), its vertical retrace the first 2 of the 449 lines. The
-// clock and the recordings' frame rate take it from here.
-constexpr int64_t VGA_PIXEL_CLOCK_HZ = 25175000;
-constexpr int64_t VGA_CLOCKS_PER_LINE = 800;
-constexpr int64_t VGA_LINES_PER_REFRESH = 449;
-constexpr int64_t VGA_RETRACE_LINES = 2;
 
 // Video BIOS int 10h, AH = 00h. 0x13 (320x200x256) or 0x03 (80x25 text);
 // a mode set clears display memory (the text screen with it) and
@@ -60,11 +47,10 @@ void vga_read_dac_block(int first, int count, uint8_t* rgb);
 const uint8_t* vga_dac();
 
 // Sleeps until the next vertical retrace begins (one in progress is let
-// pass): about 70.086 times a second (the display's timing above).
+// pass): about 70.086 times a second (the display's timing, vga_hardware.h).
 // Called by waitvbi and by every fade pass. Never busy-waits.
 void vga_wait_retrace();
 
 // Test hook: make the display-combination query report a monochrome VGA
 // (07h) or an adapter without the function, to reach the no-VGA path.
-enum class vga_display { colour, monochrome, no_dcc };
 void vga_set_display(vga_display kind);

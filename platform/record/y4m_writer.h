@@ -12,7 +12,7 @@
 #include <numeric>
 #include <string>
 
-#include "platform/pc/vga.h"
+#include "platform/pc/vga_hardware.h"
 
 // Refreshes per second of the VGA display, as the reduced ratio the header
 // carries (125875:1796).

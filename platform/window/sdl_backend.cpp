@@ -55,7 +55,7 @@
 
 #include "platform/pc/backend.h"
 #include "platform/pc/clock.h"
-#include "platform/pc/clock_internal.h"
+#include "platform/pc/host_clock.h"
 #include "platform/pc/interrupt.h"
 #include "platform/pc/keyboard_internal.h"
 #include "platform/pc/machine.h"

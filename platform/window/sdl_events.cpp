@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/pc/clock.h"
-#include "platform/pc/clock_internal.h"
+#include "platform/pc/host_clock.h"
 #include "platform/pc/keyboard_internal.h"
 #include "platform/pc/refresh.h"
 #include "platform/pc/show_internal.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/pc/clock_internal.h"
+#include "platform/pc/host_clock.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/render.h"
 #include "platform/window/sdl_picture.h"

@@ -16,8 +16,8 @@
 #include "platform/look/placement.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/render.h"
-#include "platform/window/sdl_backend.h"
 #include "platform/window/sdl_display.h"
+#include "platform/window/sdl_picture_shown.h"
 
 // Pictures presented since the window opened (tests look at it).
 static std::atomic<uint64_t> presented{0};

@@ -1,4 +1,5 @@
-// What the window backend tells beyond the backend interface.
+// What the window has shown (sdl_picture.cpp), beyond the backend interface:
+// tests look at it.
 #pragma once
 #include <cstdint>
 #include <string>
