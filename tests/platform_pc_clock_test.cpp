@@ -7,6 +7,8 @@
 
 #include "platform/pc/backend.h"
 #include "platform/pc/clock.h"
+#include "platform/pc/host_clock.h"
+#include "platform/pc/interrupt.h"
 #include "platform/pc/pacing.h"
 #include "platform/pc/vga.h"
 #include "platform/platform.h"
@@ -196,6 +198,35 @@ TEST(ClockRealClock, WaitsThatEndLateKeepTheRefreshesTheyWaitedFor)
             EXPECT_GE(readings.back() - readings[0], refresh_start_ns(16) + 200000000);
         }
     }
+}
+
+// The host's clock, as the run's clock read at its start, and how far the
+// run's clock read behind it when an interrupt ended the run.
+int64_t host_at_zero_ns = 0;
+
+int interrupted_after_a_late_wait(int, char**)
+{
+    active_backend = &waker;
+    host_at_zero_ns = host_now_ns() - clock_now_ns();
+    vga_wait_retrace();
+    run_interrupted = true;
+    wait_seconds(1);
+    return 0;
+}
+
+// A late wake-up leaves the clock behind the host's until the waits catch
+// up; an interrupt ends the run at the host's present instead, so that its
+// recordings hold everything up to the signal.
+TEST(ClockRealClock, AnInterruptedRunEndsAtTheHostsPresent)
+{
+    platform_config config = test_machine_config();
+    config.clock = clock_kind::real;
+    waker.late_ns = 20000000;
+    const run_result run = run_captured(config, interrupted_after_a_late_wait);
+    active_backend = &headless_backend();
+    EXPECT_EQ(run.status, 130) << run.err;
+    const int64_t host = host_now_ns() - host_at_zero_ns;
+    EXPECT_GE(clock_now_ns(), host - 1000000) << "the run's clock stayed behind the host's";
 }
 
 }  // namespace

@@ -122,7 +122,13 @@ int64_t clock_host_deadline_ns(int64_t ns) { return host_start_ns + ns + behind_
 
 void platform_poll()
 {
-    if (run_interrupted.load()) throw platform_ended{130, ""};
+    if (run_interrupted.load()) {
+        // The run ends at the host's present, not behind it: what the lag
+        // kept were a late wake-up's refreshes, and the recordings hold
+        // everything up to the signal.
+        behind_ns = 0;
+        throw platform_ended{130, ""};
+    }
     if (show_seek_pending()) throw show_restart{};
     if (real_after_seek && virtual_now_ns >= hidden_until_ns()) take_up_real_clock();
     const int64_t now = clock_now_ns();
