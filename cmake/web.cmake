@@ -40,10 +40,11 @@ configure_file(platform/web/web_library.js ${WEB_LIBRARY} @ONLY)
 set_target_properties(velmarik PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SITE_DIR} LINK_DEPENDS ${WEB_LIBRARY})
 # The program's waits are the page's (ASYNCIFY at web_library.js's two waits,
 # with room for the demo's deepest stack); the page starts it once the data
-# is in its file system (FS); the page's own keys come in by ccall.
+# is in its file system (FS); the page's own keys come in by ccall, and it
+# reads the program's strings (UTF8ToString).
 target_link_options(velmarik PRIVATE
   -sASYNCIFY -sASYNCIFY_IMPORTS=web_wait,web_wait_visible -sASYNCIFY_STACK_SIZE=65536
-  --js-library ${WEB_LIBRARY} -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS,ccall)
+  --js-library ${WEB_LIBRARY} -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString)
 
 # page.js learns the data files' names from their one home, and what it must
 # know of the options from their table (the native build writes it).
@@ -63,7 +64,7 @@ list(JOIN DATA_FILE_NAMES ", " VELMARIK_DATA_FILE_NAMES)
 # Its files' addresses come from web_site.cmake.
 set(VELMARIK_SITE_FILES "@VELMARIK_SITE_FILES@")
 configure_file(platform/web/page/page.js ${SITE_DIR}/page.js @ONLY)
-foreach(file index.html page.css controls.js record.js webm_seekable.js)
+foreach(file index.html page.css controls.js timeline.js record.js webm_seekable.js)
   configure_file(platform/web/page/${file} ${SITE_DIR}/${file} COPYONLY)
 endforeach()
 add_custom_target(velmarik_site_data ALL

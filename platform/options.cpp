@@ -14,6 +14,7 @@
 #include "platform/option_values.h"
 #include "platform/pc/keyscript.h"
 #include "platform/pc/quoted_name.h"
+#include "platform/pc/show_internal.h"
 
 #ifndef VELMARIK_VERSION
 #define VELMARIK_VERSION "0"
@@ -64,17 +65,11 @@ static bool parse_keys(const std::string& v, platform_config& c)
     c.keys = parse_key_script(v);
     return true;
 }
-// The setup screen's music choices, in its order.
-static const char* const music_names[] = {"off", "speaker", "low", "normal", "high"};
-
 static bool parse_music(const std::string& v, platform_config& c)
 {
-    for (int16_t i = 0; i < static_cast<int16_t>(std::size(music_names)); ++i)
-        if (v == music_names[i]) {
-            c.music = i;
-            return true;
-        }
-    return false;
+    const std::optional<int16_t> choice = music_choice_named(v);
+    if (choice) c.music = *choice;
+    return choice.has_value();
 }
 static bool parse_loop(const std::string& v, platform_config& c)
 {
@@ -237,7 +232,7 @@ static constexpr option_row options[] = {
              "demo plays once",
      .expected = show_time_forms,
      .parse = parse_from,
-     .page_refusal = "the page does not seek"},
+     .page_name = "t"},
     {.name = "--to",
      .argument = "TIME",
      .help = "end the run at show TIME",
@@ -246,7 +241,7 @@ static constexpr option_row options[] = {
      .unmet_need = [](const platform_config& c) -> const char* {
          return c.to_ns && c.from_ns && *c.to_ns <= *c.from_ns ? "--to must come after --from" : nullptr;
      },
-     .page_refusal = "the page does not seek"},
+     .page_refusal = "the page plays on to the end; Pause holds it"},
     {.name = "--frame-log",
      .argument = "FILE",
      .help = "one line per frame: PART FRAME D_FRAMES SCREEN_CRC DAC_CRC",

@@ -49,6 +49,9 @@ struct option_row {
     // The page takes it, but its help leaves it out (the page can honour
     // only the default).
     bool page_hides = false;
+    // The page's address names it so (t for --from, as video links do);
+    // its own name there is refused, pointing to this one.
+    const char* page_name = nullptr;
 };
 
 // The options, in the usage's order.

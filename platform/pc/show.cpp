@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <vector>
@@ -50,6 +51,18 @@ static std::atomic<bool> program_over{false};
 static std::mutex seek_mutex;
 static seek_request asked{};
 static std::atomic<bool> seek_asked{false};
+
+// The setup screen's music choices by their names, in its order.
+static const char* const music_names[] = {"off", "speaker", "low", "normal", "high"};
+
+const char* music_choice_name(int16_t selection) { return music_names[selection]; }
+
+std::optional<int16_t> music_choice_named(const std::string& name)
+{
+    for (int16_t i = 0; i < static_cast<int16_t>(std::size(music_names)); ++i)
+        if (name == music_names[i]) return i;
+    return std::nullopt;
+}
 
 void show_reset(const platform_config& config)
 {

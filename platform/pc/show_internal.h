@@ -9,6 +9,12 @@
 
 #include "platform/pc/config.h"
 
+// The setup screen's music choice `selection` (0 to 4) by the name --music
+// and the page's address give it.
+const char* music_choice_name(int16_t selection);
+// The choice of that name, or none.
+std::optional<int16_t> music_choice_named(const std::string& name);
+
 // The settings' answers, seek and end; the show not begun.
 void show_reset(const platform_config& config);
 // The instant of the run's clock before which nothing of the run is shown

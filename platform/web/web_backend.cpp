@@ -44,6 +44,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/look/draw_look.h"
@@ -58,6 +59,7 @@
 #include "platform/pc/machine.h"
 #include "platform/pc/refresh.h"
 #include "platform/pc/render.h"
+#include "platform/pc/show.h"
 #include "platform/pc/show_internal.h"
 #include "platform/pc/textcon.h"
 #include "platform/web/web_keymap.h"
@@ -363,6 +365,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE double web_show_seconds()
 {
     const std::optional<int64_t> at = show_time_at(clock_now_ns());
     return at ? static_cast<double>(*at) / 1e9 : -1.0;
+}
+
+// The setup's answers the show runs with, as the page's address gives them
+// ("music=high&loop=no"), or "" while they are not known (page.js: a link to
+// the moment shown).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* velmarik_show_answers()
+{
+    static std::string answers;
+    const std::optional<setup_answers> a = given_setup_answers();
+    answers =
+        a ? std::string("music=") + music_choice_name(a->selection) + "&loop=" + (a->loop_answer ? "yes" : "no") : "";
+    return answers.c_str();
 }
 
 int run_viewer(const platform_config& config, const program_run& run)

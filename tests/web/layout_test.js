@@ -3,8 +3,9 @@
 // and after, the keys shown or not, the small window's other controls shown
 // or not: every control whole inside the window and clear of the picture,
 // nothing left to scroll to, the picture's 4:3 box the largest that fits
-// beside the keys and the bar (to a pixel), and where the engine can play a
-// touch screen every control at least 44x44 CSS px. One page per pointer,
+// beside the keys, the timeline and the bar (to a pixel), and where the engine
+// can play a touch screen every control at least 44x44 CSS px; in full screen
+// the timeline comes over the picture's foot with a move and goes after it. One page per pointer,
 // resized from size to size.
 'use strict';
 
@@ -14,7 +15,13 @@ const { after, before, describe, test } = require('node:test');
 const { ENGINE, launchBrowser, openPage } = require('./support/browser.js');
 const { waitFor } = require('./support/poll.js');
 const { serveSite } = require('./support/server.js');
-const { site } = require('./support/settings.js');
+const { native, site } = require('./support/settings.js');
+
+const fs = require('node:fs');
+const path = require('node:path');
+
+// The timeline shows where the page has the show's timetable (the native build writes it).
+const TIMETABLE = !!JSON.parse(fs.readFileSync(path.join(path.dirname(native), 'generated', 'page_options.json'))).show;
 
 // The windows of the faults seen, phones and a tablet both ways, desktop
 // windows.
@@ -82,15 +89,18 @@ function measure() {
     };
     const shown = (e) => e.getClientRects().length > 0 && (!document.fullscreenElement ||
                                                            document.fullscreenElement.contains(e));
-    const all = '#bar button, #bar select, #bar input, #bar a, #keys button, #status, #hint-text, #progress';
-    const regions = ['keys', 'bar'].map((id) => document.getElementById(id)).filter(shown);
+    const all = '#bar button, #bar select, #bar input, #bar a, #keys button, #status, #hint-text, #progress, #track';
+    // The timeline lies over the picture's foot in full screen while the pointer moves: not a region there.
+    const regions = ['keys', 'bar', ...(document.fullscreenElement ? [] : ['timeline'])]
+      .map((id) => document.getElementById(id)).filter(shown);
     const root = document.fullscreenElement || document.documentElement;
     resolve({
       window: [innerWidth, innerHeight],
       coarse: matchMedia('(pointer: coarse)').matches,
       view: box(document.getElementById('view')),
       regions: regions.map(box),
-      controls: [...document.querySelectorAll(all)].filter(shown).map(box),
+      controls: [...document.querySelectorAll(all)].filter(shown)
+        .filter((e) => !document.fullscreenElement || e.id !== 'track').map(box),
       overflows: [root, ...regions]
         .filter((e) => e.scrollWidth > e.clientWidth + 1 || e.scrollHeight > e.clientHeight + 1)
         .map((e) => (e.id || e.tagName) + ' ' + e.scrollWidth + 'x' + e.scrollHeight + ' in ' + e.clientWidth + 'x' +
@@ -104,16 +114,20 @@ function placed(w, h) {
   return h * 4 / 3 > w ? { w, h: w * 3 / 4 } : { w: h * 4 / 3, h };
 }
 
-// The controls every bar shows, and those a small window's shows after More.
-const ALWAYS = ['pause', 'mute', 'show-keys', 'show-help', 'fullscreen'];
-const ALL = [...ALWAYS, 'volume', 'part', 'screenshot', 'record', 'about'];
+// The controls every bar shows (and the timeline under the picture), and those a small window's shows after
+// More.
+const ALWAYS = ['pause', 'mute', 'show-keys', 'show-help', 'fullscreen', ...(TIMETABLE ? ['track'] : [])];
+const ALL = [...ALWAYS, 'volume', 'part', 'screenshot', 'record', 'link', 'about'];
 const KEYS = ['Space', 'Enter', 'Y', 'N', 'Esc', 'Alt+Esc'];
 
 // What is wrong with the layout `m` of a `width` x `height` window, or ''.
 // `shown`: the controls that must show.
 function faults(m, { width, height, fills: spans }, touch, shown = ALWAYS) {
   const wrong = [];
-  const missing = shown.filter((what) => !m.controls.some((c) => c.what === what));
+  // Where the other controls take the whole of a tiny window, the timeline goes with the picture.
+  const pictureShown = Math.min(m.view.right - m.view.left, m.view.bottom - m.view.top) >= 44;
+  const missing = shown.filter((what) => !m.controls.some((c) => c.what === what))
+    .filter((what) => what !== 'track' || pictureShown);
   if (missing.length) wrong.push(missing.join(', ') + ' not shown');
   if (m.window.join() !== [width, height].join()) wrong.push('the window is ' + m.window.join('x'));
   if (m.coarse !== touch) wrong.push('(pointer: coarse) is ' + m.coarse);
@@ -144,7 +158,11 @@ function faults(m, { width, height, fills: spans }, touch, shown = ALWAYS) {
   const whole = placed(width, height);
   if (width >= 320 && height >= 320 && picture.w < 0.6 * whole.w) wrong.push('the picture ' + size + ' in the window');
   if (spans === 'width' && picture.w < width - 0.5) wrong.push('the picture ' + size + ' spans not the width');
-  if (spans === 'height' && picture.h < height - 0.5) wrong.push('the picture ' + size + ' spans not the height');
+  const timeline = m.regions.find((r) => r.what === 'timeline');
+  const under = timeline ? timeline.bottom - timeline.top : 0;
+  if (spans === 'height' && picture.h < height - under - 0.5) {
+    wrong.push('the picture ' + size + ' spans not the height beside the timeline');
+  }
   return wrong.join('; ');
 }
 
@@ -167,6 +185,7 @@ describe('the layout shows every control and the picture as large as fits, in ev
          await waitFor('the program', () => inspect(() => !document.getElementById('fullscreen').disabled), 15000);
          await inspect(reach, await inspect(pageState), { hint: false, keys: true, more: false });
          const pointer = () => inspect(() => getComputedStyle(document.getElementById('screen')).cursor);
+         const timeline = () => inspect(() => getComputedStyle(document.getElementById('timeline')).visibility);
          const wrong = [];
          const sizes = [{ width: 1280, height: 720 }, { width: 844, height: 390 }, { width: 600, height: 800 }];
          for (const size of sizes) {
@@ -180,9 +199,18 @@ describe('the layout shows every control and the picture as large as fits, in ev
            if (size === sizes[0]) {
              await page.mouse.move(size.width / 2, size.height / 3);
              assert.notEqual(await pointer(), 'none', 'the pointer after a move');
+             if (TIMETABLE) assert.equal(await timeline(), 'visible', 'the timeline after a move');
              await waitFor('the pointer hidden', async () => await pointer() === 'none', 5000);
+             if (TIMETABLE) await waitFor('the timeline hidden', async () => await timeline() === 'hidden', 5000);
              await page.mouse.move(size.width / 2 + 10, size.height / 3);
              assert.notEqual(await pointer(), 'none', 'the pointer after the next move');
+             // Shown, the timeline lies over the picture's foot, across the screen.
+             const track = await inspect(() => document.getElementById('track').getBoundingClientRect().toJSON());
+             if (TIMETABLE) {
+               assert.equal(await timeline(), 'visible', 'the timeline after the next move');
+               assert.ok(track.bottom <= m.window[1] && track.bottom > m.window[1] - 50 &&
+                         track.width > m.window[0] / 2, JSON.stringify(track));
+             }
            }
            await inspect(() => document.exitFullscreen());
            await waitFor('the page again', () => inspect(() => document.fullscreenElement === null), 5000);

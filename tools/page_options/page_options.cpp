@@ -1,6 +1,7 @@
 // Writes what the web page must know of the program's options, from their
 // table, as JSON: those it refuses, by their name in the query, with its
-// reason, and those it takes but leaves out of its help; and the show times
+// reason, those it takes but leaves out of its help, and those its address
+// names otherwise (their own names refused there); and the show times
 // of the pass for the page's timeline ("show"), with the music and without
 // (its card moves every part after it), from the program's own pass played
 // headless on the virtual clock on the data files. A native program, run by
@@ -80,17 +81,25 @@ int main(int argc, char** argv)
     if (!show_json(argv[2], MUSIC_HIGH, with_music) || !show_json(argv[2], 0, without_music)) return 1;
     std::string refused;
     std::string hidden;
+    std::string renamed;
     for (const option_row& o : option_table())
         for (const std::string& name : query_names(o)) {
-            if (const char* reason = page_refusal(o))
+            if (o.page_name) {
+                std::string form = o.page_name;
+                if (o.argument) form += std::string("=") + o.argument;
+                refused += std::string(refused.empty() ? "" : ",\n") + "    " + quoted(name) + ": " +
+                           quoted("the address gives it as " + form);
+                renamed += std::string(renamed.empty() ? "" : ", ") + quoted(name) + ": " + quoted(o.page_name);
+            } else if (const char* reason = page_refusal(o))
                 refused += std::string(refused.empty() ? "" : ",\n") + "    " + quoted(name) + ": " + quoted(reason);
             else if (o.page_hides)
                 hidden += std::string(hidden.empty() ? "" : ", ") + quoted(name);
         }
     std::ofstream out(argv[1]);
     out << "{\n  \"refused\": {\n"
-        << refused << "\n  },\n  \"hidden\": [" << hidden << "],\n  \"show\": {\n    \"music\": " << with_music
-        << ",\n    \"no_music\": " << without_music << "\n  }\n}\n";
+        << refused << "\n  },\n  \"hidden\": [" << hidden << "],\n  \"names\": {" << renamed
+        << "},\n  \"show\": {\n    \"music\": " << with_music << ",\n    \"no_music\": " << without_music
+        << "\n  }\n}\n";
     out.close();
     if (!out) {
         std::fprintf(stderr, "page_options: cannot write %s\n", argv[1]);

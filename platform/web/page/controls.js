@@ -1,6 +1,7 @@
 // The page's controls around the program (page.js starts it): the keys on
-// screen, the first visit's hint, pause, mute and volume, the part picker,
-// the key help, screenshot, recording and full screen with a way out of it.
+// screen, the first visit's hint, pause, mute and volume, the key help,
+// screenshot, recording and full screen with a way out of it (the timeline,
+// the part picker and Copy link are timeline.js's).
 // The program's hooks are on window.Module once it runs.
 (function () {
   'use strict';
@@ -26,7 +27,6 @@
   var hint = byId('hint');
   var leave = byId('leave');
   var volume = byId('volume');
-  var part = byId('part');
   var controls = byId('controls');
   var buttons = {
     pause: byId('pause'),
@@ -43,7 +43,6 @@
   var recording = null;    // the recording in progress (record.js)
   var heldStatus = null;   // the status line from before a pause
   var abortStatus = null;  // the status line from before an Alt+Esc said an abort is coming
-  var partByKeys = false;  // the part picker's choice was moved by its keys, not yet taken
   var leaveTimer = 0;
   var pointerTimer = 0;
 
@@ -96,15 +95,6 @@
     buttons.mute.textContent = muted ? 'Unmute' : 'Mute';
     buttons.mute.setAttribute('aria-pressed', String(muted));
     if (window.Module && Module.velmarikVolume) Module.velmarikVolume(muted ? 0 : level / 100);
-  }
-
-  // The address with START set to `start`.
-  function addressStartingAt(start) {
-    var items = location.search.replace(/^\?/, '').split('&').filter(function (item) {
-      return item !== '' && item.split('=')[0] !== 'start';
-    });
-    items.push('start=' + start);
-    return location.pathname + '?' + items.join('&') + location.hash;
   }
 
   function showLeave() {
@@ -163,27 +153,6 @@
   buttons.pause.addEventListener('click', function () {
     if (running) Module.velmarikPause(!Module.velmarikPaused());
   });
-  // Chosen with the mouse or a finger, a part starts at once; the arrows
-  // only move the choice (they change it at once in some browsers), and
-  // Enter takes it.
-  function startPart() {
-    if (part.value) location.assign(addressStartingAt(part.value));
-  }
-  part.addEventListener('pointerdown', function () { partByKeys = false; });
-  part.addEventListener('keydown', function (e) {
-    if (e.key === 'Enter' && partByKeys) {
-      e.preventDefault();
-      startPart();
-    }
-    // Keys that move the choice without opening the list (Space and
-    // Alt+arrows open it).
-    if (!e.altKey && (/^(Arrow|Page)|^(Home|End)$/.test(e.key) || (e.key.length === 1 && e.key !== ' '))) {
-      partByKeys = true;
-    }
-  });
-  part.addEventListener('change', function () {
-    if (!partByKeys) startPart();
-  });
   buttons.fullscreen.addEventListener('click', function () { Module.velmarikFullscreen(); });
   buttons.screenshot.addEventListener('click', function () { Module.velmarikScreenshot(); });
   buttons.record.addEventListener('click', function () {
@@ -232,7 +201,7 @@
       buttons.screenshot.disabled = false;
       buttons.fullscreen.disabled = !document.fullscreenEnabled;
       buttons.record.disabled = !velmarikRecord.supported();
-      part.disabled = false;
+      velmarikShow.started();
       Module.velmarikPlayer = player;
       applyVolume();
     },
@@ -269,6 +238,7 @@
     ended: function () {
       running = false;
       buttons.pause.disabled = true;
+      velmarikShow.ended();
       if (recording) buttons.record.click();
     },
   };

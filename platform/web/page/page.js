@@ -13,9 +13,16 @@
   // it refuses (files, or a run without a picture, which a page has no use
   // for), by their names in the query, and why; and those it takes but its
   // help leaves out (it can honour only their default, as the real clock).
+  // And those the address names otherwise (t for --from), and the show's
+  // timetable (its parts' starts), which the timeline and the part picker
+  // show (controls.js).
   var PAGE_OPTIONS = @VELMARIK_PAGE_OPTIONS@;
   var NOT_IN_PAGE = PAGE_OPTIONS.refused;
   var NOT_IN_HELP = PAGE_OPTIONS.hidden;
+  var QUERY_NAMES = PAGE_OPTIONS.names || {};
+  var OPTION_OF = {};
+  Object.keys(QUERY_NAMES).forEach(function (option) { OPTION_OF[QUERY_NAMES[option]] = option; });
+  window.velmarikShowTable = PAGE_OPTIONS.show || null;
 
   // The program is built for WebAssembly's 128-bit SIMD: a module of one
   // function that returns a v128 constant, valid where the browser has it.
@@ -57,10 +64,14 @@
 
   // The program's arguments from `query` (location.search): name=value is
   // --name=value, a bare name is the flag --name (a one-letter name the
-  // short option, as h for -h), start=N is START.
+  // short option, as h for -h), start=N is START, t=TIME is --from=TIME.
+  // A show started at a moment (t) plays the music the viewer chose last,
+  // unless the address says which.
   function argumentsFrom(query) {
     var args = [];
     var starts = [];
+    var seek = false;
+    var music = false;
     var items = query.replace(/^\?/, '').split('&');
     for (var i = 0; i < items.length; i++) {
       if (items[i] === '') continue;
@@ -77,10 +88,14 @@
       } else if (Object.prototype.hasOwnProperty.call(NOT_IN_PAGE, name)) {
         throw new Error(name + ' is not available in the page: ' + NOT_IN_PAGE[name]);
       } else {
-        var option = (name.length === 1 ? '-' : '--') + name;
+        var long = Object.prototype.hasOwnProperty.call(OPTION_OF, name) ? OPTION_OF[name] : name;
+        seek = seek || long === 'from';
+        music = music || long === 'music';
+        var option = (long.length === 1 ? '-' : '--') + long;
         args.push(value === null ? option : option + '=' + value);
       }
     }
+    if (seek && !music) args.push('--music=' + velmarikShow.lastMusic());
     args.push('--data=data');
     if (starts.length) args.push('--');
     return args.concat(starts);
@@ -230,11 +245,19 @@
     status.textContent = line;
   }
 
+  // An option's name in the address: its own, or the one the address gives it.
+  function queryName(name) {
+    return Object.prototype.hasOwnProperty.call(QUERY_NAMES, name) ? QUERY_NAMES[name] : name;
+  }
+
   // A line of the program's about its options in the query's terms: --name
-  // as name, outside the values it quotes (an unknown option's name but).
+  // as the address names it, outside the values it quotes (an unknown
+  // option's name but).
   function inQueryTerms(line) {
     return line.replace(/^(velmarik: unknown option ')--?/, '$1').split(/('[^']*')/).map(function (part, i) {
-      return i % 2 ? part : part.replace(/(^|[\s(])--([a-z][\w-]*)/g, '$1$2');
+      return i % 2 ? part : part.replace(/(^|[\s(])--([a-z][\w-]*)/g, function (all, before, name) {
+        return before + queryName(name);
+      });
     }).join('');
   }
 
@@ -251,9 +274,10 @@
         if (keep) text.push(line);
         return;
       }
-      keep = !Object.prototype.hasOwnProperty.call(NOT_IN_PAGE, o[2]) && NOT_IN_HELP.indexOf(o[2]) < 0;
+      keep = Object.prototype.hasOwnProperty.call(QUERY_NAMES, o[2]) ||
+             (!Object.prototype.hasOwnProperty.call(NOT_IN_PAGE, o[2]) && NOT_IN_HELP.indexOf(o[2]) < 0);
       if (!keep) return;
-      var left = '  ' + (o[1] ? o[1] + ', ' : '') + o[2] + (o[3] ? '=' + o[3] : '');
+      var left = '  ' + (o[1] ? o[1] + ', ' : '') + queryName(o[2]) + (o[3] ? '=' + o[3] : '');
       text.push(left + ' '.repeat(Math.max(1, column - left.length)) + o[4]);
     });
     text.push('Items are joined by &; in a value, + or %20 is a blank and %2B a +.');
