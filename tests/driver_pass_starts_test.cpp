@@ -1,6 +1,6 @@
 // The start numbers that begin a pass at another part come from the pass's
-// table; the README, the manual page and the page's part picker name them
-// by hand, and must name exactly those.
+// table; the README and the manual page name them by hand, and must name
+// exactly those.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -58,11 +58,6 @@ TEST(PassStarts, EveryPlaceThatNamesThemNamesTheTablesStarts)
     const std::string manual_starts = between(manual, "makes every pass begin at a later part", ".SH");
     ASSERT_FALSE(manual_starts.empty()) << "docs/velmarik.6 no longer says what START does";
     EXPECT_EQ(numbers(manual_starts, R"((\d+) (the|only))"), later) << manual_starts;
-
-    const std::string page = read_file(VELMARIK_SOURCE_DIR "/platform/web/page/index.html");
-    const std::string picker = between(page, "<select id=\"part\"", "</select>");
-    ASSERT_FALSE(picker.empty()) << "the page has no part picker";
-    EXPECT_EQ(numbers(picker, R"re(<option value="(\d+)")re"), table) << picker;
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ stage_web() {  # the page in headless Chromium, Firefox ESR and WebKitGTK
     # sizes (the controls' and phone tests drive Chromium's own emulation and downloads).
     local engine_tests=(tests/web/greeting_test.js tests/web/demo_run_test.js tests/web/bad_query_test.js
                         tests/web/audio_start_test.js tests/web/statistics_test.js tests/web/offline_test.js
-                        tests/web/layout_test.js)
+                        tests/web/layout_test.js tests/web/seek_test.js)
     local engine tests
     for engine in chromium firefox webkit; do
         echo "The page in $engine"

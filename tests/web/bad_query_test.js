@@ -33,6 +33,9 @@ const CASES = [
   { query: 'fullscreen=1', line: 'velmarik: fullscreen takes no value' },
   { query: 'seed=1&seed=2', line: 'velmarik: seed given twice' },
   { query: 'bogus', line: "velmarik: unknown option 'bogus'" },
+  // The show's moment, as the address names --from.
+  { query: 't=1:99', line: "velmarik: bad value for t: '1:99' (a show time: 95, 95.5, 1:35 or 1m35s)" },
+  { query: 't', line: 'velmarik: t needs a value' },
   // Natively a run without a window; the page always shows the demo.
   { query: 'headless', page: 'velmarik: headless is not available in the page: the page always shows the demo' },
   // Each option the page refuses, with a value or without.
@@ -81,13 +84,16 @@ describe('queries answered in the page instead of the demo', () => {
          assert.equal(lines[0], 'Usage: index.html?[name=value&...][start=N]');
          // Each native option line against the page's: the same help text
          // after the query's form, or left out when the page refuses it.
-         const LEFT_OUT = Object.keys(PAGE_OPTIONS.refused).concat(PAGE_OPTIONS.hidden);
+         const LEFT_OUT = Object.keys(PAGE_OPTIONS.refused).concat(PAGE_OPTIONS.hidden)
+           .filter((name) => !(name in PAGE_OPTIONS.names));
          const COLUMN = 26;
          for (const line of native.stdout.split('\n')) {
            const option = /^  (?:-(\w), )?--([\w-]+)(?: (\S+))?/.exec(line);
            if (!option) continue;
            const [, short, name, argument] = option;
-           const form = '  ' + (short ? short + ', ' : '') + name + (argument ? '=' + argument : '');
+           // Named otherwise in the address (t for from).
+           const queryName = PAGE_OPTIONS.names[name] || name;
+           const form = '  ' + (short ? short + ', ' : '') + queryName + (argument ? '=' + argument : '');
            const found = lines.find((l) => l.startsWith(form + ' '));
            if (LEFT_OUT.includes(name)) {
              assert.equal(lines.find((l) => l.startsWith('  ' + name)), undefined, name + ' is left out');

@@ -1,6 +1,6 @@
-// The page's controls: volume and mute, pause, the part picker, full screen
-// and the way out of it, Record, and the status line at Alt+Esc, kept or
-// dropped.
+// The page's controls: volume and mute, pause, full screen and the way out
+// of it, Record, and the status line at Alt+Esc, kept or dropped (the part
+// picker: seek_test.js).
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -87,17 +87,6 @@ test('Pause holds the clock and the sound as a hidden page does; Go on and the P
   await waitFor('the pause by key', async () => (await textOf(inspect, 'pause')) === 'Go on', 2000);
   await page.keyboard.press('Pause');
   await waitFor('going on by key', async () => (await textOf(inspect, 'pause')) === 'Pause', 2000);
-  assert.deepEqual(errors, []);
-});
-
-test('the part picker starts again at the chosen START with the other options kept', async (t) => {
-  const { page, inspect, errors, close } = await openSite(site, '?scale=square&seed=1&start=3');
-  t.after(close);
-  await waitFor('the program', () => inspect(() => !document.getElementById('part').disabled), 15000);
-  await Promise.all([page.waitForNavigation(), page.select('#part', '6')]);
-  assert.equal(await inspect(() => location.search), '?scale=square&seed=1&start=6');
-  await waitFor('the program again', () => inspect(() => !document.getElementById('part').disabled), 15000);
-  assert.deepEqual(await inspect(() => Module.arguments), ['--scale=square', '--seed=1', '--data=data', '--', '6']);
   assert.deepEqual(errors, []);
 });
 

@@ -11,7 +11,14 @@ const test = require('node:test');
 const { heard } = require('./support/accessibility.js');
 const { openSite, textOf } = require('./support/browser.js');
 const { waitFor } = require('./support/poll.js');
-const { site } = require('./support/settings.js');
+const { native, site } = require('./support/settings.js');
+
+const fs = require('node:fs');
+const path = require('node:path');
+
+// The show's timetable, as the native build wrote it for the page: the
+// timeline and the part picker show where it is.
+const SHOW = JSON.parse(fs.readFileSync(path.join(path.dirname(native), 'generated', 'page_options.json'))).show;
 
 // Runs in the page: the focused element's id (or tag) and whether its focus
 // shows: an outline of at least 2 px.
@@ -50,8 +57,8 @@ test('Tab reaches every control, named and with a visible focus, and each keeps 
     assert.ok(now.ring, now.id + ' shows its focus');
   }
   const ids = order.map((f) => f.id);
-  for (const id of ['screen', 'hint-close', 'pause', 'mute', 'volume', 'part', 'show-keys', 'show-help', 'screenshot',
-                    'about']) {
+  for (const id of ['screen', 'hint-close', 'pause', 'mute', 'volume', 'show-keys', 'show-help', 'screenshot', 'link',
+                    'about', ...(SHOW ? ['track', 'part'] : [])]) {
     assert.ok(ids.includes(id), id + ' in ' + ids.join(' '));
   }
   assert.equal(ids[0], 'screen');
@@ -99,19 +106,26 @@ test('Tab reaches every control, named and with a visible focus, and each keeps 
   assert.deepEqual(errors, []);
 });
 
-test('the part picker\'s arrows choose without leaving, Enter starts the part; Enter on About opens it', async (t) => {
-  const { page, inspect, errors, close } = await openSite(site, '?scale=square&seed=1&start=3');
+test('the part picker\'s arrows choose without leaving, Enter goes to the part; Enter on About opens it',
+     async (t) => {
+  const { page, inspect, errors, close } = await openSite(site, '?scale=square&seed=1');
   t.after(close);
-  await waitFor('the program', () => inspect(() => !document.getElementById('part').disabled), 15000);
-  await page.focus('#part');
-  await page.keyboard.press('ArrowDown');
-  await page.keyboard.press('ArrowDown');
-  assert.equal(await inspect(() => document.getElementById('part').value), '2');
-  assert.equal(await inspect(() => location.search), '?scale=square&seed=1&start=3');
-  await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
-  assert.equal(await inspect(() => location.search), '?scale=square&seed=1&start=2');
-
-  await waitFor('the program again', () => inspect(() => !document.getElementById('part').disabled), 15000);
+  await waitFor('the program', () => inspect(() => !document.getElementById('link').disabled), 15000);
+  if (SHOW) {
+    // At the setup screen, before the show has begun: the page starts
+    // again at the part, with the music chosen last (none yet: high).
+    const carpet = SHOW.music.parts.find((p) => p.part === 'flying_carpet');
+    await page.focus('#part');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await inspect(() => document.getElementById('part').value), String(carpet.start));
+    assert.equal(await inspect(() => location.search), '?scale=square&seed=1');
+    await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
+    const at = Math.floor(carpet.start);
+    assert.equal(await inspect(() => location.search),
+                 '?scale=square&seed=1&t=' + Math.floor(at / 60) + ':' + String(at % 60).padStart(2, '0') + '&music=high');
+    await waitFor('the program again', () => inspect(() => !document.getElementById('link').disabled), 15000);
+  }
   await page.focus('#about');
   const opened = page.browser().waitForTarget((target) => target.url().endsWith('/about.html'), { timeout: 5000 });
   await page.keyboard.press('Enter');

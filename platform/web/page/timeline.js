@@ -276,12 +276,23 @@
     status.title = address;
   }
   function copy(address) {
-    if (navigator.clipboard && navigator.clipboard.writeText) {
-      navigator.clipboard.writeText(address).then(function () { copied(address, true); },
-                                                  function () { copied(address, false); });
-    } else {
-      copied(address, false);
-    }
+    var clipboard = navigator.clipboard && navigator.clipboard.writeText ? navigator.clipboard.writeText(address)
+                                                                        : Promise.reject(new Error('no clipboard'));
+    clipboard.then(function () { copied(address, true); }, function () {
+      // A page not served over HTTPS (a host on the local network) has no
+      // clipboard API, but the older copy of a selection.
+      var text = document.body.appendChild(document.createElement('textarea'));
+      text.value = address;
+      text.select();
+      var done = false;
+      try {
+        done = document.execCommand('copy');
+      } catch (e) {
+        done = false;
+      }
+      text.remove();
+      copied(address, done);
+    });
   }
   link.textContent = sharing ? 'Share' : 'Copy link';
   link.title = sharing ? 'Share a link to this moment of the show' : 'Copy a link to this moment of the show';
