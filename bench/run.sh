@@ -154,7 +154,7 @@ if [ -x "$build/velmarik_gen" ]; then
     printf "data generator (velmarik_gen)\t%.2f s\t5 s\t%.2f\t%s\n", s, s / 5, (s <= 5 ? "ok" : "over") }' >>"$rows"
 fi
 
-# The page's row FIGURE (bytes, startup, share or wakeups of bench/web.mjs), when a
+# The page's row FIGURE (bytes, startup, share, wakeups or seek of bench/web.mjs), when a
 # site was given.
 web_row() {
   [ -n "$site" ] || return 0
@@ -270,6 +270,7 @@ if command -v Xvfb >/dev/null 2>&1; then
   done
   web_row share
   web_row wakeups
+  web_row seek
 
   # A seek: Ctrl+Left from four minutes in, with the music, until the
   # window has presented the new moment (bench/seek_bench.cpp).

@@ -1,7 +1,7 @@
 // The web page's figures for bench/run.sh, one table row each (figure,
 // measured, bound, ratio, ok/over, tab-separated) on standard output:
 //
-//   node bench/web.mjs SITE bytes|startup|share|wakeups
+//   node bench/web.mjs SITE bytes|startup|share|wakeups|seek
 //
 // bytes: what a first visit downloads, each file gzip -9 as a static host
 // would serve it; startup: navigation to the greeting on the canvas in
@@ -11,7 +11,11 @@
 // in the nearest look in the same run, and the crt look in a taller view and
 // WebGL2 (forced) alone; wakeups: how often the page wakes of itself
 // (timers, animation frames, messages) over 10 s of the demo, beside the
-// minimal player in the same run.
+// minimal player in the same run; seek: from a seek (web_seek, as the
+// timeline's click calls it) to the first animation frame that shows the new
+// moment, median of 9 seeks back and forth across a pass (the browser pinned
+// as the caller pins it: run it under taskset -c 0-1 for the page on 2
+// cores).
 
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -282,7 +286,45 @@ async function wakeups(site, browser, server) {
   }
 }
 
-const FIGURES = { bytes, startup, share, wakeups };
+// Runs in the page: resolves to the milliseconds from web_seek(`seconds`)
+// to the first animation frame at which the program says the show stands
+// there, the picture drawn for it.
+function timedSeek(seconds) {
+  return new Promise((resolve) => {
+    const from = performance.now();
+    Module._web_seek(seconds);
+    (function look(now) {
+      const at = Module._web_show_seconds();
+      if (at >= seconds - 0.001 && at < seconds + 1) resolve(now - from);
+      else requestAnimationFrame(look);
+    })(from);
+  });
+}
+
+// The show times sought: back and forth across a pass with music, inside
+// parts and between them, the last far from the first.
+const SEEKS = [200, 20, 150, 60, 250, 5, 120, 240, 95];
+async function seek(site, browser, server) {
+  const { inspect, page } = await openPage(browser, server.url + '?seed=1&music=high&loop=no', VIEW);
+  try {
+    await waitFor('the show', () => inspect(() => typeof Module._web_show_seconds === 'function' &&
+                                             Module._web_show_seconds() >= 0), 20000);
+    const times = [];
+    for (const seconds of SEEKS) {
+      times.push(await inspect(timedSeek, seconds));
+      // The show goes on a moment, as after a viewer's click.
+      await new Promise((resolve) => setTimeout(resolve, 500));
+    }
+    times.sort((a, b) => a - b);
+    const median = times[Math.floor(times.length / 2)];
+    return row('a seek in the page to the new moment shown (median of 9, worst ' + Math.round(times.at(-1)) + ' ms)',
+               median, Math.round(median) + ' ms', 1000, '1 s');
+  } finally {
+    await page.close();
+  }
+}
+
+const FIGURES = { bytes, startup, share, wakeups, seek };
 const [site, figure] = process.argv.slice(2);
 if (!site || !FIGURES[figure]) {
   console.error('usage: node bench/web.mjs SITE ' + Object.keys(FIGURES).join('|'));
