@@ -368,8 +368,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE double web_show_seconds()
 }
 
 // The setup's answers the show runs with, as the page's address gives them
-// ("music=high&loop=no"), or "" while they are not known (page.js: a link to
-// the moment shown).
+// ("music=high&loop=no"): given beforehand, or once the show has begun those
+// in force; "" while they are not known (timeline.js: a link to the moment
+// shown, the music kept for the next visit).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* velmarik_show_answers()
 {
     static std::string answers;
