@@ -13,7 +13,7 @@
 // (timers, animation frames, messages) over 10 s of the demo, beside the
 // minimal player in the same run; seek: from a seek (web_seek, as the
 // timeline's click calls it) to the first animation frame that shows the new
-// moment, median of 9 seeks back and forth across a pass (the browser pinned
+// moment, the slowest of 9 seeks back and forth across a pass (the browser pinned
 // as the caller pins it: run it under taskset -c 0-1 for the page on 2
 // cores).
 
@@ -287,17 +287,24 @@ async function wakeups(site, browser, server) {
 }
 
 // Runs in the page: resolves to the milliseconds from web_seek(`seconds`)
-// to the first animation frame at which the program says the show stands
-// there, the picture drawn for it.
+// to the animation frame that draws the new moment: the one after the
+// program, having played the show unseen up to it, says it stands there
+// (the page draws what the program showed at its next frame). Clock times,
+// not the frames' own time stamps: the replay runs inside a frame.
 function timedSeek(seconds) {
   return new Promise((resolve) => {
     const from = performance.now();
+    let reached = false;
     Module._web_seek(seconds);
-    (function look(now) {
+    (function look() {
+      if (reached) {
+        resolve(performance.now() - from);
+        return;
+      }
       const at = Module._web_show_seconds();
-      if (at >= seconds - 0.001 && at < seconds + 1) resolve(now - from);
-      else requestAnimationFrame(look);
-    })(from);
+      reached = at >= seconds - 0.001 && at < seconds + 1;
+      requestAnimationFrame(look);
+    })();
   });
 }
 
@@ -307,7 +314,8 @@ const SEEKS = [200, 20, 150, 60, 250, 5, 120, 240, 95];
 async function seek(site, browser, server) {
   const { inspect, page } = await openPage(browser, server.url + '?seed=1&music=high&loop=no', VIEW);
   try {
-    await waitFor('the show', () => inspect(() => typeof Module._web_show_seconds === 'function' &&
+    // The program runs (its exports are there once it has the canvas), and the show has begun.
+    await waitFor('the show', () => inspect(() => !document.getElementById('pause').disabled &&
                                              Module._web_show_seconds() >= 0), 20000);
     const times = [];
     for (const seconds of SEEKS) {
@@ -315,10 +323,12 @@ async function seek(site, browser, server) {
       // The show goes on a moment, as after a viewer's click.
       await new Promise((resolve) => setTimeout(resolve, 500));
     }
+    // Each seek is held to the bound: the slowest of them is the figure.
     times.sort((a, b) => a - b);
     const median = times[Math.floor(times.length / 2)];
-    return row('a seek in the page to the new moment shown (median of 9, worst ' + Math.round(times.at(-1)) + ' ms)',
-               median, Math.round(median) + ' ms', 1000, '1 s');
+    const worst = times.at(-1);
+    return row('a seek in the page to the new moment shown, slowest of 9 (median ' + Math.round(median) + ' ms)',
+               worst, Math.round(worst) + ' ms', 1000, '1 s');
   } finally {
     await page.close();
   }

@@ -11,8 +11,11 @@ const test = require('node:test');
 const fs = require('node:fs');
 const path = require('node:path');
 
+const { spawnSync } = require('node:child_process');
+
 const { ENGINE, openSite, textOf } = require('./support/browser.js');
 const { waitForScreen } = require('./support/canvas.js');
+const { keepDownloads } = require('./support/downloads.js');
 const { nativeScreens } = require('./support/native.js');
 const { waitFor } = require('./support/poll.js');
 const { native, site } = require('./support/settings.js');
@@ -27,7 +30,7 @@ const CARD_AT = 43.5;
 const NO_KEY = '900:x';
 
 function showSeconds(inspect) {
-  return inspect(() => (Module._web_show_seconds ? Module._web_show_seconds() : null));
+  return inspect(() => (window.Module && Module._web_show_seconds ? Module._web_show_seconds() : null));
 }
 
 test('?t= starts the show at that moment with the music chosen last (high at first), no greeting, no setup',
@@ -41,18 +44,21 @@ test('?t= starts the show at that moment with the music chosen last (high at fir
   assert.deepEqual(errors, []);
 });
 
-test('every form of TIME reaches the program as --from; the music chosen last is the next one\'s', async (t) => {
-  const { page, inspect, errors, close } = await openSite(site, '?seed=1&music=low&t=1:02:03');
+test('the music chosen on the setup screen or in the address is the next ?t=\'s; every TIME form is --from',
+     async (t) => {
+  // Two Spaces on the setup screen: the Sound Blaster at low quality.
+  const { page, inspect, errors, close } = await openSite(site, '?seed=1&keys=4.5:space+4.6:space+4.7:enter+4.8:n');
   t.after(close);
-  await waitFor('the program', () => inspect(() => !document.getElementById('pause').disabled), 15000);
-  assert.deepEqual(await inspect(() => Module.arguments), ['--seed=1', '--music=low', '--from=1:02:03', '--data=data']);
-  await waitFor('the choice kept', () => inspect(() => localStorage.getItem('velmarik.music') === 'low'), 5000);
-  for (const time of ['95', '95.5', '1:35', '1m35s', '2m', '1h5m']) {
+  const kept = () => inspect(() => localStorage.getItem('velmarik.music'));
+  await waitFor('the choice kept', async () => (await kept()) === 'low', 15000);
+  for (const time of ['95', '95.5', '1:35', '1:02:03', '1m35s', '2m', '1h5m']) {
     await page.goto(new URL('?seed=1&t=' + time, page.url()).href);
     await waitFor('the program at ' + time, () => inspect(() => !document.getElementById('pause').disabled), 15000);
     assert.deepEqual(await inspect(() => Module.arguments), ['--seed=1', '--from=' + time, '--music=low', '--data=data']);
     assert.equal(await inspect(() => document.getElementById('message').hidden), true, time);
   }
+  await page.goto(new URL('?seed=1&music=off&t=95', page.url()).href);
+  await waitFor('the address\'s choice kept', async () => (await kept()) === 'off', 15000);
   assert.deepEqual(errors, []);
 });
 
@@ -113,8 +119,35 @@ test('the timeline shows the parts, goes where it is clicked, and its keys move 
   await page.keyboard.press('ArrowLeft');
   await page.keyboard.press('ArrowLeft');
   await waitForMoment(inspect, '10 s back', carpet.start - 5);
+  // The end: the statistics and the end screen, and the program is over.
   await page.keyboard.press('End');
-  await waitForMoment(inspect, 'the end', show.end);
+  let status = '';
+  await waitFor('the end', async () => /^The demo has ended/.test(status = await textOf(inspect, 'status')), 10000,
+                () => status);
+  // Then the timeline starts the page again at the moment chosen (where it
+  // is now: the keys closed the hint above the bar).
+  const now = await (await page.$('#track')).boundingBox();
+  await Promise.all([page.waitForNavigation(), page.mouse.click(now.x + now.width / 2, now.y + now.height / 2)]);
+  const half = Math.floor(show.end / 2);
+  assert.equal(await inspect(() => location.search),
+               '?seed=1&t=' + Math.floor(half / 60) + ':' + String(half % 60).padStart(2, '0') + '&music=high&loop=no');
+  await waitForMoment(inspect, 'the middle again', half);
+  assert.deepEqual(errors, []);
+});
+
+test('looping, the timeline shows the pass being played', async (t) => {
+  const opened = await openShow(t, '?seed=1&music=high&loop=yes');
+  if (!opened) return;
+  const { inspect, errors } = opened;
+  const { pass } = SHOW.music;
+  assert.equal((await inspect(slider)).max, Math.floor(pass), 'the first pass');
+  await inspect((to) => Module._web_seek(to), pass + 20);
+  await waitForMoment(inspect, 'the second pass', pass + 20);
+  await waitFor('the second pass on the timeline', async () => (await inspect(slider)).max === Math.floor(2 * pass), 2000);
+  const { now, text } = await inspect(slider);
+  assert.ok(now >= Math.floor(pass + 20) && now < pass + 23, now + ' ' + text);
+  assert.equal(await inspect(() => document.getElementById('track').getAttribute('aria-valuemin')),
+               String(Math.floor(pass)));
   assert.deepEqual(errors, []);
 });
 
@@ -132,22 +165,46 @@ test('the part picker goes to the part in place: no reload, no greeting', async 
   assert.deepEqual(errors, []);
 });
 
-test('a seek while paused shows the new moment paused; Record goes on across it', async (t) => {
+test('a seek while paused shows the new moment paused', async (t) => {
   const opened = await openShow(t, '?seed=1&music=high');
   if (!opened) return;
   const { page, inspect, errors } = opened;
-  await page.click('#record');
   await page.click('#pause');
   await waitFor('the pause', async () => (await textOf(inspect, 'pause')) === 'Go on', 2000);
-  const card = SHOW.music.parts.find((p) => p.part === 'z_tunnel');
-  await page.select('#part', String(card.start));
-  await waitForMoment(inspect, 'the tunnel, paused', card.start);
+  const tunnel = SHOW.music.parts.find((p) => p.part === 'z_tunnel');
+  await page.select('#part', String(tunnel.start));
+  await waitForMoment(inspect, 'the tunnel, paused', tunnel.start);
   assert.equal(await textOf(inspect, 'pause'), 'Go on', 'still paused');
+  assert.match(await textOf(inspect, 'status'), /^Paused/);
   await new Promise((resolve) => setTimeout(resolve, 1000));
-  assert.ok(Math.abs((await showSeconds(inspect)) - card.start) < 0.2, 'the clock held');
+  assert.ok(Math.abs((await showSeconds(inspect)) - tunnel.start) < 0.1, 'the clock held');
   await page.click('#pause');
-  await waitForMoment(inspect, 'going on', card.start + 1);
+  await waitForMoment(inspect, 'going on', tunnel.start + 1);
+  assert.deepEqual(errors, []);
+});
+
+test('Record goes on across a seek: one film of what the viewer saw, before and after', async (t) => {
+  const opened = await openShow(t, '?seed=1&music=high');
+  if (!opened) return;
+  const { page, inspect, errors } = opened;
+  const downloads = await keepDownloads(page.browser());
+  t.after(downloads.remove);
+  await page.click('#record');
+  const began = Date.now();
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  const cube = SHOW.music.parts.find((p) => p.part === 'light_cube');
+  await page.select('#part', String(cube.start));
+  await waitForMoment(inspect, 'the light cube', cube.start);
+  await new Promise((resolve) => setTimeout(resolve, 1500));
   assert.equal(await textOf(inspect, 'record'), 'Stop recording', 'still recording');
+  await page.click('#record');
+  const watched = (Date.now() - began) / 1000;
+  const file = await downloads.file('velmarik.mp4', 10000);
+  const probe = spawnSync('ffprobe', ['-v', 'error', '-show_entries', 'format=duration', '-of', 'json', file],
+                          { encoding: 'utf8' });
+  assert.equal(probe.status, 0, probe.stderr);
+  const duration = Number(JSON.parse(probe.stdout).format.duration);
+  assert.ok(duration > watched - 1 && duration < watched + 1, duration + ' s recorded of ' + watched + ' s watched');
   assert.deepEqual(errors, []);
 });
 
@@ -155,10 +212,12 @@ test('Copy link gives the address of the moment shown, with the music chosen and
   if (ENGINE !== 'chromium') return t.skip('Chromium: the clipboard');
   const { page, inspect, errors, close } = await openSite(site, '?scale=square&seed=1&t=' + CARD_FROM + '&keys=' + NO_KEY);
   t.after(close);
-  await page.browserContext().overridePermissions(new URL(page.url()).origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  await page.browserContext().overridePermissions(new URL(page.url()).origin,
+                                                  ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
   await waitFor('the program', () => inspect(() => !document.getElementById('link').disabled), 15000);
   const [card] = nativeScreens(NO_KEY, [CARD_AT], ['--music', 'high']);
   await waitForScreen(inspect, 'the card', [card], 15000);
+  const before = Math.floor(await showSeconds(inspect));
   await page.click('#link');
   let status = '';
   await waitFor('the link said', async () => /^Link copied: /.test(status = await textOf(inspect, 'status')), 5000,
@@ -167,13 +226,11 @@ test('Copy link gives the address of the moment shown, with the music chosen and
   assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link);
   const url = new URL(link);
   assert.equal(url.origin + url.pathname, new URL(page.url()).origin + '/');
-  // The moment, to the second, where the program says where the show stands.
-  const now = await showSeconds(inspect);
-  const shown = now === null ? CARD_FROM : now;
-  const moment = now === null ? '' : 't=0:' + String(Math.floor(shown)).padStart(2, '0') + '&';
-  assert.match(url.search, new RegExp('^\\?scale=square&seed=1&' + moment + 'music=high&loop=no$'));
+  // The moment, to the second, where the program says the show stands;
+  // the key script is not linked, nor a moment of its own.
+  const moment = Number(/^\?scale=square&seed=1&t=0:(\d\d)&music=high&loop=no$/.exec(url.search)?.[1]);
+  assert.ok(moment === before || moment === before + 1, url.search + ' at ' + before + ' s');
   // What it says starts the show there.
-  if (now === null) return;
   const back = await openSite(site, url.search);
   t.after(back.close);
   await waitForScreen(back.inspect, 'the card from the link', [card], 15000);

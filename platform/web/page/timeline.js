@@ -29,9 +29,11 @@
 
   var table = null;        // { music: {parts, end, pass}, no_music: ... } (page.js's), from the start on
   var running = false;     // the program runs
+  var over = false;        // it has ended: a seek starts the page again there
   var drawnFor = '';       // the table and pass the segments show
   var drawnAt = '';        // and the moment they show, with the pass's end
   var target = null;       // the show time of a seek not yet shown, or null
+  var lastShown = 0;       // the show time the timeline showed last
   var dragging = null;     // the show time under a dragging pointer, or null
   var partByKeys = false;  // the picker's choice was moved by its keys, not yet taken
   var known = '';          // the setup's answers, once known (they last the run)
@@ -156,6 +158,7 @@
     if (!pass) return;
     drawPass(pass);
     seconds = Math.min(pass.to, Math.max(pass.from, seconds));
+    lastShown = seconds;
     var at = partAt(pass, seconds);
     var shown = clock(seconds) + (at ? ' ' + spoken(at.part) : '');
     if (drawnAt === shown + drawnFor) return;
@@ -182,13 +185,14 @@
   }
 
   // Goes to show time `seconds`: in place once the show has begun; before
-  // it (the greeting, the setup screen) or where the program cannot seek,
-  // by starting the page again there.
+  // it (the greeting, the setup screen), once the program has ended (the
+  // end screen) or where the program cannot seek, by starting the page
+  // again there.
   function seek(seconds) {
     var pass = passNow(seconds);
     if (pass) seconds = Math.min(pass.to, Math.max(pass.from, seconds));
-    if (!running) return;
-    if (!answers() || !Module._web_seek) {
+    if (!running && !over) return;
+    if (over || !answers() || !Module._web_seek) {
       location.assign(addressAt(seconds));
       return;
     }
@@ -198,14 +202,14 @@
 
   // The show time under a pointer at `clientX` on the track.
   function secondsAt(clientX) {
-    var pass = passNow(Math.max(0, showSeconds()));
+    var pass = passNow(lastShown);
     var r = track.getBoundingClientRect();
     var share = Math.min(1, Math.max(0, (clientX - r.left) / Math.max(1, r.width)));
     return pass.from + share * (pass.to - pass.from);
   }
 
   track.addEventListener('pointerdown', function (e) {
-    if (!running || e.button > 0) return;
+    if (!(running || over) || e.button > 0) return;
     e.preventDefault();
     track.setPointerCapture(e.pointerId);
     dragging = secondsAt(e.clientX);
@@ -224,8 +228,8 @@
   });
   track.addEventListener('pointercancel', function () { dragging = null; });
   track.addEventListener('keydown', function (e) {
-    if (!running || e.altKey || e.ctrlKey || e.metaKey) return;
-    var now = target !== null ? target : Math.max(0, showSeconds());
+    if (!(running || over) || e.altKey || e.ctrlKey || e.metaKey) return;
+    var now = target !== null ? target : running ? Math.max(0, showSeconds()) : lastShown;
     var pass = passNow(now);
     if (!pass) return;
     var starts = pass.show.parts.map(function (p) { return pass.from + p.start; });
@@ -324,9 +328,11 @@
       })();
       follow();
     },
+    // The program has ended: the timeline and the picker start the page
+    // again at the moment chosen.
     ended: function () {
       running = false;
-      part.disabled = true;
+      over = !!table;
     },
   };
 })();
