@@ -33,10 +33,13 @@
   var drawnFor = '';       // the table and pass the segments show
   var drawnAt = '';        // and the moment they show, with the pass's end
   var target = null;       // the show time of a seek not yet shown, or null
+  var targetSince = 0;     // when it was asked for (performance.now())
   var lastShown = 0;       // the show time the timeline showed last
   var dragging = null;     // the show time under a dragging pointer, or null
   var partByKeys = false;  // the picker's choice was moved by its keys, not yet taken
   var known = '';          // the setup's answers, once known (they last the run)
+  var guess = 'high';      // until then, the music the viewer is likely to choose
+  var timetabled = false;  // the table holds this show's times: no START in the address
   // A finger's device shares through the system's sheet where it has one.
   var sharing = !!navigator.share && window.matchMedia('(pointer: coarse)').matches;
 
@@ -103,10 +106,9 @@
   // no table or the address begins the pass at a later part (START), whose
   // times the table does not hold.
   function passNow(seconds) {
-    if (!table || queryHas('start')) return null;
-    // Until the setup is answered, the choice the viewer is likely to make.
+    if (!timetabled) return null;
     var given = answers();
-    var music = given ? !/music=off/.test(given) : lastMusic() !== 'off';
+    var music = given ? !/music=off/.test(given) : guess !== 'off';
     var show = table[music ? 'music' : 'no_music'];
     if (!/loop=yes/.test(given)) return { show: show, from: 0, to: show.end };
     var from = Math.floor(seconds / show.pass) * show.pass;
@@ -145,16 +147,18 @@
     track.setAttribute('aria-valuemax', String(Math.floor(pass.to)));
   }
 
-  // Every animation frame: where the show stands, on the timeline.
+  // Every animation frame: where the show stands, on the timeline (the
+  // moment sought until the program shows it, or says no more of it).
+  var TARGET_MS = 3000;
   function follow() {
     if (!running) return;
     requestAnimationFrame(follow);
     var now = showSeconds();
-    if (target !== null && now >= 0 && Math.abs(now - target) < 2) target = null;
+    if (target !== null && ((now >= 0 && Math.abs(now - target) < 2) || performance.now() - targetSince > TARGET_MS)) {
+      target = null;
+    }
     var seconds = dragging !== null ? dragging : target !== null ? target : Math.max(0, now);
     var pass = passNow(seconds);
-    timeline.hidden = !pass;
-    part.hidden = !pass;
     if (!pass) return;
     drawPass(pass);
     seconds = Math.min(pass.to, Math.max(pass.from, seconds));
@@ -197,6 +201,7 @@
       return;
     }
     target = seconds;
+    targetSince = performance.now();
     Module._web_seek(seconds);
   }
 
@@ -318,6 +323,10 @@
     started: function () {
       running = true;
       table = window.velmarikShowTable;
+      guess = lastMusic();
+      timetabled = !!table && !queryHas('start');
+      timeline.hidden = !timetabled;
+      part.hidden = !timetabled;
       part.disabled = false;
       link.disabled = false;
       // The music chosen, on the setup screen or in the address, once known.
