@@ -47,18 +47,23 @@ test('?t= starts the show at that moment with the music chosen last (high at fir
 test('the music chosen on the setup screen or in the address is the next ?t=\'s; every TIME form is --from',
      async (t) => {
   // Two Spaces on the setup screen: the Sound Blaster at low quality.
-  const { page, inspect, errors, close } = await openSite(site, '?seed=1&keys=4.5:space+4.6:space+4.7:enter+4.8:n');
+  const { inspect, errors, close } = await openSite(site, '?seed=1&keys=4.5:space+4.6:space+4.7:enter+4.8:n');
   t.after(close);
   const kept = () => inspect(() => localStorage.getItem('velmarik.music'));
   await waitFor('the choice kept', async () => (await kept()) === 'low', 15000);
+  // The page at the address's query `query`, its program started with `args`.
+  const visit = async (query, args) => {
+    await inspect((q) => { location.search = q; }, query);
+    const started = () => inspect(() => window.Module && !document.getElementById('pause').disabled &&
+                                        Module.arguments.join(' ')).catch(() => null);
+    await waitFor('the program at ' + query, async () => (await started()) === args.join(' '), 15000);
+    assert.equal(await inspect(() => document.getElementById('message').hidden), true, query);
+  };
   for (const time of ['95', '95.5', '1:35', '1:02:03', '1m35s', '2m', '1h5m']) {
-    await page.goto(new URL('?seed=1&t=' + time, page.url()).href);
-    await waitFor('the program at ' + time, () => inspect(() => !document.getElementById('pause').disabled), 15000);
-    assert.deepEqual(await inspect(() => Module.arguments), ['--seed=1', '--from=' + time, '--music=low', '--data=data']);
-    assert.equal(await inspect(() => document.getElementById('message').hidden), true, time);
+    await visit('?seed=1&t=' + time, ['--seed=1', '--from=' + time, '--music=low', '--data=data']);
   }
-  await page.goto(new URL('?seed=1&music=off&t=95', page.url()).href);
-  await waitFor('the address\'s choice kept', async () => (await kept()) === 'off', 15000);
+  await visit('?seed=1&music=off&t=95', ['--seed=1', '--music=off', '--from=95', '--data=data']);
+  await waitFor('the address\'s choice kept', async () => (await kept()) === 'off', 5000);
   assert.deepEqual(errors, []);
 });
 
@@ -72,7 +77,10 @@ function slider() {
 // The page at the show's start, the setup answered by the address, the
 // timeline there. Skipped (in `t`) where the program cannot seek yet.
 async function openShow(t, query) {
-  if (ENGINE !== 'chromium') return null;
+  if (ENGINE !== 'chromium') {
+    t.skip('Chromium: puppeteer\'s pointer, keys and downloads');
+    return null;
+  }
   const opened = await openSite(site, query);
   t.after(opened.close);
   const { inspect } = opened;
