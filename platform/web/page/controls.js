@@ -10,7 +10,7 @@
   var STORED_MUTED = 'velmarik.muted';
   var STORED_HINTED = 'velmarik.hinted';
   // The way out of full screen hides after this long without a touch or a
-  // move of the mouse.
+  // move of the mouse, and the timeline with it (page.css).
   var LEAVE_SHOWN_MS = 3000;
   // In full screen the pointer hides after this long without a move.
   var POINTER_SHOWN_MS = 2000;
