@@ -117,7 +117,7 @@ function placed(w, h) {
 // The controls every bar shows (and the timeline under the picture), and those a small window's shows after
 // More.
 const ALWAYS = ['pause', 'mute', 'show-keys', 'show-help', 'fullscreen', ...(TIMETABLE ? ['track'] : [])];
-const ALL = [...ALWAYS, 'volume', 'part', 'screenshot', 'record', 'link', 'about'];
+const ALL = [...ALWAYS, 'volume', ...(TIMETABLE ? ['part'] : []), 'screenshot', 'record', 'link', 'about'];
 const KEYS = ['Space', 'Enter', 'Y', 'N', 'Esc', 'Alt+Esc'];
 
 // What is wrong with the layout `m` of a `width` x `height` window, or ''.
