@@ -15,7 +15,7 @@
   // help leaves out (it can honour only their default, as the real clock).
   // And those the address names otherwise (t for --from), and the show's
   // timetable (its parts' starts), which the timeline and the part picker
-  // show (controls.js).
+  // show (timeline.js).
   var PAGE_OPTIONS = @VELMARIK_PAGE_OPTIONS@;
   var NOT_IN_PAGE = PAGE_OPTIONS.refused;
   var NOT_IN_HELP = PAGE_OPTIONS.hidden;
