@@ -51,10 +51,12 @@ test('the music chosen on the setup screen or in the address is the next ?t=\'s;
   t.after(close);
   const kept = () => inspect(() => localStorage.getItem('velmarik.music'));
   await waitFor('the choice kept', async () => (await kept()) === 'low', 15000);
-  // The page at the address's query `query`, its program started with `args`.
+  // The page at the address's query `query`, its program started with `args`
+  // (Copy link is there from the start on, also after a TIME past the end,
+  // whose show ends at once).
   const visit = async (query, args) => {
     await inspect((q) => { location.search = q; }, query);
-    const started = () => inspect(() => window.Module && !document.getElementById('pause').disabled &&
+    const started = () => inspect(() => window.Module && !document.getElementById('link').disabled &&
                                         Module.arguments.join(' ')).catch(() => null);
     await waitFor('the program at ' + query, async () => (await started()) === args.join(' '), 15000);
     assert.equal(await inspect(() => document.getElementById('message').hidden), true, query);
