@@ -317,6 +317,7 @@ else
   row "seek in the window, to the new moment shown" "n/a (no Xvfb)" "300 ms" "-" "-"
   web_row share
   web_row wakeups
+  web_row seek
 fi
 
 # --- the table -----------------------------------------------------------------
