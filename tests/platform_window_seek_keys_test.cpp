@@ -6,17 +6,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "driver/3dcube.h"
 #include "platform/pc/clock.h"
+#include "platform/pc/followers.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/show_internal.h"
 #include "platform/platform.h"
@@ -78,40 +76,68 @@ void push_key(SDL_Scancode sc, Uint16 mod)
 }
 
 struct window_seek {
+    bool pressed = false;
     std::unique_ptr<screen_view> last;
     std::optional<int64_t> landed;  // the first show time seen after the seek's hidden stretch
 };
+
+// The window run in progress: its seek key, when to press it, and what its
+// presses saw. The keys are pressed on the program's thread, at its calls:
+// there the window's queue takes them (SDL neither starting nor quitting).
+SDL_Scancode seek_key;
+bool (*seek_when)();
+window_seek* seen;
+bool closing_pressed;
+std::optional<int64_t> seen_before;
+bool seen_hidden;
+
+void press_keys(int64_t now_ns)
+{
+    const std::optional<int64_t> now = show_time_at(now_ns);
+    if (!seen->pressed && seek_when()) {
+        seen->pressed = true;
+        seen_before = now;
+        push_key(seek_key, KMOD_LCTRL);
+        return;
+    }
+    // Before the show there is no moment to leave.
+    if (seen_before && (!now || *now < *seen_before)) seen_hidden = true;
+    if (seen_hidden && now && !seen->landed) seen->landed = now;
+    // The clip's end, seen once its program has ended (a seek to a part past
+    // the end ends it unseen): a key closes the window.
+    if (!closing_pressed && now_ns >= show_end_ns()) {
+        closing_pressed = true;
+        push_key(SDL_SCANCODE_SPACE, 0);
+    }
+}
+
+bool followed;
+int demo_pressing_keys(int argc, char** argv)
+{
+    // Once for the run: its followers stay through a seek's restart.
+    if (!followed) follow_clock(press_keys, false);
+    followed = true;
+    return demo_main(argc, argv);
+}
 
 // A window run of `config` that presses Ctrl+`key` once `press_when()`
 // holds, and a key to close it once the clip has ended.
 window_seek seek_in_window(const platform_config& config, SDL_Scancode key, bool (*press_when)())
 {
-    std::atomic<bool> done{false};
     window_seek result;
-    std::thread presser([&] {
-        while (!done && !press_when()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        if (done) return;
-        const std::optional<int64_t> before = show_time_at(clock_now_ns());
-        push_key(key, KMOD_LCTRL);
-        bool hidden = false;
-        while (!done) {
-            const std::optional<int64_t> now = show_time_at(clock_now_ns());
-            // Before the show there is no moment to leave.
-            if (before && (!now || *now < *before)) hidden = true;
-            if (hidden && now && !result.landed) result.landed = now;
-            // At the clip's end the clock stops; a key closes the window.
-            if (now && config.to_ns && *now >= *config.to_ns) push_key(SDL_SCANCODE_SPACE, 0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
+    seek_key = key;
+    seek_when = press_when;
+    seen = &result;
+    closing_pressed = false;
+    seen_before.reset();
+    seen_hidden = false;
+    followed = false;
     platform_config c = config;
     c.headless = false;
     c.clock = clock_kind::real;
     std::string name = "velmarik";
     char* argv[] = {name.data(), nullptr};
-    EXPECT_EQ(platform_run(c, demo_main, 1, argv), 0);
-    done = true;
-    presser.join();
+    EXPECT_EQ(platform_run(c, demo_pressing_keys, 1, argv), 0);
     result.last = std::make_unique<screen_view>();
     machine_capture(*result.last);
     return result;
@@ -162,6 +188,7 @@ TEST(WindowSeekKeysChild, GoOnFromTheUnbrokenRunsMoment)
         press_after_ns = *config.from_ns + S / 5;
         const window_seek window = seek_in_window(config, c.key, past_press_time);
         expect_same_screen(*window.last, *headless);
+        ASSERT_TRUE(window.pressed);
         ASSERT_TRUE(window.landed.has_value()) << "no seek seen";
         if (c.lands) {
             EXPECT_GE(*window.landed, starts[c.part] + *c.lands);
@@ -182,6 +209,7 @@ TEST(WindowSeekKeysChild, DoNothingBeforeTheShow)
     const std::unique_ptr<screen_view> headless = headless_screen(config);
     const window_seek window = seek_in_window(config, SDL_SCANCODE_RIGHT, in_greeting);
     expect_same_screen(*window.last, *headless);
+    EXPECT_TRUE(window.pressed);
     EXPECT_FALSE(window.landed.has_value()) << "a seek before the show";
 }
 

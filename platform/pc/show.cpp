@@ -205,3 +205,5 @@ void show_restart_for(const seek_request& seek)
 }
 
 void show_program_ends() { program_over = true; }
+
+bool show_program_has_ended() { return program_over.load(); }

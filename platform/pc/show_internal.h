@@ -71,3 +71,5 @@ struct show_restart {};
 void show_restart_for(const seek_request& seek);
 // The program has ended: seeks do nothing from now on.
 void show_program_ends();
+// Whether the program has ended, while its run finishes too (any thread).
+bool show_program_has_ended();

@@ -212,7 +212,6 @@ int run_viewer(const platform_config& config, const program_run& run)
 
     // The last screen stays until a key, a scripted key or the close button.
     if (status != 130 && !loop.quit && !display_lost()) {
-        loop.program_ended = true;
         const std::optional<int64_t> scripted = keyboard_next_script_time();
         while (!loop.quit && !run_interrupted && !display_lost() && !loop.key_after_end &&
                !(scripted && clock_now_ns() >= *scripted)) {

@@ -64,7 +64,9 @@ void event_loop::key_down(const SDL_KeyboardEvent& k)
         if (!k.repeat) screenshot();
         return;
     }
-    if (program_ended) {
+    // A key that comes while the run finishes (ffmpeg completing a file,
+    // say) is the one the last screen waits for: the program reads no more.
+    if (show_program_has_ended()) {
         key_after_end = true;
         return;
     }
@@ -87,13 +89,13 @@ bool event_loop::seek_key(SDL_Scancode sc)
     // Page Up within this long of a part's start goes to the part before.
     constexpr int64_t PART_BEGUN_NS = 2000000000;
     if (sc == SDL_SCANCODE_HOME) {
-        if (!program_ended && show_seek({seek_to::time, 0})) wake_program();
+        if (show_seek({seek_to::time, 0})) wake_program();
         return true;
     }
     if (sc != SDL_SCANCODE_LEFT && sc != SDL_SCANCODE_RIGHT && sc != SDL_SCANCODE_PAGEUP && sc != SDL_SCANCODE_PAGEDOWN)
         return false;
     const std::optional<int64_t> now = show_time_at(clock_now_ns());
-    if (program_ended || !now) return true;
+    if (show_program_has_ended() || !now) return true;
     seek_request seek{seek_to::time, 0};
     if (sc == SDL_SCANCODE_LEFT) seek.show_ns = std::max<int64_t>(0, *now - STEP_NS);
     if (sc == SDL_SCANCODE_RIGHT) seek.show_ns = *now + STEP_NS;

@@ -15,7 +15,6 @@ struct event_loop {
     window_state& w;
     bool quit = false;           // close button, Ctrl+C
     bool key_after_end = false;  // a key pressed after the program ended
-    bool program_ended = false;
     bool dirty = true;
     // The picture on the screen (for screenshots).
     const screen_view* shown = nullptr;
