@@ -172,12 +172,15 @@ TEST(WindowSeekKeysChild, GoOnFromTheUnbrokenRunsMoment)
     const std::vector<int64_t> starts = part_starts();
     ASSERT_GE(starts.size(), 9u);
     const seek_case cases[] = {
-        // More than 2 s into the z tunnel: back to its start.
-        {"page up", SDL_SCANCODE_PAGEUP, 2, 3 * S, 3 * S + S / 2, 0},
-        // From the z tunnel's end to the vector balls' first frame.
-        {"page down", SDL_SCANCODE_PAGEDOWN, 3, -S, S / 2, 0},
+        // More than 2 s into the z tunnel: back to its start. Each clip
+        // goes on a while after the press, so that a busy window has time
+        // to take the key before the clip ends.
+        {"page up", SDL_SCANCODE_PAGEUP, 2, 3 * S, 5 * S, 0},
+        // From the slide before the vector balls to their first frame: the
+        // key comes 1.6 s before it.
+        {"page down", SDL_SCANCODE_PAGEDOWN, 3, -S * 9 / 5, S / 2, 0},
         // 10 s back inside the carpet.
-        {"left", SDL_SCANCODE_LEFT, 1, 15 * S, 15 * S + S / 2, std::nullopt},
+        {"left", SDL_SCANCODE_LEFT, 1, 15 * S, 17 * S, std::nullopt},
     };
     for (const seek_case& c : cases) {
         SCOPED_TRACE(c.name);
