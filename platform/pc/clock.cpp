@@ -18,15 +18,16 @@
 #include "platform/pc/refresh.h"
 #include "platform/pc/show_internal.h"
 
-// True on the virtual clock.
-static bool virtual_clock = true;
+// True on the virtual clock. Atomic, as the two times below: the window's
+// threads read the clock.
+static std::atomic<bool> virtual_clock{true};
 // True while a seek runs unseen on the virtual clock and the run's own clock
 // is the real one, taken up at the seek's instant.
 static bool real_after_seek = false;
 // The virtual clock's present time in ns.
-static int64_t virtual_now_ns = 0;
+static std::atomic<int64_t> virtual_now_ns{0};
 // Host steady time at which the active clock read 0.
-static int64_t host_start_ns = 0;
+static std::atomic<int64_t> host_start_ns{0};
 // Nanoseconds since local midnight when the clock read 0 (0 on the virtual
 // clock, so that its tick counts are the same on every run).
 static int64_t midnight_offset_ns = 0;
@@ -101,7 +102,7 @@ static int64_t real_now_ns()
 
 int64_t clock_now_ns()
 {
-    const int64_t now = virtual_clock ? virtual_now_ns : real_now_ns();
+    const int64_t now = virtual_clock ? virtual_now_ns.load() : real_now_ns();
     // A clip's end is the last instant the run sees.
     const int64_t end = show_end_ns();
     return now < end ? now : end;
@@ -112,7 +113,7 @@ int64_t clock_now_ns()
 static void take_up_real_clock()
 {
     host_start_ns = host_now_ns() - virtual_now_ns;
-    spent_until_ns = virtual_now_ns;
+    spent_until_ns = virtual_now_ns.load();
     behind_ns = 0;
     virtual_clock = false;
     real_after_seek = false;
@@ -204,8 +205,10 @@ void wait_seconds(int seconds)
 void clock_spend(int64_t ns)
 {
     if (virtual_clock) {
-        virtual_now_ns += ns;
-        if (virtual_now_ns >= poll_due_ns) platform_poll();
+        // Only the program's thread moves it: no read-modify-write needed.
+        const int64_t now = virtual_now_ns.load(std::memory_order_relaxed) + ns;
+        virtual_now_ns.store(now, std::memory_order_relaxed);
+        if (now >= poll_due_ns) platform_poll();
         return;
     }
     const int64_t until = real_now_ns() + ns;
