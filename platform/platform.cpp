@@ -227,9 +227,10 @@ static int finish_run(int status)
     return status;
 }
 
-// The program starts again for a seek, in the same process: the machine
-// back to power-on with the run's settings, the seed it took and its setup
-// answers kept; the backend, its viewer and sound device go on.
+// The program starts again for a seek, in the same process: the machine as
+// at switch-on, keeping the run's settings, the random start it picked and
+// the answers the setup screen took; the backend, its viewer and sound
+// device go on.
 static void restart_for(const platform_config& config, const seek_request& seek)
 {
     const int64_t run_ns = clock_now_ns();
